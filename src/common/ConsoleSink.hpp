@@ -1,0 +1,54 @@
+// Where console records go. Every record is composed as one control character
+// followed by the visible text: a blank starts the text on a new line, '+'
+// returns to the start of the current line so that the text overwrites it,
+// any other control character acts as a blank and is not shown. An empty
+// record (no characters at all) is an empty line.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvel {
+
+class ConsoleSink {
+public:
+    virtual ~ConsoleSink() = default;
+    // A composed line; its line end follows when the next line starts.
+    virtual void line(std::string_view composed) = 0;
+    // A composed line without a line end: the cursor stays after its text
+    // and the answer is typed on the same line.
+    virtual void prompt(std::string_view composed) = 0;
+
+    void emptyLine() { line({}); }
+    // A free line: a blank control character followed by the text unchanged.
+    void freeLine(std::string_view text);
+};
+
+// A sink that keeps the records, for tests and for collecting a station's
+// console output before it is shown.
+class RecordingConsole : public ConsoleSink {
+public:
+    struct Record {
+        std::string text;
+        bool isPrompt = false;
+        friend bool operator==(const Record&, const Record&) = default;
+    };
+    void line(std::string_view composed) override { records.push_back({std::string(composed), false}); }
+    void prompt(std::string_view composed) override { records.push_back({std::string(composed), true}); }
+    // The texts of all records, prompts included.
+    std::vector<std::string> texts() const;
+    // Replays the records into another sink, in order.
+    void replayTo(ConsoleSink& sink) const;
+
+    std::vector<Record> records;
+};
+
+// A sink that drops everything.
+class NullConsole : public ConsoleSink {
+public:
+    void line(std::string_view) override {}
+    void prompt(std::string_view) override {}
+};
+
+}  // namespace korvel

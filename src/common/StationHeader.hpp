@@ -1,0 +1,41 @@
+// One station of the gravity station file, with its kilometre derivations.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace korvel {
+
+// Grid types and the two statuses grid placement writes into `gridType`.
+enum GridType : std::int32_t {
+    GRID_NONE = 0,            // no grid
+    GRID_OUTER = 1,           // 12 x 12 points at 0.5 km
+    GRID_WITH_INNER = 2,      // 12 x 12 with the central 4 x 4 replaced by 16 x 16 at 0.125 km
+    GRID_LOCATION_ERROR = 3,  // status: corner distance out of range
+    GRID_ROTATED = 4,         // status: corner not in the north-west quadrant
+};
+
+struct StationHeader {
+    std::string stationId;  // 80 characters, blank padded
+    // Position in the unit of unitCode; for unitCode 3 x is the latitude and y
+    // the longitude, in decimal degrees, longitude positive west.
+    double x = 0.0;
+    double y = 0.0;
+    double elevation = 0.0;  // in the unit of elevationUnitCode
+    // As read: in the unit of unitCode (km for geographic stations). After the
+    // derivations: kilometres, clamped to 0.5-50.
+    double maxRadius = 0.0;
+    std::int32_t unitCode = 0;           // 1-6
+    std::int32_t elevationUnitCode = 0;  // 1-2
+    std::int32_t gridType = 0;           // GridType
+    double gridX = 0.0;                  // grid's first point (north-west corner), units as x
+    double gridY = 0.0;
+
+    // Derived values.
+    double stationXkm = 0.0;  // plane position of the station, km
+    double stationYkm = 0.0;
+    double elevationKm = 0.0;    // station elevation, km
+    std::int32_t binCount = 0;   // trunc(maxRadius) + 1, 1-51
+};
+
+}  // namespace korvel
