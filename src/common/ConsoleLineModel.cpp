@@ -1,0 +1,56 @@
+#include "ConsoleLineModel.hpp"
+
+namespace korvel {
+
+namespace {
+constexpr std::string_view LINE_END = "\r\n";
+}
+
+std::string ConsoleLineModel::compose(std::string_view composed) {
+    std::string out;
+    const char control = composed.empty() ? ' ' : composed.front();
+    const std::string_view text = composed.empty() ? composed : composed.substr(1);
+    if (control == '+') {
+        out.push_back('\r');
+    } else if (state_ != State::Fresh) {
+        out += LINE_END;
+    }
+    out += text;
+    return out;
+}
+
+std::string ConsoleLineModel::line(std::string_view composed) {
+    std::string out = compose(composed);
+    state_ = State::LineOpen;
+    return out;
+}
+
+std::string ConsoleLineModel::prompt(std::string_view composed) {
+    std::string out = compose(composed);
+    state_ = State::PromptOpen;
+    return out;
+}
+
+std::string ConsoleLineModel::beforeRead() {
+    if (state_ == State::LineOpen) {
+        state_ = State::Fresh;
+        return std::string(LINE_END);
+    }
+    return {};
+}
+
+std::string ConsoleLineModel::afterRead(std::string_view answer, bool echoed) {
+    state_ = State::Fresh;
+    if (echoed) return {};
+    std::string out(answer);
+    out += LINE_END;
+    return out;
+}
+
+std::string ConsoleLineModel::finish() {
+    if (state_ == State::Fresh) return {};
+    state_ = State::Fresh;
+    return std::string(LINE_END);
+}
+
+}  // namespace korvel

@@ -1,0 +1,52 @@
+// Files opened by the names the user types, relative to the current directory.
+//
+// Names are stored upper-cased and blank padded, as on the system the
+// program's files come from, but Linux file systems are case-sensitive:
+// where no file has the exact name, a file in the same directory whose name
+// matches it case-insensitively counts as that file, for opening, for the
+// already-exists test and for replacing (station.tst answers to
+// STATION.TST). A new file is created under the given name with its
+// trailing blanks removed. A blank name names no file.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "LineSource.hpp"
+#include "OutputStream.hpp"
+
+namespace korvel {
+
+// A text file open for reading line by line.
+class InputFile : public LineSource {};
+
+enum class CreateStatus { Created, AlreadyExists, Failed };
+
+struct CreateResult {
+    CreateStatus status = CreateStatus::Failed;
+    std::unique_ptr<OutputStream> stream;  // set when Created
+};
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+    // Opens an existing file for reading; nullptr when it cannot be opened.
+    virtual std::unique_ptr<InputFile> openExisting(std::string_view name) = 0;
+    // Creates a new file for writing; fails with AlreadyExists when a file of
+    // that name (in any case) exists.
+    virtual CreateResult createNew(std::string_view name) = 0;
+    // Opens an existing file for writing from its beginning, replacing its
+    // content; nullptr when that fails.
+    virtual std::unique_ptr<OutputStream> replaceExisting(std::string_view name) = 0;
+    // Replaces the whole content of a file safely: the bytes go to a
+    // temporary file in the same directory, which is synced and then renamed
+    // over the old file, so that a failure leaves the old content or the new,
+    // never a mix. False when any step fails.
+    virtual bool writeWholeFile(std::string_view name, std::string_view bytes) = 0;
+};
+
+// The name without its trailing blanks.
+std::string trimmedName(std::string_view name);
+
+}  // namespace korvel
