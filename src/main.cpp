@@ -1,1 +1,26 @@
-int main() { return 0; }
+// KORVEL: gravity terrain corrections from triangulated elevations.
+// main only wires the machine's services to the menu.
+#include <cstdlib>
+
+#include "MainMenu.hpp"
+#include "PosixDevices.hpp"
+#include "PosixFileSystem.hpp"
+#include "ProgramState.hpp"
+#include "SystemClock.hpp"
+#include "Terminal.hpp"
+
+int main() {
+    using namespace korvel;
+    StandardTerminal terminal;
+    Console console(terminal, [] { std::exit(0); });
+    PosixFileSystem files;
+    PosixDevices devices;
+    SystemClock clock;
+    Platform platform{console, files, devices, clock};
+    auto state = std::make_unique<ProgramState>();
+    // Whatever ends the program, the summary destination is flushed and closed.
+    console.setExitHook([&state] {
+        if (state->summary) state->summary->close();
+    });
+    runMenu(*state, platform);
+}

@@ -1,0 +1,14 @@
+// The system date.
+#pragma once
+
+#include "RunContext.hpp"
+
+namespace korvel {
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual RunDate today() = 0;
+};
+
+}  // namespace korvel

@@ -1,0 +1,150 @@
+#include "PosixFileSystem.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+#include "FdOutputStream.hpp"
+#include "StringLineSource.hpp"
+
+namespace korvel {
+
+std::string trimmedName(std::string_view name) {
+    const std::size_t end = name.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string() : std::string(name.substr(0, end + 1));
+}
+
+namespace {
+
+// Reads a text file line by line through a large buffer.
+class PosixInputFile : public InputFile {
+public:
+    explicit PosixInputFile(std::FILE* file) : file_(file) {}
+    ~PosixInputFile() override { std::fclose(file_); }
+    PosixInputFile(const PosixInputFile&) = delete;
+    PosixInputFile& operator=(const PosixInputFile&) = delete;
+
+    ReadStatus nextLine(std::string& line) override {
+        line.clear();
+        bool any = false;
+        int c = 0;
+        while ((c = std::getc(file_)) != EOF) {
+            any = true;
+            if (c == '\n') break;
+            line.push_back(static_cast<char>(c));
+        }
+        if (std::ferror(file_)) return ReadStatus::Failure;
+        if (!any) return ReadStatus::EndOfFile;
+        stripCarriageReturn(line);
+        return ReadStatus::Ok;
+    }
+
+private:
+    std::FILE* file_;
+};
+
+bool isRegularOrDevice(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+void splitPath(const std::string& path, std::string& dir, std::string& base) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        dir = ".";
+        base = path;
+    } else {
+        dir = slash == 0 ? "/" : path.substr(0, slash);
+        base = path.substr(slash + 1);
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> PosixFileSystem::resolveExisting(std::string_view name) {
+    const std::string path = trimmedName(name);
+    if (path.empty()) return std::nullopt;
+    if (isRegularOrDevice(path)) return path;
+    std::string dir, base;
+    splitPath(path, dir, base);
+    if (base.empty()) return std::nullopt;
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) return std::nullopt;
+    std::vector<std::string> matches;
+    while (const dirent* entry = ::readdir(d)) {
+        if (::strcasecmp(entry->d_name, base.c_str()) == 0) matches.emplace_back(entry->d_name);
+    }
+    ::closedir(d);
+    if (matches.empty()) return std::nullopt;
+    std::sort(matches.begin(), matches.end());
+    std::string found = (path.find('/') == std::string::npos) ? matches.front() : dir + "/" + matches.front();
+    if (!isRegularOrDevice(found)) return std::nullopt;
+    return found;
+}
+
+std::unique_ptr<InputFile> PosixFileSystem::openExisting(std::string_view name) {
+    const auto path = resolveExisting(name);
+    if (!path) return nullptr;
+    std::FILE* file = std::fopen(path->c_str(), "rb");
+    if (file == nullptr) return nullptr;
+    return std::make_unique<PosixInputFile>(file);
+}
+
+CreateResult PosixFileSystem::createNew(std::string_view name) {
+    const std::string path = trimmedName(name);
+    if (path.empty()) return {CreateStatus::Failed, nullptr};
+    if (resolveExisting(path)) return {CreateStatus::AlreadyExists, nullptr};
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return {errno == EEXIST ? CreateStatus::AlreadyExists : CreateStatus::Failed, nullptr};
+    }
+    return {CreateStatus::Created, std::make_unique<FdOutputStream>(fd)};
+}
+
+std::unique_ptr<OutputStream> PosixFileSystem::replaceExisting(std::string_view name) {
+    const auto path = resolveExisting(name);
+    if (!path) return nullptr;
+    const int fd = ::open(path->c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    return std::make_unique<FdOutputStream>(fd);
+}
+
+bool PosixFileSystem::writeWholeFile(std::string_view name, std::string_view bytes) {
+    const auto existing = resolveExisting(name);
+    const std::string target = existing ? *existing : trimmedName(name);
+    if (target.empty()) return false;
+    if (existing) {
+        // A file the user has made read-only is not replaced.
+        struct stat st {};
+        if (::stat(existing->c_str(), &st) != 0 || (st.st_mode & S_IWUSR) == 0) return false;
+    }
+    std::string dir, base;
+    splitPath(target, dir, base);
+    std::string temp = dir + "/." + base + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return false;
+    FdOutputStream out(fd);
+    bool ok = out.write(bytes) && out.flush() && ::fsync(fd) == 0;
+    ok = out.close() && ok;
+    if (ok) ::chmod(temp.c_str(), 0644);
+    if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // Make the rename itself durable.
+    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+}  // namespace korvel

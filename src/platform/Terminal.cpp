@@ -1,0 +1,51 @@
+#include "Terminal.hpp"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+namespace korvel {
+
+namespace {
+// Clearing the screen: the cursor goes home first, so that the text that
+// follows starts in the top left corner.
+constexpr std::string_view CLEAR = "\x1b[2J";
+constexpr std::string_view HOME_AND_CLEAR = "\x1b[H\x1b[2J";
+}  // namespace
+
+StandardTerminal::StandardTerminal() : interactive_(::isatty(STDIN_FILENO) == 1) {}
+
+void StandardTerminal::write(std::string_view bytes) {
+    std::size_t pos = 0;
+    for (;;) {
+        const std::size_t found = bytes.find(CLEAR, pos);
+        if (found == std::string_view::npos) {
+            std::fwrite(bytes.data() + pos, 1, bytes.size() - pos, stdout);
+            return;
+        }
+        std::fwrite(bytes.data() + pos, 1, found - pos, stdout);
+        std::fwrite(HOME_AND_CLEAR.data(), 1, HOME_AND_CLEAR.size(), stdout);
+        pos = found + CLEAR.size();
+    }
+}
+
+bool StandardTerminal::readLine(std::string& line) {
+    std::fflush(stdout);
+    line.clear();
+    int c = 0;
+    bool any = false;
+    while ((c = std::getc(stdin)) != EOF) {
+        any = true;
+        if (c == '\n') break;
+        line.push_back(static_cast<char>(c));
+    }
+    if (!any) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+void StandardTerminal::flush() { std::fflush(stdout); }
+
+}  // namespace korvel

@@ -1,0 +1,25 @@
+// Everything that lives for the whole program: settings, flags, page number,
+// the summary destination opened by the menu and the projection cache.
+#pragma once
+
+#include <memory>
+
+#include "LambertConformalConic.hpp"
+#include "OutputStream.hpp"
+#include "RunContext.hpp"
+#include "Settings.hpp"
+
+namespace korvel {
+
+struct ProgramState {
+    Settings settings = builtInSettings();
+    StateFlags flags;
+    RunContext context;
+    // The summary destination opened by menu item C; set exactly when
+    // flags.summaryOpen is set.
+    std::unique_ptr<OutputStream> summary;
+    // The Lambert cone set-up, built on first use.
+    LambertConformalConic lambert;
+};
+
+}  // namespace korvel

@@ -1,0 +1,7 @@
+#include "RunDriver.hpp"
+
+namespace korvel {
+
+void executeRun(ProgramState&, Platform&) {}
+
+}  // namespace korvel
