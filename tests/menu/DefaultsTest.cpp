@@ -1,0 +1,100 @@
+#include "Defaults.hpp"
+
+#include <gtest/gtest.h>
+
+#include "../platform/TempDirectory.hpp"
+#include "PosixFileSystem.hpp"
+
+namespace korvel {
+namespace {
+
+using test::TempDirectory;
+
+TEST(Defaults, FileFromBuiltInValues) {
+    const std::string blank29(29, ' ');
+    const std::string expected = "STATION.TST" + blank29 + "\r\n" + "TERRAIN.TST" + blank29 + "\r\n" +
+                                 "LPT1" + std::string(36, ' ') + "\r\n" +
+                                 "    2    1    1\r\n"
+                                 "   27   64   32   32   32   32   32   32   32   32\r\n"
+                                 "   15   32   32   32   32   32   32   32   32   32\r\n"
+                                 "   18   32   32   32   32   32   32   32   32   32\r\n"
+                                 "     2.670\r\n"
+                                 "     1.030\r\n";
+    EXPECT_EQ(formatDefaults(builtInSettings()), expected);
+}
+
+TEST(Defaults, SaveThenLoadGivesTheSameSettings) {
+    TempDirectory dir;
+    PosixFileSystem files;
+    Settings saved = builtInSettings();
+    saved.stationFileName = padName("SURVEY.DAT");
+    saved.elevationFileName = padName(NOT_USED);
+    saved.initCodes = {3, {1, 2, 3, 0, 0, 0, 0, 0, 0, 255}};
+    saved.rockDensity = 12345.6789;
+    saved.waterDensity = -2.5;
+    ASSERT_TRUE(files.writeWholeFile(DEFAULTS_FILE_NAME, formatDefaults(saved)));
+    EXPECT_NE(TempDirectory::read("DEFAULT.CFG").find(" 12345.679\r\n"), std::string::npos);
+    Settings loaded = builtInSettings();
+    StateFlags flags;
+    loadDefaults(loaded, flags, files);
+    EXPECT_EQ(loaded.stationFileName, saved.stationFileName);
+    EXPECT_EQ(loaded.initCodes.count, 3);
+    EXPECT_EQ(loaded.initCodes.codes, saved.initCodes.codes);
+    EXPECT_EQ(loaded.rockDensity, 12345.679);
+    EXPECT_EQ(loaded.waterDensity, -2.5);
+    EXPECT_TRUE(flags.noElevationFile);
+}
+
+TEST(Defaults, PartialLoadsKeepTheLaterFields) {
+    struct Case {
+        const char* name;
+        std::string file;
+        int initCount, offCount;
+        double rock;
+        bool notUsedChecked;
+    };
+    const std::string names = "A.DAT\r\nNOT USED\r\nB.LST\r\n";
+    const Case cases[] = {
+        // Three lines: names only; "NOT USED" is not evaluated.
+        {"three lines", names, 2, 1, BUILT_IN_ROCK_DENSITY, false},
+        // Counts by commas over two lines, with text after the third count.
+        {"counts over lines", names + "4,\r\n5 6 ignored\r\n", 4, 6, BUILT_IN_ROCK_DENSITY, false},
+        // A bad code: counts are in force, the codes and densities are not.
+        {"bad code", names + "3 3 3\r\n1 2 x\r\n", 3, 3, BUILT_IN_ROCK_DENSITY, false},
+        // Eight lines: everything but the water density.
+        {"eight lines",
+         names + "1 1 1\r\n" + std::string("1 2 3 4 5 6 7 8 9 10\r\n") + "1 2 3 4 5 6 7 8 9 10\r\n" +
+             "1 2 3 4 5 6 7 8 9 10\r\n" + "3.5\r\n",
+         1, 1, 3.5, false},
+        {"complete", names + "1 1 1\r\n0 0 0 0 0 0 0 0 0 0\r\n0 0 0 0 0 0 0 0 0 0\r\n0 0 0 0 0 0 0 0 0 0\r\n2\r\n1\r\n",
+         1, 1, 2.0, true},
+    };
+    for (const auto& c : cases) {
+        TempDirectory dir;
+        TempDirectory::write("DEFAULT.CFG", c.file);
+        PosixFileSystem files;
+        Settings s = builtInSettings();
+        StateFlags flags;
+        loadDefaults(s, flags, files);
+        EXPECT_EQ(s.stationFileName, padName("A.DAT")) << c.name;
+        EXPECT_EQ(s.initCodes.count, c.initCount) << c.name;
+        EXPECT_EQ(s.compressOffCodes.count, c.offCount) << c.name;
+        EXPECT_EQ(s.rockDensity, c.rock) << c.name;
+        EXPECT_EQ(flags.noElevationFile, c.notUsedChecked) << c.name;
+    }
+}
+
+TEST(Defaults, ValuesThatWouldPrintAsAsterisksStayReadable) {
+    // A hand-edited count of 1000000000 shows ten codes; saving it as *****
+    // would lose the rest of the file at the next load.
+    Settings s = builtInSettings();
+    s.initCodes.count = 1000000000;
+    s.rockDensity = 1.0e12;
+    const std::string bytes = formatDefaults(s);
+    EXPECT_NE(bytes.find("   10    1    1\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find(" 1.000E+12\r\n"), std::string::npos);
+    EXPECT_EQ(bytes.find('*'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace korvel

@@ -1,0 +1,70 @@
+#include "PosixFileSystem.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Settings.hpp"
+#include "TempDirectory.hpp"
+
+namespace korvel {
+namespace {
+
+using test::TempDirectory;
+
+TEST(PosixFileSystem, NamesMatchRegardlessOfCase) {
+    TempDirectory dir;
+    TempDirectory::write("station.tst", "line one\r\nline two\n");
+    PosixFileSystem files;
+    auto in = files.openExisting(padName("STATION.TST"));
+    ASSERT_TRUE(in);
+    std::string line;
+    ASSERT_EQ(in->nextLine(line), ReadStatus::Ok);
+    EXPECT_EQ(line, "line one");  // CR LF line ends are read as line ends
+    ASSERT_EQ(in->nextLine(line), ReadStatus::Ok);
+    EXPECT_EQ(line, "line two");
+    EXPECT_EQ(in->nextLine(line), ReadStatus::EndOfFile);
+    EXPECT_EQ(files.createNew(padName("Station.Tst")).status, CreateStatus::AlreadyExists);
+    auto out = files.replaceExisting(padName("STATION.TST"));
+    ASSERT_TRUE(out);
+    EXPECT_TRUE(out->write("new") && out->close());
+    EXPECT_EQ(TempDirectory::read("station.tst"), "new");
+    EXPECT_FALSE(std::filesystem::exists("STATION.TST"));
+}
+
+TEST(PosixFileSystem, NewFilesTakeTheTypedNameAndBlankNamesNoFile) {
+    TempDirectory dir;
+    PosixFileSystem files;
+    auto created = files.createNew(padName("SUMMARY.LST"));
+    ASSERT_EQ(created.status, CreateStatus::Created);
+    EXPECT_TRUE(created.stream->write("a\r\n") && created.stream->close());
+    EXPECT_EQ(TempDirectory::read("SUMMARY.LST"), "a\r\n");
+    EXPECT_EQ(files.createNew(padName("")).status, CreateStatus::Failed);
+    EXPECT_FALSE(files.openExisting(padName("")));
+    EXPECT_FALSE(files.openExisting(padName("MISSING.DAT")));
+    EXPECT_EQ(files.createNew(padName("NO/SUCH/DIR.LST")).status, CreateStatus::Failed);
+    EXPECT_FALSE(files.openExisting(padName(".")));  // a directory is no file
+}
+
+TEST(PosixFileSystem, WholeFileIsReplacedThroughARename) {
+    TempDirectory dir;
+    PosixFileSystem files;
+    TempDirectory::write("default.cfg", "old");
+    ASSERT_TRUE(files.writeWholeFile("DEFAULT.CFG", "new content"));
+    EXPECT_EQ(TempDirectory::read("default.cfg"), "new content");
+    EXPECT_FALSE(std::filesystem::exists("DEFAULT.CFG"));
+    // Nothing but the file itself is left behind.
+    int entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(".")) {
+        (void)e;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1);
+    // A read-only file is left as it is.
+    std::filesystem::permissions("default.cfg", std::filesystem::perms::owner_read);
+    EXPECT_FALSE(files.writeWholeFile("DEFAULT.CFG", "other"));
+    EXPECT_EQ(TempDirectory::read("default.cfg"), "new content");
+}
+
+}  // namespace
+}  // namespace korvel
