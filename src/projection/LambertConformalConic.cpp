@@ -1,0 +1,68 @@
+#include "LambertConformalConic.hpp"
+
+#include <cmath>
+
+#include "Ellipsoid.hpp"
+
+namespace korvel {
+
+namespace {
+
+constexpr double A = LAMBERT_SEMI_MAJOR_AXIS;
+constexpr double B = LAMBERT_SEMI_MINOR_AXIS;
+constexpr double E = LAMBERT_ECCENTRICITY;
+constexpr double DEG = LAMBERT_DEGREES_TO_RADIANS;
+
+// Isometric-latitude function t(phi) = tan((90 - phi)/2) * ((1 + e sin phi)/(1 - e sin phi))^(e/2),
+// with the colatitude in degrees converted to radians; s is sin phi.
+double coneFunctionT(double latitude, double s) {
+    return std::tan((90.0 - latitude) * DEG * 0.5) *
+           std::pow((1.0 + E * s) / (1.0 - E * s), E / 2.0);
+}
+
+}  // namespace
+
+void LambertConformalConic::setUp(double parallel1, double parallel2) {
+    cone_.parallel1 = parallel1;
+    cone_.parallel2 = parallel2;
+
+    const double r1 = parallel1 * DEG;
+    const double s1 = std::sin(r1);
+    const double c1 = std::cos(r1);
+    const double r2 = parallel2 * DEG;
+    const double s2 = std::sin(r2);
+    const double c2 = std::cos(r2);
+
+    // W = sqrt(a^2 cos^2 phi + b^2 sin^2 phi) = a sqrt(1 - e^2 sin^2 phi), so that
+    // m = a cos phi / W is the parallel's radius in units of a.
+    const double w1 = std::sqrt((A * A) * (c1 * c1) + (B * B) * (s1 * s1));
+    const double w2 = std::sqrt((A * A) * (c2 * c2) + (B * B) * (s2 * s2));
+
+    const double t1 = coneFunctionT(parallel1, s1);
+    const double t2 = coneFunctionT(parallel2, s2);
+
+    // Both standard parallels keep true scale: n = ln(m1/m2) / ln(t1/t2).
+    cone_.n = std::log(c1 * w2 / (c2 * w1)) / std::log(t1 / t2);
+    cone_.aF = (A * A) * c1 / (cone_.n * w1 * std::pow(t1, cone_.n));
+    ++setUpCount_;
+}
+
+PlanePosition LambertConformalConic::geographicToLambert(double latitude, double longitude,
+                                                         double centralMeridian, double parallel1,
+                                                         double parallel2) {
+    // Exact comparison: only a different pair of parallels changes the cone; the
+    // central meridian enters per point.
+    if (parallel1 != cone_.parallel1 || parallel2 != cone_.parallel2) {
+        setUp(parallel1, parallel2);
+    }
+
+    const double r = latitude * DEG;
+    const double s = std::sin(r);
+    const double t = coneFunctionT(latitude, s);
+    const double rho = cone_.aF * std::pow(t, cone_.n);
+    // Angle from the central meridian, positive west of it.
+    const double theta = (longitude - centralMeridian) * DEG * cone_.n;
+    return {-rho * std::sin(theta), -rho * std::cos(theta)};
+}
+
+}  // namespace korvel

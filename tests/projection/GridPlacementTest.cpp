@@ -1,0 +1,427 @@
+#include "GridPlacement.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "Units.hpp"
+
+namespace korvel {
+namespace {
+
+struct Xy {
+    double x;
+    double y;
+};
+
+constexpr double DEGREE = std::numbers::pi / 180.0;
+
+// The held pi/4 offset differs from pi/4 by 1.3e-8 rad, which moves an outer point
+// (at most 3.9 km from the station) by under 1e-7 km: outer points are compared
+// to 1e-6 km.
+constexpr double OUTER_TOLERANCE_KM = 1.0e-6;
+// INNER_ORIGIN_DISTANCE and INNER_ORIGIN_ANGLE give the nominal offset
+// (0.3125, 0.1875) km only to 3.9e-6 and 2.3e-6 km (python3): inner points are
+// compared to 1e-5 km.
+constexpr double INNER_TOLERANCE_KM = 1.0e-5;
+
+// The unrotated grid in file order, written out from the grid's layout: outer
+// point (I, J) at (-2.75 + 0.5 (I-1), 2.75 - 0.5 (J-1)) km; inner point (M, K) of
+// outer row J at the centre of its 0.125 km sub-cell. `inner` marks inner points.
+std::vector<Xy> unrotatedLayout(int gridType, std::vector<bool>* inner = nullptr) {
+    std::vector<Xy> out;
+    auto outer = [&](int i, int j) {
+        out.push_back({-2.75 + 0.5 * (i - 1), 2.75 - 0.5 * (j - 1)});
+        if (inner)
+            inner->push_back(false);
+    };
+    for (int j = 1; j <= 12; ++j) {
+        if (gridType == 1 || j < 5 || j > 8) {
+            for (int i = 1; i <= 12; ++i)
+                outer(i, j);
+            continue;
+        }
+        for (int i = 1; i <= 4; ++i)
+            outer(i, j);
+        // Outer row J covers y from 3.0 - 0.5 J to 3.0 - 0.5 (J - 1).
+        const double rowTop = 3.0 - 0.5 * (j - 1);
+        for (int k = 1; k <= 4; ++k) {
+            for (int m = 1; m <= 16; ++m) {
+                out.push_back({-1.0 + 0.125 * (m - 0.5), rowTop - 0.125 * (k - 0.5)});
+                if (inner)
+                    inner->push_back(true);
+            }
+        }
+        for (int i = 9; i <= 12; ++i)
+            outer(i, j);
+    }
+    return out;
+}
+
+// Counter-clockwise rotation by angle (rad) about the origin.
+Xy rotated(Xy p, double angle) {
+    return {p.x * std::cos(angle) - p.y * std::sin(angle),
+            p.x * std::sin(angle) + p.y * std::cos(angle)};
+}
+
+int pointCountOf(int gridType) {
+    return gridType == 1 ? 144 : 384;
+}
+
+class GridPlacementTest : public ::testing::Test {
+  protected:
+    // A station in unitCode with its corner, its derived plane position set as the
+    // station reader sets it, and grid elevations 100 + k as read.
+    void setUpStation(int unitCode, Xy stationPos, Xy corner, int gridType,
+                      int elevationUnitCode = UNIT_METERS) {
+        station.unitCode = unitCode;
+        station.elevationUnitCode = elevationUnitCode;
+        station.gridType = gridType;
+        station.x = stationPos.x;
+        station.y = stationPos.y;
+        station.gridX = corner.x;
+        station.gridY = corner.y;
+        if (unitCode == UNIT_GEOGRAPHIC) {
+            LambertConformalConic reader;
+            const PlanePosition p =
+                reader.geographicToLambert(station.x, station.y, LAMBERT_CENTRAL_MERIDIAN,
+                                           LAMBERT_PARALLEL_1, LAMBERT_PARALLEL_2);
+            station.stationXkm = p.x / 1000.0;
+            station.stationYkm = p.y / 1000.0;
+        } else {
+            station.stationXkm = station.x * KM_PER_UNIT[unitCode];
+            station.stationYkm = station.y * KM_PER_UNIT[unitCode];
+        }
+        const int count = pointCountOf(gridType);
+        for (int k = 1; k <= MAX_POINTS; ++k) {
+            points.x[k] = -7.0 - k;  // anything but a grid position
+            points.y[k] = 7.0 + k;
+            points.z[k] = 100.0 + k;
+        }
+        points.pointCount = count;
+        points.gridPointCount = count;
+        before = points;
+    }
+
+    // A station in km at (100, 200) whose corner is the unrotated corner
+    // (-2.75, 2.75) km turned by angle (rad) about the station.
+    void setUpRotated(double angle, int gridType) {
+        const Xy offset = rotated({-2.75, 2.75}, angle);
+        setUpStation(UNIT_KILOMETERS, {100.0, 200.0}, {100.0 + offset.x, 200.0 + offset.y},
+                     gridType);
+    }
+
+    void expectUntouched() const {
+        EXPECT_EQ(points.x, before.x);
+        EXPECT_EQ(points.y, before.y);
+        EXPECT_EQ(points.z, before.z);
+        EXPECT_EQ(points.pointCount, before.pointCount);
+        EXPECT_EQ(points.gridPointCount, before.gridPointCount);
+    }
+
+    // Compares the placed grid with `expected` in file order.
+    void expectLayout(const std::vector<Xy>& expected, double tolerance) const {
+        ASSERT_EQ(static_cast<int>(expected.size()), pointCountOf(station.gridType));
+        for (int k = 1; k <= static_cast<int>(expected.size()); ++k) {
+            EXPECT_NEAR(points.x[k], expected[k - 1].x, tolerance) << "entry " << k;
+            EXPECT_NEAR(points.y[k], expected[k - 1].y, tolerance) << "entry " << k;
+        }
+    }
+
+    StationHeader station;
+    PointSet points;
+    PointSet before;
+    LambertConformalConic lambert;
+};
+
+struct UnitCase {
+    int unitCode;
+    Xy station;  // in the unit
+    Xy corner;   // in the unit: 2.75 km west and 2.75 km north of the station
+};
+
+TEST_F(GridPlacementTest, UnrotatedType1GivesTheLatticeInFileOrder) {
+    const double FEET_2_75_KM = 2.75 / 0.0003048;  // 2.75 km in feet
+    const UnitCase cases[] = {
+        {UNIT_KILOMETERS, {100.0, 200.0}, {97.25, 202.75}},
+        {UNIT_METERS, {500000.0, 4000000.0}, {497250.0, 4002750.0}},
+        {UNIT_FEET, {0.0, 0.0}, {-FEET_2_75_KM, FEET_2_75_KM}},
+    };
+    for (const UnitCase& c : cases) {
+        SCOPED_TRACE(c.unitCode);
+        setUpStation(c.unitCode, c.station, c.corner, GRID_OUTER);
+        placeGrid(station, points, lambert);
+        EXPECT_EQ(station.gridType, GRID_OUTER);
+        // X from -2.75 west to +2.75 east along each row, Y from +2.75 in row 1 to
+        // -2.75 in row 12.
+        expectLayout(unrotatedLayout(1), OUTER_TOLERANCE_KM);
+        EXPECT_EQ(points.pointCount, 144);
+        EXPECT_EQ(points.gridPointCount, 144);
+        EXPECT_EQ(points.x[145], before.x[145]);  // nothing written past the grid
+        EXPECT_EQ(points.z[145], before.z[145]);
+        EXPECT_EQ(lambert.setUpCount(), 0);  // plane units never touch the projection
+    }
+}
+
+struct RotationCase {
+    const char* what;
+    double angleDegrees;  // counter-clockwise rotation of the grid about the station
+};
+
+// The grid laid out from a rotated corner is the unrotated lattice rotated about
+// the station, both for the outer grid and for the inner grid of type 2.
+TEST_F(GridPlacementTest, RotatedGridIsTheLatticeRotatedAboutTheStation) {
+    const RotationCase cases[] = {
+        {"+20 degrees", 20.0},
+        {"-30 degrees", -30.0},
+        // Corner exactly west (dy = 0): accepted, rotated by 45 degrees.
+        {"+45 degrees, corner west", 45.0},
+    };
+    for (int gridType : {1, 2}) {
+        for (const RotationCase& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.what << ", type " << gridType);
+            setUpRotated(c.angleDegrees * DEGREE, gridType);
+            if (c.angleDegrees == 45.0) {
+                station.gridY = 200.0;  // exactly west, whatever the rotation's rounding
+            }
+            placeGrid(station, points, lambert);
+            ASSERT_EQ(station.gridType, gridType);
+            std::vector<Xy> expected = unrotatedLayout(gridType);
+            for (Xy& p : expected)
+                p = rotated(p, c.angleDegrees * DEGREE);
+            expectLayout(expected, gridType == 1 ? OUTER_TOLERANCE_KM : INNER_TOLERANCE_KM);
+        }
+    }
+}
+
+// Regression: dy/dx is undefined for a corner exactly north of the station (a grid
+// turned 45 degrees clockwise); it is the limit alpha = -pi/4 and the grid is placed.
+// The second case gives dx = -0.0 - 0.0 = -0.0, for which dy/dx would be +inf.
+TEST_F(GridPlacementTest, CornerExactlyNorthIsTheLimitOfTheNorthWestRule) {
+    const Xy stations[] = {{100.0, 200.0}, {-0.0, 0.0}};
+    for (int gridType : {1, 2}) {
+        for (const Xy& s : stations) {
+            SCOPED_TRACE(::testing::Message() << "type " << gridType << ", station x " << s.x);
+            setUpStation(UNIT_KILOMETERS, s, {s.x == 0.0 ? 0.0 : s.x, s.y + 2.75 * std::sqrt(2.0)},
+                         gridType);
+            placeGrid(station, points, lambert);
+            ASSERT_EQ(station.gridType, gridType);
+            std::vector<Xy> expected = unrotatedLayout(gridType);
+            for (Xy& p : expected)
+                p = rotated(p, -45.0 * DEGREE);
+            expectLayout(expected, gridType == 1 ? OUTER_TOLERANCE_KM : INNER_TOLERANCE_KM);
+            for (int k = 1; k <= pointCountOf(gridType); ++k) {
+                ASSERT_TRUE(std::isfinite(points.x[k]) && std::isfinite(points.y[k])) << k;
+            }
+        }
+    }
+}
+
+// Type 2: the inner points are the centres of the 0.125 km sub-cells (checked in
+// file order against the layout), all 384 points are distinct and their mean is
+// the station.
+TEST_F(GridPlacementTest, Type2PlacesInnerGridAtSubCellCentres) {
+    for (double angle : {0.0, 20.0, -30.0}) {
+        SCOPED_TRACE(angle);
+        setUpRotated(angle * DEGREE, GRID_WITH_INNER);
+        placeGrid(station, points, lambert);
+        ASSERT_EQ(station.gridType, GRID_WITH_INNER);
+        if (angle == 0.0) {
+            std::vector<bool> inner;
+            const std::vector<Xy> expected = unrotatedLayout(2, &inner);
+            for (int k = 1; k <= 384; ++k) {
+                const double tolerance = inner[k - 1] ? INNER_TOLERANCE_KM : OUTER_TOLERANCE_KM;
+                EXPECT_NEAR(points.x[k], expected[k - 1].x, tolerance) << "entry " << k;
+                EXPECT_NEAR(points.y[k], expected[k - 1].y, tolerance) << "entry " << k;
+            }
+        }
+        double sumX = 0.0;
+        double sumY = 0.0;
+        double closest = 1.0e9;
+        for (int k = 1; k <= 384; ++k) {
+            sumX += points.x[k];
+            sumY += points.y[k];
+            for (int l = k + 1; l <= 384; ++l) {
+                closest = std::min(
+                    closest, std::hypot(points.x[k] - points.x[l], points.y[k] - points.y[l]));
+            }
+        }
+        EXPECT_NEAR(sumX / 384.0, 0.0, INNER_TOLERANCE_KM);
+        EXPECT_NEAR(sumY / 384.0, 0.0, INNER_TOLERANCE_KM);
+        // Distinct: no two points closer than the inner spacing.
+        EXPECT_GT(closest, INNER_GRID_SPACING - INNER_TOLERANCE_KM);
+        EXPECT_EQ(points.pointCount, 384);
+    }
+}
+
+struct DistanceCase {
+    double distance;  // km from the station to the corner
+    int status;       // gridType after the call
+};
+
+// The corner lies along the 3-4-5 direction (-0.6, 0.8) from the station at the
+// origin, so that D = sqrt(dx^2 + dy^2) comes out as exactly the distance written
+// (checked in python3); the exact north-west direction would round 3.84 down to
+// 3.8399999999999994.
+TEST_F(GridPlacementTest, CornerDistanceLimitsAreInclusive) {
+    const DistanceCase cases[] = {
+        {3.83, GRID_LOCATION_ERROR},
+        {3.84, GRID_OUTER},
+        {3.94, GRID_OUTER},
+        {3.95, GRID_LOCATION_ERROR},
+    };
+    for (const DistanceCase& c : cases) {
+        SCOPED_TRACE(c.distance);
+        setUpStation(UNIT_KILOMETERS, {0.0, 0.0}, {-0.6 * c.distance, 0.8 * c.distance},
+                     GRID_OUTER);
+        placeGrid(station, points, lambert);
+        EXPECT_EQ(station.gridType, c.status);
+        if (c.status != GRID_OUTER) {
+            expectUntouched();
+        } else {
+            // Placed about the station: the first point is the corner itself.
+            EXPECT_NEAR(points.x[1], -0.6 * c.distance, OUTER_TOLERANCE_KM);
+            EXPECT_NEAR(points.y[1], 0.8 * c.distance, OUTER_TOLERANCE_KM);
+        }
+    }
+}
+
+struct QuadrantCase {
+    const char* what;
+    Xy corner;  // km from the station at (100, 200)
+    int status;
+};
+
+// A corner outside the north-west quadrant is refused with GRID_ROTATED and the
+// point set and the rest of the header are left as they were. The distance is
+// judged first.
+TEST_F(GridPlacementTest, CornerOutsideTheNorthWestQuadrantIsRejected) {
+    const double d = 2.75;
+    const QuadrantCase cases[] = {
+        {"south-west (dy > 0)", {-d, -d}, GRID_ROTATED},
+        // Regression: a north-east corner (beta > 0) used to be turned the other way
+        // and laid the grid out east of the corner, away from the station.
+        {"north-east (dx < 0, dy < 0)", {d, d}, GRID_ROTATED},
+        {"exactly east (dx < 0, dy = 0)", {3.889, 0.0}, GRID_ROTATED},
+        {"south-east", {d, -d}, GRID_ROTATED},
+        {"exactly south", {0.0, -3.889}, GRID_ROTATED},
+        {"south-west and too far", {-3.0, -3.0}, GRID_LOCATION_ERROR},
+        {"north-east and too near", {2.0, 2.0}, GRID_LOCATION_ERROR},
+    };
+    for (int gridType : {1, 2}) {
+        for (const QuadrantCase& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.what << ", type " << gridType);
+            setUpStation(UNIT_KILOMETERS, {100.0, 200.0}, {100.0 + c.corner.x, 200.0 + c.corner.y},
+                         gridType);
+            const StationHeader header = station;
+            placeGrid(station, points, lambert);
+            EXPECT_EQ(station.gridType, c.status);
+            expectUntouched();
+            EXPECT_EQ(station.x, header.x);
+            EXPECT_EQ(station.y, header.y);
+            EXPECT_EQ(station.gridX, header.gridX);
+            EXPECT_EQ(station.gridY, header.gridY);
+            EXPECT_EQ(station.stationXkm, header.stationXkm);
+            EXPECT_EQ(station.stationYkm, header.stationYkm);
+        }
+    }
+}
+
+struct ElevationCase {
+    int elevationUnitCode;
+    double raw;  // as read
+    double km;   // raw times the held factor
+};
+
+// Expected: raw times the single-precision factor widened to double (0.001 and
+// 0.0003048 as held), computed in python3; exact to the last bit or two.
+TEST_F(GridPlacementTest, ElevationsAreConvertedToKilometres) {
+    const ElevationCase cases[] = {
+        {UNIT_METERS, 1000.0, 1.0000000474974513},
+        {UNIT_METERS, 250.0, 0.2500000118743628},
+        {UNIT_FEET, 1000.0, 0.30479999259114265},
+        {UNIT_FEET, -12.5, -0.003809999907389283},
+    };
+    for (int gridType : {1, 2}) {
+        for (const ElevationCase& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.raw << " in unit " << c.elevationUnitCode);
+            setUpRotated(0.0, gridType);
+            station.elevationUnitCode = c.elevationUnitCode;
+            const int count = pointCountOf(gridType);
+            for (int k = 1; k <= count; ++k)
+                points.z[k] = c.raw;
+            placeGrid(station, points, lambert);
+            for (int k = 1; k <= count; ++k) {
+                ASSERT_DOUBLE_EQ(points.z[k], c.km) << "entry " << k;
+            }
+            EXPECT_EQ(points.z[count + 1], before.z[count + 1]);  // past the grid: as it was
+        }
+    }
+}
+
+// Entries keep their own elevations: each converted value stays in its file slot.
+// Nominal 0.001 km per metre; the held factor differs by 5e-8 relative, under
+// 1e-7 km for these elevations, while neighbouring entries differ by 1e-3 km.
+TEST_F(GridPlacementTest, ElevationsStayWithTheirEntries) {
+    setUpRotated(20.0 * DEGREE, GRID_WITH_INNER);
+    placeGrid(station, points, lambert);
+    for (int k = 1; k <= 384; ++k) {
+        ASSERT_NEAR(points.z[k], (100.0 + k) * 0.001, 1.0e-7) << "entry " << k;
+    }
+}
+
+// Geographic station 49.5 N 95 W with corner 2.75 km west and north of it in the
+// Lambert plane (corner found by inverting the projection in python3, rounded to
+// 1e-12 degrees). Expected: the forward chain in python3 with the held factor
+// 0.001 for the station and corner and the reader's /1000 for the station's own
+// position, so the lattice is shifted by (-1.04e-5, -2.18e-4) km. Tolerance 1e-9 km.
+TEST_F(GridPlacementTest, GeographicGridIsPlacedInTheLambertPlane) {
+    constexpr double TOLERANCE_KM = 1.0e-9;
+    setUpStation(UNIT_GEOGRAPHIC, {49.5, 95.0}, {49.523570469998, 95.039809220185}, GRID_OUTER);
+    placeGrid(station, points, lambert);
+    ASSERT_EQ(station.gridType, GRID_OUTER);
+    struct Expected {
+        int entry;
+        Xy km;
+    };
+    const Expected expected[] = {
+        {1, {-2.75001042909156, 2.749781943804919}},       // (1, 1)
+        {12, {2.74998957090844, 2.7497818700667267}},      // (12, 1)
+        {133, {-2.7500105028296105, -2.750218056195081}},  // (1, 12)
+        {144, {2.7499894971703895, -2.7502181299332733}},  // (12, 12)
+        {66, {-0.25001046260885573, 0.2497819102873109}},  // (6, 6)
+    };
+    for (const Expected& e : expected) {
+        EXPECT_NEAR(points.x[e.entry], e.km.x, TOLERANCE_KM) << "entry " << e.entry;
+        EXPECT_NEAR(points.y[e.entry], e.km.y, TOLERANCE_KM) << "entry " << e.entry;
+    }
+    // Station and corner projected through the run's cone, built once.
+    EXPECT_EQ(lambert.setUpCount(), 1);
+}
+
+TEST_F(GridPlacementTest, GeographicGridHasTheSameChecks) {
+    struct Case {
+        const char* what;
+        Xy corner;  // latitude, longitude (west)
+        int status;
+    };
+    const Case cases[] = {
+        // 2.8 km west and north in the plane: D = 3.9598 km.
+        {"too far", {49.523998892199, 95.040533443664}, GRID_LOCATION_ERROR},
+        // 2.75 km west and south in the plane.
+        {"south-west", {49.474080919213, 95.036177348253}, GRID_ROTATED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setUpStation(UNIT_GEOGRAPHIC, {49.5, 95.0}, c.corner, GRID_WITH_INNER);
+        placeGrid(station, points, lambert);
+        EXPECT_EQ(station.gridType, c.status);
+        expectUntouched();
+    }
+}
+
+}  // namespace
+}  // namespace korvel
