@@ -1,0 +1,276 @@
+#include "CavityRepair.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "Orientation.hpp"
+
+namespace korvel {
+namespace {
+
+std::uint64_t edgeKey(std::int32_t a, std::int32_t b) {
+    if (a > b)
+        std::swap(a, b);
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) |
+           static_cast<std::uint32_t>(b);
+}
+
+int orient(const Triangulation& t, std::int32_t a, std::int32_t b, std::int32_t c) {
+    const ElevationPoint& pa = t.vertices[a];
+    const ElevationPoint& pb = t.vertices[b];
+    const ElevationPoint& pc = t.vertices[c];
+    return orientationSign(pa.x, pa.y, pb.x, pb.y, pc.x, pc.y);
+}
+
+// An edge of a triangle together with the triangle's vertex opposite it.
+struct SideOf {
+    std::int32_t a;
+    std::int32_t b;
+    std::int32_t opposite;
+};
+
+std::array<SideOf, 3> sidesOf(const Triangle& tr) {
+    return {{{tr.v1, tr.v2, tr.v3}, {tr.v1, tr.v3, tr.v2}, {tr.v2, tr.v3, tr.v1}}};
+}
+
+}  // namespace
+
+CavityRepair::CavityRepair() : state_(MAX_TRIANGLES + 1, 0), vertexMark_(MAX_VERTICES + 1, 0) {
+    edgeSlots_.reserve(3 * (MAX_TRIANGLES + 1));
+    candidates_.reserve(MAX_TRIANGLES + 1);
+    seeds_.reserve(2);
+    queue_.reserve(MAX_TRIANGLES + 1);
+}
+
+// The triangle that contains p strictly; failing that the two triangles that
+// share the edge p lies on; failing that (p on a vertex, or tables that do
+// not cover p) one triangle that touches p, or any triangle of the cavity.
+void CavityRepair::findSeeds(const Triangulation& t, std::int32_t p, std::int32_t m,
+                             const std::vector<std::int32_t>& cavity) {
+    seeds_.clear();
+    std::array<std::int32_t, 2> onEdge{};
+    int onEdgeCount = 0;
+    std::int32_t onVertex = 0;
+    for (std::int32_t j = 1; j <= m; ++j) {
+        const Triangle& tr = t.triangles[j];
+        const int o = orient(t, tr.v1, tr.v2, tr.v3);
+        if (o == 0)
+            continue;
+        // p lies on the triangle's side of an edge when it turns the same
+        // way as the opposite vertex.
+        const int s1 = orient(t, tr.v1, tr.v2, p) * o;
+        const int s2 = orient(t, tr.v2, tr.v3, p) * o;
+        const int s3 = orient(t, tr.v3, tr.v1, p) * o;
+        if (s1 < 0 || s2 < 0 || s3 < 0)
+            continue;
+        const int zeros = (s1 == 0) + (s2 == 0) + (s3 == 0);
+        if (zeros == 0) {
+            seeds_.push_back(j);
+            return;
+        }
+        if (zeros == 1 && onEdgeCount < 2) {
+            onEdge[onEdgeCount++] = j;
+        } else if (zeros == 2 && onVertex == 0) {
+            onVertex = j;
+        }
+    }
+    if (onEdgeCount > 0) {
+        seeds_.assign(onEdge.begin(), onEdge.begin() + onEdgeCount);
+    } else if (onVertex != 0) {
+        seeds_.push_back(onVertex);
+    } else {
+        seeds_.push_back(cavity.empty() ? m : cavity.front());
+    }
+}
+
+// The candidates are the original cavity and the seeds; their edges are
+// indexed so that the triangle across an edge can be found.
+void CavityRepair::collectCandidates(const Triangulation& t,
+                                     const std::vector<std::int32_t>& cavity) {
+    candidates_.clear();
+    for (const std::int32_t slot : cavity) {
+        state_[slot] = CANDIDATE;
+        candidates_.push_back(slot);
+    }
+    for (const std::int32_t slot : seeds_) {
+        if (state_[slot] == 0)
+            candidates_.push_back(slot);
+        state_[slot] = CANDIDATE | SEED;
+    }
+    edgeSlots_.clear();
+    for (const std::int32_t slot : candidates_) {
+        for (const SideOf& side : sidesOf(t.triangles[slot])) {
+            edgeSlots_.push_back({edgeKey(side.a, side.b), slot});
+        }
+    }
+    std::sort(edgeSlots_.begin(), edgeSlots_.end(), [](const EdgeSlot& l, const EdgeSlot& r) {
+        return l.key != r.key ? l.key < r.key : l.slot < r.slot;
+    });
+}
+
+// The candidate across edge (a, b) from slot, or 0 when there is none.
+std::int32_t CavityRepair::neighbour(std::int32_t slot, std::int32_t a, std::int32_t b) const {
+    const std::uint64_t key = edgeKey(a, b);
+    auto it = std::lower_bound(edgeSlots_.begin(), edgeSlots_.end(), key,
+                               [](const EdgeSlot& e, std::uint64_t k) { return e.key < k; });
+    for (; it != edgeSlots_.end() && it->key == key; ++it) {
+        if (it->slot != slot)
+            return it->slot;
+    }
+    return 0;
+}
+
+bool CavityRepair::isBoundary(std::int32_t slot, std::int32_t a, std::int32_t b) const {
+    const std::int32_t across = neighbour(slot, a, b);
+    return across == 0 || (state_[across] & MEMBER) == 0;
+}
+
+// Members are the candidates reachable from the seeds across shared edges;
+// a candidate cut off from the seeds is given up for good.
+void CavityRepair::keepConnected(const Triangulation& t) {
+    for (const std::int32_t slot : candidates_)
+        state_[slot] &= ~MEMBER;
+    queue_.clear();
+    for (const std::int32_t slot : seeds_) {
+        state_[slot] |= MEMBER;
+        queue_.push_back(slot);
+    }
+    for (std::size_t head = 0; head < queue_.size(); ++head) {
+        const std::int32_t slot = queue_[head];
+        for (const SideOf& side : sidesOf(t.triangles[slot])) {
+            const std::int32_t across = neighbour(slot, side.a, side.b);
+            if (across == 0)
+                continue;
+            if ((state_[across] & CANDIDATE) == 0 || (state_[across] & MEMBER) != 0)
+                continue;
+            state_[across] |= MEMBER;
+            queue_.push_back(across);
+        }
+    }
+    for (const std::int32_t slot : candidates_) {
+        if ((state_[slot] & MEMBER) == 0)
+            state_[slot] &= ~CANDIDATE;
+    }
+}
+
+// Gives up every non-seed member with a boundary edge that p does not see
+// strictly from the member's side: joining p to that edge would make a
+// triangle of zero or negative area. Returns whether anything was given up.
+bool CavityRepair::dropInvisible(const Triangulation& t, std::int32_t p) {
+    bool dropped = false;
+    for (const std::int32_t slot : candidates_) {
+        if ((state_[slot] & MEMBER) == 0 || (state_[slot] & SEED) != 0)
+            continue;
+        for (const SideOf& side : sidesOf(t.triangles[slot])) {
+            if (!isBoundary(slot, side.a, side.b))
+                continue;
+            const int inner = orient(t, side.a, side.b, side.opposite);
+            if (inner != 0 && orient(t, side.a, side.b, p) == inner)
+                continue;
+            state_[slot] &= ~(MEMBER | CANDIDATE);
+            dropped = true;
+            break;
+        }
+    }
+    return dropped;
+}
+
+int CavityRepair::boundaryEdgeCount(const Triangulation& t) const {
+    int count = 0;
+    for (const std::int32_t slot : candidates_) {
+        if ((state_[slot] & MEMBER) == 0)
+            continue;
+        for (const SideOf& side : sidesOf(t.triangles[slot])) {
+            if (isBoundary(slot, side.a, side.b))
+                ++count;
+        }
+    }
+    return count;
+}
+
+// A member polygon whose boundary edges all face p but that has fewer than
+// two boundary edges more than members encloses a vertex, which the
+// insertion would lose. Gives up one non-seed member around such a vertex;
+// returns false when there is none to give up.
+bool CavityRepair::dropEnclosingOfVertex(const Triangulation& t) {
+    for (const std::int32_t slot : candidates_) {
+        if ((state_[slot] & MEMBER) == 0)
+            continue;
+        for (const SideOf& side : sidesOf(t.triangles[slot])) {
+            if (!isBoundary(slot, side.a, side.b))
+                continue;
+            vertexMark_[side.a] = 1;
+            vertexMark_[side.b] = 1;
+        }
+    }
+    std::int32_t victim = 0;
+    for (const std::int32_t slot : candidates_) {
+        if ((state_[slot] & MEMBER) == 0 || (state_[slot] & SEED) != 0)
+            continue;
+        const Triangle& tr = t.triangles[slot];
+        if (vertexMark_[tr.v1] == 0 || vertexMark_[tr.v2] == 0 || vertexMark_[tr.v3] == 0) {
+            victim = slot;
+            break;
+        }
+    }
+    for (const std::int32_t slot : candidates_) {
+        const Triangle& tr = t.triangles[slot];
+        vertexMark_[tr.v1] = 0;
+        vertexMark_[tr.v2] = 0;
+        vertexMark_[tr.v3] = 0;
+    }
+    if (victim == 0)
+        return false;
+    state_[victim] &= ~(MEMBER | CANDIDATE);
+    return true;
+}
+
+void CavityRepair::repair(const Triangulation& t, std::int32_t p, std::int32_t m,
+                          std::vector<std::int32_t>& cavity) {
+    findSeeds(t, p, m, cavity);
+    collectCandidates(t, cavity);
+    keepConnected(t);
+
+    auto memberCount = [&] {
+        return static_cast<int>(std::count_if(candidates_.begin(), candidates_.end(),
+                                              [&](std::int32_t s) { return state_[s] & MEMBER; }));
+    };
+    auto keepSeedsOnly = [&] {
+        for (const std::int32_t slot : candidates_) {
+            if ((state_[slot] & SEED) == 0)
+                state_[slot] &= ~(MEMBER | CANDIDATE);
+        }
+    };
+
+    // Every step gives up at least one member, and the seeds alone always
+    // end it, so the loop ends.
+    for (;;) {
+        if (dropInvisible(t, p)) {
+            keepConnected(t);
+            continue;
+        }
+        if (boundaryEdgeCount(t) == memberCount() + 2)
+            break;
+        if (!dropEnclosingOfVertex(t)) {
+            keepSeedsOnly();
+            break;
+        }
+        keepConnected(t);
+    }
+    if (boundaryEdgeCount(t) != memberCount() + 2) {
+        // Only degenerate seeds get here; one triangle has three edges.
+        keepSeedsOnly();
+        if (seeds_.size() > 1)
+            state_[seeds_[1]] &= ~(MEMBER | CANDIDATE);
+    }
+
+    cavity.clear();
+    for (const std::int32_t slot : candidates_) {
+        if ((state_[slot] & MEMBER) != 0)
+            cavity.push_back(slot);
+        state_[slot] = 0;
+    }
+    std::sort(cavity.begin(), cavity.end());
+}
+
+}  // namespace korvel

@@ -1,0 +1,90 @@
+// Point patterns for the surface tests and benchmarks: regular grids as a
+// station carries them, and random scatter with fixed seeds.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "PointSet.hpp"
+
+namespace korvel::testing {
+
+inline PointSet toPointSet(const std::vector<ElevationPoint>& list) {
+    PointSet points;
+    for (std::size_t k = 0; k < list.size(); ++k)
+        points.setPoint(static_cast<int>(k) + 1, list[k]);
+    points.pointCount = static_cast<std::int32_t>(list.size());
+    return points;
+}
+
+// count x count points at the given spacing (km) from the origin, row by row
+// (y outer, x inner).
+inline std::vector<ElevationPoint> squareGrid(int count, double spacing) {
+    std::vector<ElevationPoint> list;
+    for (int row = 0; row < count; ++row) {
+        for (int column = 0; column < count; ++column) {
+            list.push_back({column * spacing, row * spacing, 0.001 * (row + column)});
+        }
+    }
+    return list;
+}
+
+inline ElevationPoint rotated(double x, double y, double z, double angle) {
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    return {x * c - y * s, x * s + y * c, z};
+}
+
+// A station grid around the station at (0, 0), rotated counter-clockwise by
+// angle (radians), in file order. Type 1: 12 x 12 points at 0.5 km, rows from
+// north to south, columns from west to east. Type 2: the same grid with its
+// central 4 x 4 points replaced by 16 x 16 points at 0.125 km over the same
+// 2 km square; outer rows 5-8 each hold their outer columns 1-4, then the four
+// inner rows that belong to them, then outer columns 9-12 (384 points).
+inline std::vector<ElevationPoint> stationGrid(int type, double angle) {
+    std::vector<ElevationPoint> list;
+    auto outer = [&](int column, int row) {
+        const double x = -2.75 + (column - 1) * 0.5;
+        const double y = 2.75 - (row - 1) * 0.5;
+        list.push_back(rotated(x, y, 0.1 + 0.01 * column, angle));
+    };
+    for (int row = 1; row <= 12; ++row) {
+        if (type == 1 || row < 5 || row > 8) {
+            for (int column = 1; column <= 12; ++column)
+                outer(column, row);
+            continue;
+        }
+        for (int column = 1; column <= 4; ++column)
+            outer(column, row);
+        for (int k = 1; k <= 4; ++k) {
+            const int innerRow = (row - 5) * 4 + k;
+            for (int m = 1; m <= 16; ++m) {
+                const double x = -0.9375 + (m - 1) * 0.125;
+                const double y = 0.9375 - (innerRow - 1) * 0.125;
+                list.push_back(rotated(x, y, 0.2 + 0.001 * m, angle));
+            }
+        }
+        for (int column = 9; column <= 12; ++column)
+            outer(column, row);
+    }
+    return list;
+}
+
+// count points uniformly scattered over the square of the given half width
+// (km) around the station, elevations 0-1 km; the same for a given seed on
+// every platform.
+inline std::vector<ElevationPoint> randomPoints(int count, std::uint64_t seed, double halfWidth) {
+    std::mt19937_64 rng(seed);
+    auto unit = [&] { return static_cast<double>(rng() >> 11) * 0x1.0p-53; };
+    std::vector<ElevationPoint> list;
+    for (int k = 0; k < count; ++k) {
+        const double x = (2.0 * unit() - 1.0) * halfWidth;
+        const double y = (2.0 * unit() - 1.0) * halfWidth;
+        list.push_back({x, y, unit()});
+    }
+    return list;
+}
+
+}  // namespace korvel::testing

@@ -1,0 +1,152 @@
+#include "ReplicateRemoval.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace korvel {
+namespace {
+
+const std::string SORTING = " --- SORTING THE INPUT DATA";
+const std::string CHECKING = " --- CHECKING FOR REPLICATES";
+
+std::string removedRecord(const char* count) {
+    return std::string(" --- REPLICATES REMOVED     : ") + count;
+}
+std::string keptRecord(const char* count) {
+    return std::string(" --- NUMBER OF POINTS KEPT  : ") + count;
+}
+
+struct Xy {
+    double x;
+    double y;
+};
+
+struct ReplicateCase {
+    const char* name;
+    std::vector<Xy> points;       // z is set to the input position 1, 2, ...
+    std::vector<int> keptLabels;  // input positions of the kept points, in their final order
+    const char* removed;          // the I10 field of the summary, or nullptr for no summary
+};
+
+// Expected results follow from the removal rules by hand: sort by x, clusters
+// measured from their first point, the earlier point in sorted order survives.
+// The sort orders of equal x values come from an independent transcription of
+// the quicksort in Python.
+TEST(SortAndRemoveReplicates, RemovesReplicatesByTheClusterRules) {
+    const double t = REPLICATE_TOLERANCE;
+    const ReplicateCase cases[] = {
+        {"no points", {}, {}, nullptr},
+        {"one point", {{1.0, 1.0}}, {1}, nullptr},
+        {"identical pair", {{0.3, 0.4}, {0.3, 0.4}}, {1}, "         1"},
+        {"identical pair among others",
+         {{2.0, 0.0}, {0.3, 0.4}, {1.0, 0.0}, {0.3, 0.4}},
+         {4, 3, 1},
+         "         1"},
+        {"three pairwise within 0.01: the first in sorted order stays",
+         {{5.0, 5.0}, {5.004, 5.006}, {4.997, 5.003}, {9.0, 9.0}},
+         {3, 4},
+         "         2"},
+        {"close in x but 0.02 apart in y", {{1.0, 1.0}, {1.005, 1.02}}, {1, 2}, nullptr},
+        {"cluster measured from its first point",
+         {{0.000, 0.000}, {0.008, 0.050}, {0.016, 0.050}},
+         {1, 2, 3},
+         nullptr},
+        {"x difference of exactly the held tolerance is within",
+         {{0.0, 0.0}, {t, 0.0}},
+         {1},
+         "         1"},
+        {"y difference of exactly the held tolerance is within",
+         {{0.0, 0.0}, {0.0, t}},
+         {1},
+         "         1"},
+        {"one step past the held tolerance is outside",
+         {{0.0, 0.0}, {std::nextafter(t, 1.0), 0.0}},
+         {1, 2},
+         nullptr},
+        {"a nominal 0.01 apart is more than the held tolerance",
+         {{1.0, 0.0}, {1.01, 0.0}, {3.0, 0.0}, {3.0, 0.01}},
+         {1, 2, 3, 4},
+         nullptr},
+        {"station point after a grid point at the same place: the sort puts it first",
+         {{0, 0}, {2, 0}, {1, 0}, {-1, 0}, {3, 0}, {-2, 0}, {0, 0}},
+         {6, 4, 7, 3, 2, 5},
+         "         1"},
+        {"a replicate is not compared again",
+         {{0.0, 0.0}, {0.0, 0.008}, {0.0, 0.016}},
+         {1, 3},
+         "         1"},
+    };
+    for (const auto& c : cases) {
+        PointSet points;
+        const int n = static_cast<int>(c.points.size());
+        for (int k = 1; k <= n; ++k) {
+            points.setPoint(k, {c.points[k - 1].x, c.points[k - 1].y, static_cast<double>(k)});
+        }
+        RecordingConsole console;
+        const int kept = sortAndRemoveReplicates(points, n, REPLICATE_TOLERANCE, console);
+
+        ASSERT_EQ(kept, static_cast<int>(c.keptLabels.size())) << c.name;
+        for (int k = 1; k <= kept; ++k) {
+            const int label = c.keptLabels[k - 1];
+            EXPECT_EQ(points.z[k], label) << c.name << ", position " << k;
+            EXPECT_EQ(points.x[k], c.points[label - 1].x) << c.name << ", position " << k;
+            EXPECT_EQ(points.y[k], c.points[label - 1].y) << c.name << ", position " << k;
+        }
+        std::vector<std::string> expected = {SORTING, CHECKING};
+        if (c.removed != nullptr) {
+            char keptField[16];
+            std::snprintf(keptField, sizeof keptField, "%10d", kept);
+            expected.push_back(removedRecord(c.removed));
+            expected.push_back(keptRecord(keptField));
+        }
+        EXPECT_EQ(console.texts(), expected) << c.name;
+    }
+}
+
+// Every point is a replicate of the first: all but one go.
+TEST(SortAndRemoveReplicates, AllPointsAtOnePlace) {
+    PointSet points;
+    const int n = 40;
+    for (int k = 1; k <= n; ++k)
+        points.setPoint(k, {0.5, -0.25, 0.1 * k});
+    RecordingConsole console;
+    EXPECT_EQ(sortAndRemoveReplicates(points, n, REPLICATE_TOLERANCE, console), 1);
+    EXPECT_LT(points.z[1], MARKED_THRESHOLD);
+    EXPECT_EQ(console.texts(),
+              (std::vector<std::string>{SORTING, CHECKING, removedRecord("        39"),
+                                        keptRecord("         1")}));
+}
+
+// The found flag and the counters start cleared in every call: a station
+// without replicates after one with replicates gets no summary.
+TEST(SortAndRemoveReplicates, SecondCallStartsCleared) {
+    PointSet first;
+    first.setPoint(1, {0.0, 0.0, 1.0});
+    first.setPoint(2, {0.0, 0.0, 2.0});
+    RecordingConsole console;
+    EXPECT_EQ(sortAndRemoveReplicates(first, 2, REPLICATE_TOLERANCE, console), 1);
+
+    PointSet second;
+    second.setPoint(1, {1.0, 0.0, 1.0});
+    second.setPoint(2, {0.0, 0.0, 2.0});
+    RecordingConsole secondConsole;
+    EXPECT_EQ(sortAndRemoveReplicates(second, 2, REPLICATE_TOLERANCE, secondConsole), 2);
+    EXPECT_EQ(secondConsole.texts(), (std::vector<std::string>{SORTING, CHECKING}));
+    // Without replicates the points stay exactly as sorted, z unmarked.
+    EXPECT_EQ(second.z[1], 2.0);
+    EXPECT_EQ(second.z[2], 1.0);
+}
+
+TEST(SortAndRemoveReplicates, HeldValues) {
+    // The single-precision values of 0.01, 1.0e20 and 1.0e19, widened.
+    EXPECT_EQ(REPLICATE_TOLERANCE, static_cast<double>(0.01f));
+    EXPECT_EQ(REMOVED_MARK, static_cast<double>(1.0e20f));
+    EXPECT_EQ(MARKED_THRESHOLD, static_cast<double>(1.0e19f));
+}
+
+}  // namespace
+}  // namespace korvel

@@ -1,0 +1,136 @@
+#include "TriangulationChecks.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace korvel::testing {
+namespace {
+
+using Real = long double;
+
+Real twiceSignedArea(const ElevationPoint& a, const ElevationPoint& b, const ElevationPoint& c) {
+    return (Real(b.x) - a.x) * (Real(c.y) - a.y) - (Real(b.y) - a.y) * (Real(c.x) - a.x);
+}
+
+// Whether d lies strictly inside the circle through a, b, c by more than the
+// rounding margin (see delaunayViolations).
+bool inCircleBeyondMargin(const ElevationPoint& a, const ElevationPoint& b, const ElevationPoint& c,
+                          const ElevationPoint& d, Real orientation) {
+    const Real adx = Real(a.x) - d.x, ady = Real(a.y) - d.y;
+    const Real bdx = Real(b.x) - d.x, bdy = Real(b.y) - d.y;
+    const Real cdx = Real(c.x) - d.x, cdy = Real(c.y) - d.y;
+    const Real al = adx * adx + ady * ady;
+    const Real bl = bdx * bdx + bdy * bdy;
+    const Real cl = cdx * cdx + cdy * cdy;
+    const Real t1 = al * (bdx * cdy - cdx * bdy);
+    const Real t2 = bl * (cdx * ady - adx * cdy);
+    const Real t3 = cl * (adx * bdy - bdx * ady);
+    // Positive when d lies inside the circle of a counter-clockwise a, b, c.
+    const Real inCircle = (orientation > 0 ? 1 : -1) * (t1 + t2 + t3);
+    const Real permanent = al * (std::fabs(bdx * cdy) + std::fabs(cdx * bdy)) +
+                           bl * (std::fabs(cdx * ady) + std::fabs(adx * cdy)) +
+                           cl * (std::fabs(adx * bdy) + std::fabs(bdx * ady));
+    return inCircle > 1e-10L * permanent;
+}
+
+}  // namespace
+
+::testing::AssertionResult isValidTriangulation(const Triangulation& t, int n) {
+    if (t.triangleCount != 1 + 2 * n) {
+        return ::testing::AssertionFailure()
+               << "triangleCount " << t.triangleCount << ", expected " << 1 + 2 * n;
+    }
+    std::map<std::pair<int, int>, int> edgeUse;
+    Real areaSum = 0;
+    for (int s = 1; s <= t.triangleCount; ++s) {
+        const Triangle& tr = t.triangles[s];
+        if (!(1 <= tr.v1 && tr.v1 < tr.v2 && tr.v2 < tr.v3 && tr.v3 <= n + 3)) {
+            return ::testing::AssertionFailure()
+                   << "slot " << s << " has vertices " << tr.v1 << ", " << tr.v2 << ", " << tr.v3;
+        }
+        const Real area =
+            std::fabs(twiceSignedArea(t.vertices[tr.v1], t.vertices[tr.v2], t.vertices[tr.v3])) / 2;
+        if (!(area > 0)) {
+            return ::testing::AssertionFailure() << "slot " << s << " (" << tr.v1 << ", " << tr.v2
+                                                 << ", " << tr.v3 << ") has zero area";
+        }
+        areaSum += area;
+        ++edgeUse[{tr.v1, tr.v2}];
+        ++edgeUse[{tr.v1, tr.v3}];
+        ++edgeUse[{tr.v2, tr.v3}];
+    }
+    for (const auto& [edge, uses] : edgeUse) {
+        const bool outer = edge.second <= 3;
+        if (uses != (outer ? 1 : 2)) {
+            return ::testing::AssertionFailure() << "edge (" << edge.first << ", " << edge.second
+                                                 << ") belongs to " << uses << " triangles";
+        }
+    }
+    if (n >= 1) {
+        const Real d = t.extent;
+        const Real enclosing = 18 * d * d;
+        if (std::fabs(areaSum - enclosing) > 1e-12L * enclosing) {
+            return ::testing::AssertionFailure()
+                   << "areas add up to " << double(areaSum) << ", not " << double(enclosing);
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+int delaunayViolations(const Triangulation& t, int n) {
+    // Vertices ordered by x, so that only those within the x extent of a
+    // circle (widened far beyond any rounding of its centre) are tested.
+    std::vector<int> byX(n + 3);
+    for (int v = 1; v <= n + 3; ++v)
+        byX[v - 1] = v;
+    std::sort(byX.begin(), byX.end(),
+              [&](int l, int r) { return t.vertices[l].x < t.vertices[r].x; });
+
+    int violations = 0;
+    for (int s = 1; s <= t.triangleCount; ++s) {
+        const Triangle& tr = t.triangles[s];
+        const ElevationPoint& a = t.vertices[tr.v1];
+        const ElevationPoint& b = t.vertices[tr.v2];
+        const ElevationPoint& c = t.vertices[tr.v3];
+        const Real orientation = twiceSignedArea(a, b, c);
+        if (orientation == 0) {
+            ++violations;  // a zero-area triangle has no circle to be empty
+            continue;
+        }
+        // Circumcentre from the vertices: a + u with u solving
+        // 2 u . (b - a) = |b - a|^2 and 2 u . (c - a) = |c - a|^2.
+        const Real bx = Real(b.x) - a.x, by = Real(b.y) - a.y;
+        const Real cx = Real(c.x) - a.x, cy = Real(c.y) - a.y;
+        const Real bl = bx * bx + by * by, cl = cx * cx + cy * cy;
+        const Real ux = (cy * bl - by * cl) / (2 * orientation);
+        const Real uy = (bx * cl - cx * bl) / (2 * orientation);
+        const Real radius = std::sqrt(ux * ux + uy * uy);
+        const Real centreX = a.x + ux;
+        const Real reach = radius * (1 + 1e-6L) + 1e-9L;
+        const auto first = std::lower_bound(byX.begin(), byX.end(), centreX - reach,
+                                            [&](int v, Real x) { return t.vertices[v].x < x; });
+        for (auto it = first; it != byX.end() && t.vertices[*it].x <= centreX + reach; ++it) {
+            const int v = *it;
+            if (v == tr.v1 || v == tr.v2 || v == tr.v3)
+                continue;
+            if (inCircleBeyondMargin(a, b, c, t.vertices[v], orientation))
+                ++violations;
+        }
+    }
+    return violations;
+}
+
+int innerTriangleCount(const Triangulation& t) {
+    int count = 0;
+    for (int s = 1; s <= t.triangleCount; ++s) {
+        if (t.triangles[s].v1 >= 4)
+            ++count;
+    }
+    return count;
+}
+
+}  // namespace korvel::testing

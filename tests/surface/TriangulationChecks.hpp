@@ -1,0 +1,31 @@
+// Independent checks of a triangulation, computed from the vertices alone
+// (never from the stored circles), in long double.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "Triangulation.hpp"
+
+namespace korvel::testing {
+
+// Tables valid for n inserted points: triangleCount = 1 + 2n; every triangle's
+// vertex numbers ascend and lie in 1..n + 3; every triangle has positive
+// area; every edge is shared by exactly two triangles except the three edges
+// of the enclosing triangle, which belong to one; and the areas add up to the
+// enclosing triangle's 18 D^2 (relative 1e-12). Together these say that the
+// triangles tile the enclosing triangle without overlap.
+::testing::AssertionResult isValidTriangulation(const Triangulation& t, int n);
+
+// Number of (triangle, vertex) pairs in which the vertex lies strictly inside
+// the triangle's circumscribed circle by more than a rounding margin: the
+// in-circle determinant must not exceed 1e-10 times the sum of the absolute
+// values of its terms (the double-precision circles that the insertion
+// decides with are good to about 1e-16 of those terms; a real violation is of
+// the order of the terms themselves).
+int delaunayViolations(const Triangulation& t, int n);
+
+// Number of live triangles whose first vertex number is 4 or more (triangles
+// that do not touch the enclosing triangle).
+int innerTriangleCount(const Triangulation& t);
+
+}  // namespace korvel::testing
