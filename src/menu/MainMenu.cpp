@@ -100,7 +100,7 @@ void runMenu(ProgramState& state, Platform& platform) {
                 console.endProgram("NORMAL EXIT");
             case 'X':
             case 'x':
-                executeRun(state, platform);
+                executeRun(state, platform, [&] { saveDefaults(state.settings, console, platform.files); });
                 break;
             default:
                 writeInvalidEntry(console);
