@@ -1,0 +1,65 @@
+// Gathering a station's elevation points: the station point and the points of
+// the irregularly spaced elevation file within the station's maximum radius.
+//
+// The irregularly spaced elevation file holds records of three free-format
+// numbers: x, y, z, or latitude, longitude (decimal degrees, longitude positive
+// west), z for geographic stations. Positions are in the station's unitCode,
+// z in its elevationUnitCode. A record may run over several lines; anything
+// after its third number on its last line is ignored. The same file serves
+// every station, and it is read from its beginning for each.
+#pragma once
+
+#include <string>
+
+#include "ConsoleSink.hpp"
+#include "FileSystem.hpp"
+#include "LambertConformalConic.hpp"
+#include "LineSource.hpp"
+#include "PointSet.hpp"
+#include "StationHeader.hpp"
+
+namespace korvel {
+
+// Records read from the elevation file between two progress lines.
+inline constexpr int ELEVATION_PROGRESS_INTERVAL = 100;
+
+enum class GatherStatus {
+    Done,                // the point set is complete
+    ElevationError,      // a record could not be read, or a geographic record is out of range
+    ElevationOpenError,  // the elevation file could not be opened
+};
+
+// One record of the elevation file as written: x and y (latitude and longitude
+// for geographic stations) in the station's unitCode, z in its elevationUnitCode.
+struct ElevationRecord {
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+};
+
+// Reads the next record of the elevation file. EndOfFile also when the file ends
+// inside a record (that incomplete record is not used); Failure for a value that
+// is not a number or an input error.
+ReadStatus readElevationRecord(LineSource& file, ElevationRecord& record);
+
+// Adds the station point and then the file's points within station.maxRadius (km;
+// a point at exactly the radius is kept), in file order, to `points`.
+//
+// Uses station.stationXkm, stationYkm, elevationKm, maxRadius (km, as derived),
+// unitCode and elevationUnitCode. On entry points.pointCount == gridPointCount
+// (0, 144 or 384: the placed grid); afterwards gridPointCount includes the station
+// point, and entries gridPointCount+1..pointCount hold the file points: x, y in km
+// east and north of the station, z the elevation in km. The capacity MAX_POINTS is
+// shared with the grid and the station point; the first record that would exceed
+// it is dropped with a console message and the rest of the file is not read.
+//
+// elevationFileName is the 40-character blank-padded name of the settings; the
+// file is not opened when noElevationFile is set. Geographic records are placed
+// with `lambert` using the program's fixed cone. Progress and the point counts go
+// to `console`. ElevationError and ElevationOpenError leave the point set partly
+// filled; the run is to stop.
+GatherStatus gatherElevations(const StationHeader& station, const std::string& elevationFileName,
+                              bool noElevationFile, PointSet& points, FileSystem& files,
+                              LambertConformalConic& lambert, ConsoleSink& console);
+
+}  // namespace korvel
