@@ -1,0 +1,58 @@
+// The summary listing: the header of a run, one page per station and an
+// error page for a station whose grid cannot be placed.
+//
+// Every line goes out exactly as composed, its first character included,
+// and ends with CR LF; printer codes and form feeds travel inside lines.
+// The functions here compose the bytes; the run driver writes them.
+#pragma once
+
+#include <string>
+
+#include "ConsoleSink.hpp"
+#include "RadialHistogram.hpp"
+#include "RunContext.hpp"
+#include "Settings.hpp"
+#include "StationHeader.hpp"
+
+namespace korvel {
+
+// The three printer strings: a blank followed by the low-order bytes of the
+// ten codes of a set, whatever its count says (11 characters each).
+struct PrinterStrings {
+    std::string init;
+    std::string compressOn;
+    std::string compressOff;
+};
+
+PrinterStrings buildPrinterStrings(const Settings& settings);
+
+// The results of one station that its page shows.
+struct StationResult {
+    std::int32_t pointCount = 0;  // elevation points after replicate removal
+    double terrainCorrection = 0.0;  // mGal
+    RadialHistogram histogram;
+};
+
+// The summary header, once per run.
+std::string composeSummaryHeader(const PrinterStrings& codes, const Settings& settings,
+                                 const RunDate& date);
+
+// A station's listing page with the given page number.
+std::string composeStationPage(const PrinterStrings& codes, const StationHeader& station,
+                               const StationResult& result, std::int32_t pageNumber,
+                               const RunDate& date);
+
+// The console message and the listing page for a station whose grid
+// placement came back with GRID_LOCATION_ERROR or GRID_ROTATED.
+void writeGridErrorMessage(const StationHeader& station, std::int32_t stationNumber,
+                           ConsoleSink& console);
+std::string composeGridErrorPage(const PrinterStrings& codes, const StationHeader& station,
+                                 std::int32_t stationNumber, std::int32_t pageNumber);
+
+// The number of triangles counted over the first binCount bins.
+std::int32_t prismCount(const RadialHistogram& histogram, int binCount);
+// 100 divided by the largest contribution of the first binCount bins, or 1
+// when no bin contributes more than 0.
+double histogramScale(const RadialHistogram& histogram, int binCount);
+
+}  // namespace korvel

@@ -1,0 +1,27 @@
+// The computation of one station's terrain correction from its gathered
+// points: replicate removal, triangulation and the prism summation.
+#pragma once
+
+#include "ConsoleSink.hpp"
+#include "Listing.hpp"
+#include "PointSet.hpp"
+#include "Settings.hpp"
+#include "StationHeader.hpp"
+#include "Triangulation.hpp"
+#include "Triangulator.hpp"
+
+namespace korvel {
+
+// Working tables of one station, allocated once and reused.
+struct StationWorkspace {
+    Triangulator triangulator;
+    Triangulation triangulation;
+};
+
+// Sorts the points and removes replicates, triangulates them and sums the
+// prism attractions, writing the console records of each step. The point
+// set is reordered and shortened in place.
+StationResult computeStation(const StationHeader& station, PointSet& points, const Settings& settings,
+                             StationWorkspace& workspace, ConsoleSink& console);
+
+}  // namespace korvel
