@@ -1,0 +1,51 @@
+// The terrain correction of one station: the vertical attraction of the
+// terrain between the station level and the triangulated terrain surface,
+// summed prism by prism, with water between sea level and a sea floor.
+#pragma once
+
+#include "ConsoleSink.hpp"
+#include "RadialHistogram.hpp"
+#include "Triangulation.hpp"
+
+namespace korvel {
+
+// A prism attraction (km) times a density (g/cm3) times this is an attraction
+// in mGal (nominal 6.67, the held single-precision value).
+inline constexpr double GRAVITY_FACTOR = 6.670000076293945;
+// Centroid distance beyond which a small triangle is a vertical line element, km.
+inline constexpr double FAR_FIELD_DISTANCE = 15.0;
+// Largest plan area of a triangle taken as a line element in the far field, km^2.
+inline constexpr double FAR_FIELD_AREA = 0.5;
+// A progress record is written for every triangle slot that is a multiple of this.
+inline constexpr int PROGRESS_INTERVAL = 50;
+
+// The station's values the summation needs.
+struct TerrainParameters {
+    double elevationKm = 0.0;   // station elevation, km (may be negative)
+    double maxRadius = 0.0;     // radius of the terrain taken into account, km (0.5 to 50)
+    double rockDensity = 0.0;   // rock density, g/cm3
+    double waterDensity = 0.0;  // water density, g/cm3
+};
+
+// Adds the terrain correction of the triangulated surface, in mGal, to
+// `terrainCorrection`, and each used triangle's contribution and count to the
+// bin of its centroid distance in `histogram` (bin n: n - 1 to n km). The
+// caller clears both before the station.
+//
+// Triangle slots 1..triangleCount are taken in order. A triangle is left out
+// when it touches the enclosing triangle (first vertex number below 4), when
+// its squared circumradius (km^2) is not less than `surface.extent` (km), or
+// when its centroid lies at `maxRadius` or beyond. The prism bases lie at the
+// station level, the station elevation or sea level for a station below sea
+// level; where the terrain lies below sea level the water above it has the
+// water density. Triangles farther than FAR_FIELD_DISTANCE with an area of at
+// most FAR_FIELD_AREA are taken as vertical line elements.
+//
+// Console: a blinking start record, a progress record for every
+// PROGRESS_INTERVAL-th slot and a closing record, all overwriting the current
+// line. Reports no error.
+void sumTerrainCorrection(const Triangulation& surface, const TerrainParameters& parameters,
+                          RadialHistogram& histogram, double& terrainCorrection,
+                          ConsoleSink& console);
+
+}  // namespace korvel

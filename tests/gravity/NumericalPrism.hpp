@@ -1,0 +1,14 @@
+// An independent evaluation of the prism attraction for the tests: adaptive
+// Gauss-Legendre quadrature of the area integral of 1/r - 1/sqrt(r^2 + h^2)
+// over the triangle, with the station's 1/r singularity removed by a
+// coordinate change.
+#pragma once
+
+namespace korvel::testing {
+
+// The area integral over the plan triangle of the three vertices of
+// 1/r - 1/sqrt(r^2 + h^2), r the distance from the origin (the station) and h
+// the height of the plane through the vertices. Relative accuracy about 1e-11.
+double numericalPrismIntegral(const double x[3], const double y[3], const double z[3]);
+
+}  // namespace korvel::testing
