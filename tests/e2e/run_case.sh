@@ -10,6 +10,8 @@
 # A case folder holds:
 #   input.txt            console input (none: empty input)
 #   files/               files present in the working directory at start
+#   files_from           optional: a folder of the repository (one line, relative to its
+#                        root) whose files are copied in first, such as examples
 #   expected/transcript  the expected console output
 #   expected/files/      files expected in the working directory afterwards
 #   expected/absent      optional: names of files that must not exist afterwards
@@ -23,6 +25,11 @@ name=$(basename "$case_dir")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/korvel-e2e.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+root=$(realpath "$(dirname "$0")/../..")
+if [ -f "$case_dir/files_from" ]; then
+    from=$(head -n 1 "$case_dir/files_from")
+    for f in "$root/$from"/*; do [ -f "$f" ] && cp "$f" "$work/"; done
+fi
 if [ -d "$case_dir/files" ]; then cp -a "$case_dir/files/." "$work/"; fi
 input=/dev/null
 [ -f "$case_dir/input.txt" ] && input="$case_dir/input.txt"
@@ -46,6 +53,7 @@ if [ $bless -eq 1 ]; then
         [ -f "$f" ] || continue
         base=$(basename "$f")
         if [ -f "$case_dir/files/$base" ] && cmp -s "$f" "$case_dir/files/$base"; then continue; fi
+        if [ -f "$case_dir/files_from" ] && [ -f "$root/$from/$base" ] && cmp -s "$f" "$root/$from/$base"; then continue; fi
         normalise "$f" >"$case_dir/expected/files/$base"
     done
     echo "blessed $name (exit status $status)"
