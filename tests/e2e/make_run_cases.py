@@ -113,3 +113,7 @@ w(C + "/run_save_dialogue/input.txt", "\nG\n2.5\nX\nY\n\n\n", False)
 w(C + "/run_save_declined/files/STATION.DAT", "\n".join(small) + "\n")
 w(C + "/run_save_declined/files/DEFAULT.CFG", cfg(elev="NOT USED", codes=False))
 w(C + "/run_save_declined/input.txt", "\nH\n1.0\nX\nn\n", False)
+# The summary destination fails on its first flush (the device of a full disk).
+w(C + "/run_summary_write_failure/files/STATION.DAT", "\n".join(small) + "\n")
+w(C + "/run_summary_write_failure/files/DEFAULT.CFG", cfg(summary="/dev/full", elev="NOT USED"))
+w(C + "/run_summary_write_failure/input.txt", "\nX\nY\n", False)
