@@ -18,6 +18,10 @@ int main() {
     SystemClock clock;
     Platform platform{console, files, devices, clock};
     auto state = std::make_unique<ProgramState>();
+#ifdef KORVEL_STRAIGHTFORWARD
+    // The reference build for tests and benchmarks: the straightforward run.
+    state->runOptions = RunOptions::straightforward();
+#endif
     // Whatever ends the program, the summary destination is flushed and closed.
     console.setExitHook([&state] {
         if (state->summary) state->summary->close();

@@ -7,6 +7,7 @@
 #include "LambertConformalConic.hpp"
 #include "OutputStream.hpp"
 #include "RunContext.hpp"
+#include "RunOptions.hpp"
 #include "Settings.hpp"
 
 namespace korvel {
@@ -20,6 +21,8 @@ struct ProgramState {
     std::unique_ptr<OutputStream> summary;
     // The Lambert cone set-up, built on first use.
     LambertConformalConic lambert;
+    // How runs compute (fixed for the program).
+    RunOptions runOptions;
 };
 
 }  // namespace korvel

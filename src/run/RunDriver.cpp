@@ -1,7 +1,12 @@
 #include "RunDriver.hpp"
 
+#include <algorithm>
+#include <deque>
+#include <future>
 #include <memory>
+#include <span>
 #include <string>
+#include <thread>
 
 #include "ConsoleLineModel.hpp"
 #include "ElevationGathering.hpp"
@@ -11,6 +16,7 @@
 #include "StationComputation.hpp"
 #include "StationReader.hpp"
 #include "SummaryDestination.hpp"
+#include "WorkerPool.hpp"
 
 namespace korvel {
 
@@ -50,7 +56,26 @@ std::unique_ptr<OutputStream> openSummaryDestination(Settings& settings, Platfor
     }
 }
 
-// One run over the station file.
+// One station on its way through the run: read and placed by the main thread,
+// computed by a worker, and written out by the main thread in station order.
+struct StationJob {
+    enum class Kind { Compute, GridError, Stop };
+    Kind kind = Kind::Compute;
+    std::int32_t stationNumber = 0;
+    StationHeader station;
+    std::unique_ptr<PointSet> points;
+    // Everything the station writes to the console, in order.
+    RecordingConsole console;
+    StationResult result;
+    std::promise<void> finished;
+    std::future<void> ready = finished.get_future();
+};
+
+// One run over the station file. Stations are read in order; each is
+// computed on a worker while the next ones are read, and a single writer
+// shows each station's console output and writes its page strictly in
+// station order, so that the console and the listing are exactly those of
+// stations computed one after the other, also when a station stops the run.
 class Run {
 public:
     Run(ProgramState& state, Platform& platform, std::unique_ptr<InputFile> stations,
@@ -60,67 +85,149 @@ public:
           console_(platform.console),
           stations_(std::move(stations)),
           summary_(summary),
-          codes_(buildPrinterStrings(state.settings)) {}
+          codes_(buildPrinterStrings(state.settings)),
+          threads_(workerCount(state.runOptions)) {
+        if (threads_ > 1) pool_ = std::make_unique<WorkerPool>(threads_);
+    }
 
     [[noreturn]] void execute() {
         emit(composeSummaryHeader(codes_, state_.settings, state_.context.runDate));
         state_.context.stationNumber = 0;
+        const std::size_t window = static_cast<std::size_t>(2 * threads_ + 1);
         for (;;) {
-            StationHeader station;
-            const StationReadStatus status = readStation(*stations_, station);
-            if (status == StationReadStatus::EndOfFile) break;
-            if (status == StationReadStatus::ReadError) headerErrorStop();
-            processStation(station);
+            std::unique_ptr<StationJob> job = readNextStation();
+            if (!job) break;
+            const bool stops = job->kind == StationJob::Kind::Stop;
+            if (job->kind == StationJob::Kind::Compute) {
+                dispatch(*job);
+            } else {
+                job->finished.set_value();
+            }
+            pending_.push_back(std::move(job));
+            if (stops) break;
+            while (pending_.size() >= window) writeNextStation();
         }
+        while (!pending_.empty()) writeNextStation();
         finish();
     }
 
 private:
-    void processStation(StationHeader& station) {
+    static int workerCount(const RunOptions& options) {
+        // Stations read from the elevation file one by one share its reader
+        // and the projection set-up, so they are computed one at a time.
+        if (!options.readElevationsOnce) return 1;
+        if (options.threads > 0) return options.threads;
+        return std::max(1u, std::thread::hardware_concurrency());
+    }
+
+    // Reads the next station and does everything that depends on the order
+    // of the station file: the header, its checks, the grid and its placement.
+    std::unique_ptr<StationJob> readNextStation() {
+        auto job = std::make_unique<StationJob>();
+        StationHeader& station = job->station;
+        ConsoleSink& console = job->console;
+        const StationReadStatus status = readStation(*stations_, station);
+        if (status == StationReadStatus::EndOfFile) return nullptr;
+        if (status == StationReadStatus::ReadError) return stopJob(std::move(job), HEADER_STOP);
         RunContext& context = state_.context;
-        ++context.stationNumber;
-        console_.emptyLine();
-        console_.emptyLine();
-        console_.line(LineBuilder(" CALCULATING T.C. FOR STATION # ")
-                          .I(context.stationNumber, 4)
-                          .lit(" WITH I.D. :"));
-        console_.line(LineBuilder().X(1).A(station.stationId, 79));
-        console_.emptyLine();
-        console_.emptyLine();
-        if (!checkStation(station)) headerErrorStop();
+        job->stationNumber = ++context.stationNumber;
+        console.emptyLine();
+        console.emptyLine();
+        console.line(LineBuilder(" CALCULATING T.C. FOR STATION # ").I(job->stationNumber, 4).lit(" WITH I.D. :"));
+        console.line(LineBuilder().X(1).A(station.stationId, 79));
+        console.emptyLine();
+        console.emptyLine();
+        if (!checkStation(station)) return stopJob(std::move(job), HEADER_STOP);
         deriveStation(station, state_.lambert);
-        points_.pointCount = 0;
-        points_.gridPointCount = 0;
-        if (!readStationGrid(*stations_, station, points_)) gridErrorStop();
+        job->points = std::make_unique<PointSet>();
+        PointSet& points = *job->points;
+        if (!readStationGrid(*stations_, station, points)) return stopJob(std::move(job), GRID_STOP);
         if (station.gridType == GRID_OUTER || station.gridType == GRID_WITH_INNER) {
-            placeGrid(station, points_, state_.lambert);
+            placeGrid(station, points, state_.lambert);
             if (station.gridType == GRID_LOCATION_ERROR || station.gridType == GRID_ROTATED) {
-                writeGridErrorMessage(station, context.stationNumber, console_);
-                emit(composeGridErrorPage(codes_, station, context.stationNumber, context.pageNumber));
-                ++context.pageNumber;
-                return;
+                writeGridErrorMessage(station, job->stationNumber, console);
+                job->kind = StationJob::Kind::GridError;
+                job->points.reset();
             }
         }
+        return job;
+    }
+
+    // Hands a station to a worker, or computes it here when there is one thread.
+    void dispatch(StationJob& job) {
+        auto task = [this, &job](StationWorkspace& workspace) {
+            compute(job, workspace);
+            job.finished.set_value();
+        };
+        if (pool_) {
+            pool_->submit(task);
+        } else {
+            task(workspace_);
+        }
+    }
+
+    // Gathers the station's points and computes its correction; runs on a worker.
+    void compute(StationJob& job, StationWorkspace& workspace) {
+        ConsoleSink& console = job.console;
+        PointSet& points = *job.points;
         const GatherStatus gathered =
-            gatherElevations(station, state_.settings.elevationFileName, state_.flags.noElevationFile,
-                             points_, platform_.files, state_.lambert, console_);
-        if (gathered == GatherStatus::ElevationError) {
-            stop({"", "", " *** ERROR *** PLEASE CHECK ELEVATION FILE"});
+            gatherElevations(job.station, state_.settings.elevationFileName, state_.flags.noElevationFile,
+                             points, platform_.files, state_.lambert, console);
+        if (gathered != GatherStatus::Done) {
+            if (gathered == GatherStatus::ElevationError) {
+                recordStop(job, ELEVATION_STOP);
+            } else {
+                recordStop(job, ELEVATION_OPEN_STOP);
+            }
+            return;
         }
-        if (gathered == GatherStatus::ElevationOpenError) {
-            stop({"  *** ERROR *** cannot open elevation file"});
+        workspace.literalTriangulation = !state_.runOptions.fastTriangulation;
+        job.result = computeStation(job.station, points, state_.settings, workspace, console);
+        console.emptyLine();
+        console.line(LineBuilder(" CALCULATED T.C. FOR STATION # ").I(job.stationNumber, 4).lit(" WITH I.D. :"));
+        console.line(LineBuilder().X(1).A(job.station.stationId, 79));
+        console.line(LineBuilder(" IS ").F(job.result.terrainCorrection, 9, 4).lit(" mGal"));
+        console.emptyLine();
+        console.emptyLine();
+        job.points.reset();
+    }
+
+    // Shows the oldest pending station and writes its page; ends the run at a stop.
+    void writeNextStation() {
+        std::unique_ptr<StationJob> job = std::move(pending_.front());
+        pending_.pop_front();
+        job->ready.wait();
+        job->console.replayTo(console_);
+        RunContext& context = state_.context;
+        switch (job->kind) {
+            case StationJob::Kind::Compute:
+                emit(composeStationPage(codes_, job->station, job->result, context.pageNumber, context.runDate));
+                ++context.pageNumber;
+                break;
+            case StationJob::Kind::GridError:
+                emit(composeGridErrorPage(codes_, job->station, job->stationNumber, context.pageNumber));
+                ++context.pageNumber;
+                break;
+            case StationJob::Kind::Stop:
+                endProgram();
         }
-        const StationResult result = computeStation(station, points_, state_.settings, workspace_, console_);
-        console_.emptyLine();
-        console_.line(LineBuilder(" CALCULATED T.C. FOR STATION # ")
-                          .I(context.stationNumber, 4)
-                          .lit(" WITH I.D. :"));
-        console_.line(LineBuilder().X(1).A(station.stationId, 79));
-        console_.line(LineBuilder(" IS ").F(result.terrainCorrection, 9, 4).lit(" mGal"));
-        console_.emptyLine();
-        console_.emptyLine();
-        emit(composeStationPage(codes_, station, result, context.pageNumber, context.runDate));
-        ++context.pageNumber;
+    }
+
+    static constexpr std::string_view HEADER_STOP[] = {"", "", " *** ERROR *** PLEASE CHECK STATION HEADER"};
+    static constexpr std::string_view GRID_STOP[] = {"  *** ERROR *** PLEASE CHECK STATION GRID FILE"};
+    static constexpr std::string_view ELEVATION_STOP[] = {"", "", " *** ERROR *** PLEASE CHECK ELEVATION FILE"};
+    static constexpr std::string_view ELEVATION_OPEN_STOP[] = {"  *** ERROR *** cannot open elevation file"};
+
+    static void recordStop(StationJob& job, std::span<const std::string_view> lines) {
+        for (std::string_view line : lines) job.console.line(line);
+        job.kind = StationJob::Kind::Stop;
+        job.points.reset();
+    }
+
+    static std::unique_ptr<StationJob> stopJob(std::unique_ptr<StationJob> job,
+                                               std::span<const std::string_view> lines) {
+        recordStop(*job, lines);
+        return job;
     }
 
     // Writes a finished part of the listing and pushes it to the destination,
@@ -138,14 +245,12 @@ private:
         console_.line(" *** ERROR *** CANNOT WRITE TO THE SUMMARY FILE OR PRINTER");
         console_.line(LineBuilder().X(1).A(state_.settings.summaryFileName, NAME_LENGTH));
         console_.line(" THE PAGES WRITTEN BEFORE THIS ERROR ARE KEPT.");
-        console_.endProgram(std::nullopt);
+        endProgram();
     }
 
-    [[noreturn]] void headerErrorStop() { stop({"", "", " *** ERROR *** PLEASE CHECK STATION HEADER"}); }
-    [[noreturn]] void gridErrorStop() { stop({"  *** ERROR *** PLEASE CHECK STATION GRID FILE"}); }
-
-    [[noreturn]] void stop(std::initializer_list<std::string_view> lines) {
-        for (std::string_view line : lines) console_.line(line);
+    // Ends the program once no worker is busy any more.
+    [[noreturn]] void endProgram() {
+        if (pool_) pool_->stop();
         console_.endProgram(std::nullopt);
     }
 
@@ -161,7 +266,7 @@ private:
         console_.line("  PROCESSING FINISHED ");
         console_.line(LineBuilder("  YOUR RESULTS ARE ON : ").A(state_.settings.summaryFileName, 30));
         for (int k = 0; k < 5; ++k) console_.line("+\a");
-        console_.endProgram(std::nullopt);
+        endProgram();
     }
 
     ProgramState& state_;
@@ -170,8 +275,10 @@ private:
     std::unique_ptr<InputFile> stations_;
     std::unique_ptr<OutputStream>& summary_;
     PrinterStrings codes_;
-    PointSet points_;
-    StationWorkspace workspace_;
+    int threads_;
+    StationWorkspace workspace_;  // for computing on this thread
+    std::unique_ptr<WorkerPool> pool_;
+    std::deque<std::unique_ptr<StationJob>> pending_;
 };
 
 }  // namespace

@@ -16,6 +16,9 @@ namespace korvel {
 struct StationWorkspace {
     Triangulator triangulator;
     Triangulation triangulation;
+    // Test every triangle at every insertion (the reference method) instead
+    // of the accelerated search; both give the same tables.
+    bool literalTriangulation = false;
 };
 
 // Sorts the points and removes replicates, triangulates them and sums the

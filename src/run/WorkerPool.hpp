@@ -1,0 +1,41 @@
+// A fixed set of worker threads, each with a workspace of its own, that run
+// tasks in the order they were submitted.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "StationComputation.hpp"
+
+namespace korvel {
+
+class WorkerPool {
+public:
+    using Task = std::function<void(StationWorkspace&)>;
+
+    // threads >= 1.
+    explicit WorkerPool(int threads);
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    void submit(Task task);
+    // Lets the running tasks finish, drops the waiting ones and joins the threads.
+    void stop();
+
+private:
+    void work(StationWorkspace& workspace);
+
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<Task> tasks_;
+    bool stopping_ = false;
+    std::vector<std::unique_ptr<StationWorkspace>> workspaces_;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace korvel
