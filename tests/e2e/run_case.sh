@@ -15,6 +15,7 @@
 #   expected/transcript  the expected console output
 #   expected/files/      files expected in the working directory afterwards
 #   expected/absent      optional: names of files that must not exist afterwards
+#   read_only            optional: names of files made read-only before the run
 # The run date in listings is replaced by DD/MM/YYYY before comparing.
 set -u
 bless=0
@@ -31,6 +32,9 @@ if [ -f "$case_dir/files_from" ]; then
     for f in "$root/$from"/*; do [ -f "$f" ] && cp "$f" "$work/"; done
 fi
 if [ -d "$case_dir/files" ]; then cp -a "$case_dir/files/." "$work/"; fi
+if [ -f "$case_dir/read_only" ]; then
+    while read -r base; do [ -n "$base" ] && chmod a-w "$work/$base"; done <"$case_dir/read_only"
+fi
 input=/dev/null
 [ -f "$case_dir/input.txt" ] && input="$case_dir/input.txt"
 
