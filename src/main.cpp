@@ -1,5 +1,6 @@
 // KORVEL: gravity terrain corrections from triangulated elevations.
 // main only wires the machine's services to the menu.
+#include <csignal>
 #include <cstdlib>
 
 #include "MainMenu.hpp"
@@ -11,6 +12,9 @@
 
 int main() {
     using namespace korvel;
+    // A printer, pipe or terminal that goes away makes writes fail, and the
+    // program reports it, instead of being killed by SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     StandardTerminal terminal;
     Console console(terminal, [] { std::exit(0); });
     PosixFileSystem files;
