@@ -22,6 +22,7 @@ bench: $(BUILD)/CMakeCache.txt
 	cmake -S . -B $(BUILD) -DKORVEL_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	@for b in $(BUILD)/*_bench; do [ -x "$$b" ] && "$$b"; done
+	bench/run_survey.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)
