@@ -28,7 +28,8 @@ int main() {
 #endif
     // Whatever ends the program, the summary destination is flushed and closed.
     console.setExitHook([&state] {
-        if (state->summary) state->summary->close();
+        if (state->summary)
+            state->summary->close();
     });
     runMenu(*state, platform);
 }

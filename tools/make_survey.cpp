@@ -41,24 +41,32 @@ void writeStation(std::FILE* f, int k, double x, double y, double radius, int gr
     // Grid corner 2.75 km west and north of the station: an unrotated grid.
     const double cx = x - 2750.0, cy = y + 2750.0;
     std::fprintf(f, "%d %.2f %.2f\r\n", gridType, cx, cy);
-    if (gridType == 0) return;
+    if (gridType == 0)
+        return;
     std::vector<double> heights;
-    auto outer = [&](int i, int j) { heights.push_back(terrain(cx + 500.0 * (i - 1), cy - 500.0 * (j - 1))); };
+    auto outer = [&](int i, int j) {
+        heights.push_back(terrain(cx + 500.0 * (i - 1), cy - 500.0 * (j - 1)));
+    };
     for (int j = 1; j <= 12; ++j) {
         if (gridType == 1 || j < 5 || j > 8) {
-            for (int i = 1; i <= 12; ++i) outer(i, j);
+            for (int i = 1; i <= 12; ++i)
+                outer(i, j);
             continue;
         }
-        for (int i = 1; i <= 4; ++i) outer(i, j);
+        for (int i = 1; i <= 4; ++i)
+            outer(i, j);
         const double fx = cx + 1500.0 + 312.5, fy = cy - 500.0 * (j - 1) + 187.5;
         for (int kk = 1; kk <= 4; ++kk) {
-            for (int m = 1; m <= 16; ++m) heights.push_back(terrain(fx + 125.0 * (m - 1), fy - 125.0 * (kk - 1)));
+            for (int m = 1; m <= 16; ++m)
+                heights.push_back(terrain(fx + 125.0 * (m - 1), fy - 125.0 * (kk - 1)));
         }
-        for (int i = 9; i <= 12; ++i) outer(i, j);
+        for (int i = 9; i <= 12; ++i)
+            outer(i, j);
     }
     for (std::size_t n = 0; n < heights.size(); ++n) {
         std::fprintf(f, "%6ld", std::lround(heights[n]));
-        if (n % 12 == 11) std::fputs("\r\n", f);
+        if (n % 12 == 11)
+            std::fputs("\r\n", f);
     }
 }
 
@@ -78,7 +86,8 @@ int main(int argc, char** argv) {
     std::uniform_real_distribution<double> noise(-1.5, 1.5);
 
     std::FILE* elev = std::fopen((dir + "/ELEV.DAT").c_str(), "wb");
-    if (elev == nullptr) return 1;
+    if (elev == nullptr)
+        return 1;
     for (int r = 0; r < side; ++r) {
         const double y = ORIGIN_Y_M + SPACING_M * (side - 1 - r);
         for (int c = 0; c < side; ++c) {
@@ -91,7 +100,8 @@ int main(int argc, char** argv) {
     const double extent = SPACING_M * (side - 1);
     std::uniform_real_distribution<double> where(0.1 * extent, 0.9 * extent);
     std::FILE* st = std::fopen((dir + "/STATION.DAT").c_str(), "wb");
-    if (st == nullptr) return 1;
+    if (st == nullptr)
+        return 1;
     for (int k = 1; k <= stations; ++k) {
         const double x = ORIGIN_X_M + where(rng), y = ORIGIN_Y_M + where(rng);
         writeStation(st, k, x, y, radius, k % 7 == 0 ? 2 : k % 5 == 0 ? 1 : 0);
@@ -99,11 +109,13 @@ int main(int argc, char** argv) {
     std::fclose(st);
 
     std::FILE* cfg = std::fopen((dir + "/DEFAULT.CFG").c_str(), "wb");
-    if (cfg == nullptr) return 1;
+    if (cfg == nullptr)
+        return 1;
     std::fprintf(cfg, "%-40s\r\n%-40s\r\n%-40s\r\n", "STATION.DAT", "ELEV.DAT", "SUMMARY.LST");
     std::fprintf(cfg, "%5d%5d%5d\r\n", 0, 0, 0);
     for (int s = 0; s < 3; ++s) {
-        for (int k = 0; k < 10; ++k) std::fprintf(cfg, "%5d", 32);
+        for (int k = 0; k < 10; ++k)
+            std::fprintf(cfg, "%5d", 32);
         std::fputs("\r\n", cfg);
     }
     std::fprintf(cfg, "%10.3f\r\n%10.3f\r\n", 2.67, 1.03);

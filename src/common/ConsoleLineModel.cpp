@@ -41,14 +41,16 @@ std::string ConsoleLineModel::beforeRead() {
 
 std::string ConsoleLineModel::afterRead(std::string_view answer, bool echoed) {
     state_ = State::Fresh;
-    if (echoed) return {};
+    if (echoed)
+        return {};
     std::string out(answer);
     out += LINE_END;
     return out;
 }
 
 std::string ConsoleLineModel::finish() {
-    if (state_ == State::Fresh) return {};
+    if (state_ == State::Fresh)
+        return {};
     state_ = State::Fresh;
     return std::string(LINE_END);
 }

@@ -20,7 +20,7 @@ namespace korvel {
 inline constexpr std::string_view CLEAR_SCREEN = "\x1b[2J";
 
 class ConsoleLineModel {
-public:
+  public:
     std::string line(std::string_view composed);
     std::string prompt(std::string_view composed);
     // Bytes to write before a console line is read.
@@ -31,7 +31,7 @@ public:
     // Ends a line that is still open (program end).
     std::string finish();
 
-private:
+  private:
     enum class State { Fresh, LineOpen, PromptOpen };
     std::string compose(std::string_view composed);
     State state_ = State::Fresh;

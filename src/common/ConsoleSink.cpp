@@ -11,7 +11,8 @@ void ConsoleSink::freeLine(std::string_view text) {
 std::vector<std::string> RecordingConsole::texts() const {
     std::vector<std::string> out;
     out.reserve(records.size());
-    for (const auto& r : records) out.push_back(r.text);
+    for (const auto& r : records)
+        out.push_back(r.text);
     return out;
 }
 

@@ -12,7 +12,7 @@
 namespace korvel {
 
 class ConsoleSink {
-public:
+  public:
     virtual ~ConsoleSink() = default;
     // A composed line; its line end follows when the next line starts.
     virtual void line(std::string_view composed) = 0;
@@ -28,14 +28,18 @@ public:
 // A sink that keeps the records, for tests and for collecting a station's
 // console output before it is shown.
 class RecordingConsole : public ConsoleSink {
-public:
+  public:
     struct Record {
         std::string text;
         bool isPrompt = false;
         friend bool operator==(const Record&, const Record&) = default;
     };
-    void line(std::string_view composed) override { records.push_back({std::string(composed), false}); }
-    void prompt(std::string_view composed) override { records.push_back({std::string(composed), true}); }
+    void line(std::string_view composed) override {
+        records.push_back({std::string(composed), false});
+    }
+    void prompt(std::string_view composed) override {
+        records.push_back({std::string(composed), true});
+    }
     // The texts of all records, prompts included.
     std::vector<std::string> texts() const;
     // Replays the records into another sink, in order.
@@ -46,7 +50,7 @@ public:
 
 // A sink that drops everything.
 class NullConsole : public ConsoleSink {
-public:
+  public:
     void line(std::string_view) override {}
     void prompt(std::string_view) override {}
 };

@@ -9,8 +9,10 @@ namespace korvel {
 namespace {
 
 std::string fit(std::string digits, int w) {
-    if (w <= 0) return {};
-    if (static_cast<int>(digits.size()) > w) return std::string(w, '*');
+    if (w <= 0)
+        return {};
+    if (static_cast<int>(digits.size()) > w)
+        return std::string(w, '*');
     return std::string(w - digits.size(), ' ') + digits;
 }
 
@@ -36,8 +38,10 @@ std::string roundedDecimal(double value, int d) {
     std::string text = longer.substr(0, d == 0 ? point : cut);
     int i = static_cast<int>(text.size()) - 1;
     for (; i >= 0; --i) {
-        if (text[i] == '.') continue;
-        if (text[i] == '-') break;
+        if (text[i] == '.')
+            continue;
+        if (text[i] == '-')
+            break;
         if (text[i] == '9') {
             text[i] = '0';
         } else {
@@ -52,24 +56,31 @@ std::string roundedDecimal(double value, int d) {
 
 }  // namespace
 
-std::string formatI(std::int64_t value, int w) { return formatI(value, w, 1); }
+std::string formatI(std::int64_t value, int w) {
+    return formatI(value, w, 1);
+}
 
 std::string formatI(std::int64_t value, int w, int m) {
     const bool negative = value < 0;
     // Magnitude as unsigned so that the most negative value has a magnitude too.
-    std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value)
-                                       : static_cast<std::uint64_t>(value);
+    std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     std::string digits = std::to_string(magnitude);
-    if (m == 0 && magnitude == 0) digits.clear();  // I4.0 of zero is all blanks
-    if (static_cast<int>(digits.size()) < m) digits = std::string(m - digits.size(), '0') + digits;
-    if (negative) digits = '-' + digits;
+    if (m == 0 && magnitude == 0)
+        digits.clear();  // I4.0 of zero is all blanks
+    if (static_cast<int>(digits.size()) < m)
+        digits = std::string(m - digits.size(), '0') + digits;
+    if (negative)
+        digits = '-' + digits;
     return fit(std::move(digits), w);
 }
 
 std::string formatF(double value, int w, int d) {
-    if (!std::isfinite(value)) return std::string(std::max(w, 0), '*');
+    if (!std::isfinite(value))
+        return std::string(std::max(w, 0), '*');
     std::string text = roundedDecimal(value, d);
-    if (d == 0) text += '.';  // F w.0 still shows its decimal point
+    if (d == 0)
+        text += '.';  // F w.0 still shows its decimal point
     // The leading zero of a value below 1 is optional: it is dropped when the
     // field has no room for it.
     if (static_cast<int>(text.size()) == w + 1) {
@@ -83,13 +94,16 @@ std::string formatF(double value, int w, int d) {
 }
 
 std::string formatA(std::string_view text, int w) {
-    if (w <= 0) return {};
-    if (static_cast<int>(text.size()) >= w) return std::string(text.substr(0, w));
+    if (w <= 0)
+        return {};
+    if (static_cast<int>(text.size()) >= w)
+        return std::string(text.substr(0, w));
     return std::string(w - text.size(), ' ') + std::string(text);
 }
 
 LineBuilder& LineBuilder::lit(std::string_view text) {
-    if (column_ > text_.size()) text_.resize(column_, ' ');
+    if (column_ > text_.size())
+        text_.resize(column_, ' ');
     for (char c : text) {
         if (column_ < text_.size()) {
             text_[column_] = c;
@@ -102,25 +116,30 @@ LineBuilder& LineBuilder::lit(std::string_view text) {
 }
 
 LineBuilder& LineBuilder::X(int n) {
-    if (n > 0) column_ += static_cast<std::size_t>(n);
+    if (n > 0)
+        column_ += static_cast<std::size_t>(n);
     // Blanks that end a line still count: they are written out.
-    if (column_ > text_.size()) text_.resize(column_, ' ');
+    if (column_ > text_.size())
+        text_.resize(column_, ' ');
     return *this;
 }
 
 LineBuilder& LineBuilder::T(int column) {
     column_ = column > 1 ? static_cast<std::size_t>(column - 1) : 0;
-    if (column_ > text_.size()) text_.resize(column_, ' ');
+    if (column_ > text_.size())
+        text_.resize(column_, ' ');
     return *this;
 }
 
 LineBuilder& LineBuilder::I(std::span<const std::int32_t> values, int w) {
-    for (auto v : values) I(v, w);
+    for (auto v : values)
+        I(v, w);
     return *this;
 }
 
 LineBuilder& LineBuilder::F(std::span<const double> values, int w, int d) {
-    for (auto v : values) F(v, w, d);
+    for (auto v : values)
+        F(v, w, d);
     return *this;
 }
 

@@ -26,7 +26,7 @@ std::string formatA(std::string_view text, int w);
 // T moves the column (forward with blanks, or back so that later fields
 // overwrite), as fixed-column output does.
 class LineBuilder {
-public:
+  public:
     LineBuilder() = default;
     explicit LineBuilder(std::string_view text) { lit(text); }
 
@@ -44,7 +44,7 @@ public:
     const std::string& str() const { return text_; }
     operator std::string_view() const { return text_; }
 
-private:
+  private:
     std::string text_;
     std::size_t column_ = 0;  // 0-based position of the next character
 };

@@ -8,19 +8,24 @@
 namespace korvel {
 
 std::optional<double> readFixedField(std::string_view line, std::size_t start, int w, int d) {
-    if (start >= line.size()) return 0.0;
+    if (start >= line.size())
+        return 0.0;
     const std::string_view field = line.substr(start, static_cast<std::size_t>(w));
     std::string compact;
     for (char c : field) {
-        if (c != ' ') compact.push_back(c);
+        if (c != ' ')
+            compact.push_back(c);
     }
-    if (compact.empty()) return 0.0;
+    if (compact.empty())
+        return 0.0;
     const auto value = parseReal(compact);
-    if (!value) return std::nullopt;
+    if (!value)
+        return std::nullopt;
     if (d > 0 && compact.find('.') == std::string::npos) {
         // No decimal point: the last d digits of the mantissa are decimals.
         const double scaled = *value / std::pow(10.0, d);
-        if (!std::isfinite(scaled)) return std::nullopt;
+        if (!std::isfinite(scaled))
+            return std::nullopt;
         return scaled;
     }
     return value;
@@ -29,7 +34,8 @@ std::optional<double> readFixedField(std::string_view line, std::size_t start, i
 bool readFixedFields(std::string_view line, int w, int d, std::span<double> values) {
     for (std::size_t k = 0; k < values.size(); ++k) {
         const auto value = readFixedField(line, k * static_cast<std::size_t>(w), w, d);
-        if (!value) return false;
+        if (!value)
+            return false;
         values[k] = *value;
     }
     return true;

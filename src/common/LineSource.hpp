@@ -10,7 +10,7 @@ namespace korvel {
 enum class ReadStatus { Ok, EndOfFile, Failure };
 
 class LineSource {
-public:
+  public:
     virtual ~LineSource() = default;
     // The next line without its line end (LF or CR LF). EndOfFile when no
     // line is left; Failure when the input cannot be read.

@@ -25,8 +25,9 @@ struct PointSet {
     std::array<double, MAX_POINTS + 1> x{};
     std::array<double, MAX_POINTS + 1> y{};
     std::array<double, MAX_POINTS + 1> z{};
-    std::int32_t pointCount = 0;      // entries 1..pointCount are in use
-    std::int32_t gridPointCount = 0;  // leading entries from the station: grid points + station point
+    std::int32_t pointCount = 0;  // entries 1..pointCount are in use
+    std::int32_t gridPointCount =
+        0;  // leading entries from the station: grid points + station point
 
     ElevationPoint point(int k) const { return {x[k], y[k], z[k]}; }
     void setPoint(int k, const ElevationPoint& p) {

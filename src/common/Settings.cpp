@@ -14,7 +14,9 @@ std::string padName(std::string_view text) {
     return name;
 }
 
-bool isNotUsed(const std::string& name) { return name == padName(NOT_USED); }
+bool isNotUsed(const std::string& name) {
+    return name == padName(NOT_USED);
+}
 
 bool isBlankName(const std::string& name) {
     return name.find_first_not_of(' ') == std::string::npos;

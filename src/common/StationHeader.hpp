@@ -34,8 +34,8 @@ struct StationHeader {
     // Derived values.
     double stationXkm = 0.0;  // plane position of the station, km
     double stationYkm = 0.0;
-    double elevationKm = 0.0;    // station elevation, km
-    std::int32_t binCount = 0;   // trunc(maxRadius) + 1, 1-51
+    double elevationKm = 0.0;   // station elevation, km
+    std::int32_t binCount = 0;  // trunc(maxRadius) + 1, 1-51
 };
 
 }  // namespace korvel

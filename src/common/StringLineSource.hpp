@@ -9,12 +9,12 @@
 namespace korvel {
 
 class StringLineSource : public LineSource {
-public:
+  public:
     explicit StringLineSource(std::string text) : text_(std::move(text)) {}
     ReadStatus nextLine(std::string& line) override;
     int linesRead() const { return linesRead_; }
 
-private:
+  private:
     std::string text_;
     std::size_t pos_ = 0;
     int linesRead_ = 0;

@@ -33,6 +33,8 @@ inline constexpr std::string_view UNIT_NAMES =
     "meters    feet      geographickilometersmiles     yards     ";
 
 // The 10-character name of unit code k (1-6).
-inline constexpr std::string_view unitName(int k) { return UNIT_NAMES.substr((k - 1) * 10, 10); }
+inline constexpr std::string_view unitName(int k) {
+    return UNIT_NAMES.substr((k - 1) * 10, 10);
+}
 
 }  // namespace korvel

@@ -41,41 +41,51 @@ std::string densityField(double density) {
 
 void loadDefaults(Settings& settings, StateFlags& flags, FileSystem& files) {
     auto file = files.openExisting(DEFAULTS_FILE_NAME);
-    if (!file) return;
+    if (!file)
+        return;
     std::string line;
     std::string* names[] = {&settings.stationFileName, &settings.elevationFileName,
                             &settings.summaryFileName};
     for (std::string* name : names) {
-        if (file->nextLine(line) != ReadStatus::Ok) return;
+        if (file->nextLine(line) != ReadStatus::Ok)
+            return;
         *name = padName(line);
     }
     const FreeTarget counts[] = {&settings.initCodes.count, &settings.compressOnCodes.count,
                                  &settings.compressOffCodes.count};
-    if (readFreeFormat(*file, counts) != ReadStatus::Ok) return;
-    for (PrinterCodeSet* set : {&settings.initCodes, &settings.compressOnCodes, &settings.compressOffCodes}) {
+    if (readFreeFormat(*file, counts) != ReadStatus::Ok)
+        return;
+    for (PrinterCodeSet* set :
+         {&settings.initCodes, &settings.compressOnCodes, &settings.compressOffCodes}) {
         FreeTarget codes[MAX_PRINTER_CODES];
-        for (int k = 0; k < MAX_PRINTER_CODES; ++k) codes[k] = &set->codes[k];
-        if (readFreeFormat(*file, codes) != ReadStatus::Ok) return;
+        for (int k = 0; k < MAX_PRINTER_CODES; ++k)
+            codes[k] = &set->codes[k];
+        if (readFreeFormat(*file, codes) != ReadStatus::Ok)
+            return;
     }
     const FreeTarget rock[] = {&settings.rockDensity};
-    if (readFreeFormat(*file, rock) != ReadStatus::Ok) return;
+    if (readFreeFormat(*file, rock) != ReadStatus::Ok)
+        return;
     const FreeTarget water[] = {&settings.waterDensity};
-    if (readFreeFormat(*file, water) != ReadStatus::Ok) return;
+    if (readFreeFormat(*file, water) != ReadStatus::Ok)
+        return;
     file.reset();
-    if (isNotUsed(settings.elevationFileName)) flags.noElevationFile = true;
+    if (isNotUsed(settings.elevationFileName))
+        flags.noElevationFile = true;
 }
 
 std::string formatDefaults(const Settings& settings) {
     std::string out;
-    for (const std::string* name : {&settings.stationFileName, &settings.elevationFileName,
-                                    &settings.summaryFileName}) {
+    for (const std::string* name :
+         {&settings.stationFileName, &settings.elevationFileName, &settings.summaryFileName}) {
         out += formatA(padName(*name), NAME_LENGTH) + LINE_END;
     }
     out += countField(settings.initCodes) + countField(settings.compressOnCodes) +
            countField(settings.compressOffCodes) + LINE_END;
     for (const PrinterCodeSet* set :
          {&settings.initCodes, &settings.compressOnCodes, &settings.compressOffCodes}) {
-        for (std::int32_t code : set->codes) out += codeField(code);
+        for (std::int32_t code : set->codes)
+            out += codeField(code);
         out += LINE_END;
     }
     out += densityField(settings.rockDensity) + LINE_END;
@@ -86,7 +96,8 @@ std::string formatDefaults(const Settings& settings) {
 void saveDefaults(const Settings& settings, Console& console, FileSystem& files) {
     console.freeLine(" DO YOU WISH TO SAVE THESE PARAMETERS AS NEW DEFAULTS (Y/N) :");
     const char answer = console.readAnswer();
-    if (answer != 'Y' && answer != 'y') return;
+    if (answer != 'Y' && answer != 'y')
+        return;
     console.freeLine("Place your data diskette into the default drive.");
     console.freeLine("Press RETURN when ready");
     console.readLine();

@@ -21,7 +21,8 @@ std::string codesLine(std::string_view title, const PrinterCodeSet& set) {
 
 void writeInvalidEntry(Console& console) {
     console.line(" " + std::string(CLEAR_SCREEN));
-    for (int k = 0; k < 4; ++k) console.emptyLine();
+    for (int k = 0; k < 4; ++k)
+        console.emptyLine();
     console.line(" .......INVALID ENTRY......");
     console.emptyLine();
     console.emptyLine();
@@ -43,13 +44,18 @@ void writeMenuScreen(const Settings& settings, ConsoleSink& console) {
                      .A(settings.summaryFileName, NAME_LENGTH));
     console.emptyLine();
     console.emptyLine();
-    console.line(codesLine(" D -- Change printer initialization codes       : ", settings.initCodes));
-    console.line(codesLine(" E -- Change printer compressed on codes        : ", settings.compressOnCodes));
-    console.line(codesLine(" F -- Change printer compressed off codes       : ", settings.compressOffCodes));
+    console.line(
+        codesLine(" D -- Change printer initialization codes       : ", settings.initCodes));
+    console.line(
+        codesLine(" E -- Change printer compressed on codes        : ", settings.compressOnCodes));
+    console.line(
+        codesLine(" F -- Change printer compressed off codes       : ", settings.compressOffCodes));
     console.emptyLine();
     console.emptyLine();
-    console.line(LineBuilder(" G -- Change the rock density (gm/cc)           : ").F(settings.rockDensity, 10, 3));
-    console.line(LineBuilder(" H -- Change the water density (gm/cc)          : ").F(settings.waterDensity, 10, 3));
+    console.line(LineBuilder(" G -- Change the rock density (gm/cc)           : ")
+                     .F(settings.rockDensity, 10, 3));
+    console.line(LineBuilder(" H -- Change the water density (gm/cc)          : ")
+                     .F(settings.waterDensity, 10, 3));
     console.emptyLine();
     console.emptyLine();
     console.line(" X -- EXECUTE the program using the parameters above");
@@ -100,7 +106,8 @@ void runMenu(ProgramState& state, Platform& platform) {
                 console.endProgram("NORMAL EXIT");
             case 'X':
             case 'x':
-                executeRun(state, platform, [&] { saveDefaults(state.settings, console, platform.files); });
+                executeRun(state, platform,
+                           [&] { saveDefaults(state.settings, console, platform.files); });
                 break;
             default:
                 writeInvalidEntry(console);

@@ -6,7 +6,7 @@
 namespace korvel {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual RunDate today() = 0;
 };

@@ -9,9 +9,13 @@ namespace korvel {
 Console::Console(Terminal& terminal, ProcessExit processExit)
     : terminal_(terminal), processExit_(std::move(processExit)) {}
 
-void Console::line(std::string_view composed) { terminal_.write(model_.line(composed)); }
+void Console::line(std::string_view composed) {
+    terminal_.write(model_.line(composed));
+}
 
-void Console::prompt(std::string_view composed) { terminal_.write(model_.prompt(composed)); }
+void Console::prompt(std::string_view composed) {
+    terminal_.write(model_.prompt(composed));
+}
 
 std::string Console::readLine() {
     terminal_.write(model_.beforeRead());
@@ -29,7 +33,9 @@ char Console::readAnswer() {
     return answer.empty() ? ' ' : answer.front();
 }
 
-std::string Console::readName() { return padName(readLine()); }
+std::string Console::readName() {
+    return padName(readLine());
+}
 
 ReadStatus Console::nextLine(std::string& line) {
     line = readLine();

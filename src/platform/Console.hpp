@@ -22,7 +22,7 @@ namespace korvel {
 using ProcessExit = std::function<void()>;
 
 class Console : public ConsoleSink, public LineSource {
-public:
+  public:
     // `processExit` must not return (the real one calls std::exit(0)).
     Console(Terminal& terminal, ProcessExit processExit);
 
@@ -46,7 +46,7 @@ public:
     // "Stop - Program terminated." without one) and exits with status 0.
     [[noreturn]] void endProgram(std::optional<std::string_view> exitText);
 
-private:
+  private:
     Terminal& terminal_;
     ProcessExit processExit_;
     std::function<void()> exitHook_;

@@ -9,7 +9,7 @@
 namespace korvel {
 
 class Devices {
-public:
+  public:
     virtual ~Devices() = default;
     // Opens the device named "LPT1", "LPT2", "COM1" or "COM2" for writing;
     // nullptr when it is absent or not ready.

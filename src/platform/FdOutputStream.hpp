@@ -8,7 +8,7 @@
 namespace korvel {
 
 class FdOutputStream : public OutputStream {
-public:
+  public:
     explicit FdOutputStream(int fd) : fd_(fd) {}
     ~FdOutputStream() override;
     FdOutputStream(const FdOutputStream&) = delete;
@@ -18,7 +18,7 @@ public:
     bool flush() override;
     bool close() override;
 
-private:
+  private:
     // Bytes held before they are handed to the system, in bytes.
     static constexpr std::size_t BUFFER_LIMIT = 1 << 16;
     int fd_;

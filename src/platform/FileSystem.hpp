@@ -29,7 +29,7 @@ struct CreateResult {
 };
 
 class FileSystem {
-public:
+  public:
     virtual ~FileSystem() = default;
     // Opens an existing file for reading; nullptr when it cannot be opened.
     virtual std::unique_ptr<InputFile> openExisting(std::string_view name) = 0;

@@ -6,7 +6,7 @@
 namespace korvel {
 
 class OutputStream {
-public:
+  public:
     virtual ~OutputStream() = default;
     // Writes the bytes as they are; false when the write failed.
     virtual bool write(std::string_view bytes) = 0;

@@ -9,7 +9,7 @@
 namespace korvel {
 
 class PosixDevices : public Devices {
-public:
+  public:
     std::unique_ptr<OutputStream> open(std::string_view deviceName) override;
 };
 

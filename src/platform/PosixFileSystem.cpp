@@ -25,7 +25,7 @@ namespace {
 
 // Reads a text file line by line through a large buffer.
 class PosixInputFile : public InputFile {
-public:
+  public:
     explicit PosixInputFile(std::FILE* file) : file_(file) {}
     ~PosixInputFile() override { std::fclose(file_); }
     PosixInputFile(const PosixInputFile&) = delete;
@@ -37,16 +37,19 @@ public:
         int c = 0;
         while ((c = std::getc(file_)) != EOF) {
             any = true;
-            if (c == '\n') break;
+            if (c == '\n')
+                break;
             line.push_back(static_cast<char>(c));
         }
-        if (std::ferror(file_)) return ReadStatus::Failure;
-        if (!any) return ReadStatus::EndOfFile;
+        if (std::ferror(file_))
+            return ReadStatus::Failure;
+        if (!any)
+            return ReadStatus::EndOfFile;
         stripCarriageReturn(line);
         return ReadStatus::Ok;
     }
 
-private:
+  private:
     std::FILE* file_;
 };
 
@@ -70,37 +73,49 @@ void splitPath(const std::string& path, std::string& dir, std::string& base) {
 
 std::optional<std::string> PosixFileSystem::resolveExisting(std::string_view name) {
     const std::string path = trimmedName(name);
-    if (path.empty()) return std::nullopt;
-    if (isRegularOrDevice(path)) return path;
+    if (path.empty())
+        return std::nullopt;
+    if (isRegularOrDevice(path))
+        return path;
     std::string dir, base;
     splitPath(path, dir, base);
-    if (base.empty()) return std::nullopt;
+    if (base.empty())
+        return std::nullopt;
     DIR* d = ::opendir(dir.c_str());
-    if (d == nullptr) return std::nullopt;
+    if (d == nullptr)
+        return std::nullopt;
     std::vector<std::string> matches;
     while (const dirent* entry = ::readdir(d)) {
-        if (::strcasecmp(entry->d_name, base.c_str()) == 0) matches.emplace_back(entry->d_name);
+        if (::strcasecmp(entry->d_name, base.c_str()) == 0)
+            matches.emplace_back(entry->d_name);
     }
     ::closedir(d);
-    if (matches.empty()) return std::nullopt;
+    if (matches.empty())
+        return std::nullopt;
     std::sort(matches.begin(), matches.end());
-    std::string found = (path.find('/') == std::string::npos) ? matches.front() : dir + "/" + matches.front();
-    if (!isRegularOrDevice(found)) return std::nullopt;
+    std::string found =
+        (path.find('/') == std::string::npos) ? matches.front() : dir + "/" + matches.front();
+    if (!isRegularOrDevice(found))
+        return std::nullopt;
     return found;
 }
 
 std::unique_ptr<InputFile> PosixFileSystem::openExisting(std::string_view name) {
     const auto path = resolveExisting(name);
-    if (!path) return nullptr;
+    if (!path)
+        return nullptr;
     std::FILE* file = std::fopen(path->c_str(), "rb");
-    if (file == nullptr) return nullptr;
+    if (file == nullptr)
+        return nullptr;
     return std::make_unique<PosixInputFile>(file);
 }
 
 CreateResult PosixFileSystem::createNew(std::string_view name) {
     const std::string path = trimmedName(name);
-    if (path.empty()) return {CreateStatus::Failed, nullptr};
-    if (resolveExisting(path)) return {CreateStatus::AlreadyExists, nullptr};
+    if (path.empty())
+        return {CreateStatus::Failed, nullptr};
+    if (resolveExisting(path))
+        return {CreateStatus::AlreadyExists, nullptr};
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         return {errno == EEXIST ? CreateStatus::AlreadyExists : CreateStatus::Failed, nullptr};
@@ -110,30 +125,36 @@ CreateResult PosixFileSystem::createNew(std::string_view name) {
 
 std::unique_ptr<OutputStream> PosixFileSystem::replaceExisting(std::string_view name) {
     const auto path = resolveExisting(name);
-    if (!path) return nullptr;
+    if (!path)
+        return nullptr;
     const int fd = ::open(path->c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) return nullptr;
+    if (fd < 0)
+        return nullptr;
     return std::make_unique<FdOutputStream>(fd);
 }
 
 bool PosixFileSystem::writeWholeFile(std::string_view name, std::string_view bytes) {
     const auto existing = resolveExisting(name);
     const std::string target = existing ? *existing : trimmedName(name);
-    if (target.empty()) return false;
+    if (target.empty())
+        return false;
     if (existing) {
         // A file the user has made read-only is not replaced.
         struct stat st {};
-        if (::stat(existing->c_str(), &st) != 0 || (st.st_mode & S_IWUSR) == 0) return false;
+        if (::stat(existing->c_str(), &st) != 0 || (st.st_mode & S_IWUSR) == 0)
+            return false;
     }
     std::string dir, base;
     splitPath(target, dir, base);
     std::string temp = dir + "/." + base + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     FdOutputStream out(fd);
     bool ok = out.write(bytes) && out.flush() && ::fsync(fd) == 0;
     ok = out.close() && ok;
-    if (ok) ::chmod(temp.c_str(), 0644);
+    if (ok)
+        ::chmod(temp.c_str(), 0644);
     if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
         ::unlink(temp.c_str());
         return false;

@@ -9,7 +9,7 @@
 namespace korvel {
 
 class PosixFileSystem : public FileSystem {
-public:
+  public:
     std::unique_ptr<InputFile> openExisting(std::string_view name) override;
     CreateResult createNew(std::string_view name) override;
     std::unique_ptr<OutputStream> replaceExisting(std::string_view name) override;

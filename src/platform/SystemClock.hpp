@@ -6,7 +6,7 @@
 namespace korvel {
 
 class SystemClock : public Clock {
-public:
+  public:
     RunDate today() override;
 };
 

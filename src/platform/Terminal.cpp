@@ -38,14 +38,19 @@ bool StandardTerminal::readLine(std::string& line) {
     bool any = false;
     while ((c = std::getc(stdin)) != EOF) {
         any = true;
-        if (c == '\n') break;
+        if (c == '\n')
+            break;
         line.push_back(static_cast<char>(c));
     }
-    if (!any) return false;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!any)
+        return false;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
     return true;
 }
 
-void StandardTerminal::flush() { std::fflush(stdout); }
+void StandardTerminal::flush() {
+    std::fflush(stdout);
+}
 
 }  // namespace korvel

@@ -7,7 +7,7 @@
 namespace korvel {
 
 class Terminal {
-public:
+  public:
     virtual ~Terminal() = default;
     // Writes bytes to the screen as they are.
     virtual void write(std::string_view bytes) = 0;
@@ -23,14 +23,14 @@ public:
 // The terminal of this process: standard input and output with ANSI
 // sequences. Clearing the screen also homes the cursor.
 class StandardTerminal : public Terminal {
-public:
+  public:
     StandardTerminal();
     void write(std::string_view bytes) override;
     bool readLine(std::string& line) override;
     bool echoesInput() const override { return interactive_; }
     void flush() override;
 
-private:
+  private:
     bool interactive_ = false;
 };
 

@@ -21,7 +21,7 @@ constexpr double METRES_PER_KM = 1000.0;
 constexpr int BAR_LENGTH = 100;
 
 class Page {
-public:
+  public:
     void line(std::string_view text) {
         bytes_ += text;
         bytes_ += LINE_END;
@@ -29,15 +29,18 @@ public:
     void emptyLine() { bytes_ += LINE_END; }
     std::string take() { return std::move(bytes_); }
 
-private:
+  private:
     std::string bytes_;
 };
 
-std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+std::string blanks(int n) {
+    return std::string(static_cast<std::size_t>(n), ' ');
+}
 
 std::string printerString(const PrinterCodeSet& set) {
     std::string s(" ");
-    for (std::int32_t code : set.codes) s.push_back(static_cast<char>(code & 0xFF));
+    for (std::int32_t code : set.codes)
+        s.push_back(static_cast<char>(code & 0xFF));
     return s;
 }
 
@@ -59,14 +62,16 @@ PrinterStrings buildPrinterStrings(const Settings& settings) {
 
 std::int32_t prismCount(const RadialHistogram& histogram, int binCount) {
     std::int32_t count = 0;
-    for (int i = 1; i <= binCount; ++i) count += static_cast<std::int32_t>(histogram.binTriangles[i]);
+    for (int i = 1; i <= binCount; ++i)
+        count += static_cast<std::int32_t>(histogram.binTriangles[i]);
     return count;
 }
 
 double histogramScale(const RadialHistogram& histogram, int binCount) {
     double largest = 0.0;
     for (int i = 1; i <= binCount; ++i) {
-        if (histogram.binContribution[i] > largest) largest = histogram.binContribution[i];
+        if (histogram.binContribution[i] > largest)
+            largest = histogram.binContribution[i];
     }
     return largest > 0.0 ? 100.0 / largest : 1.0;
 }
@@ -75,7 +80,8 @@ std::string composeSummaryHeader(const PrinterStrings& codes, const Settings& se
                                  const RunDate& date) {
     Page page;
     page.line(codes.init);
-    for (int k = 0; k < 8; ++k) page.emptyLine();
+    for (int k = 0; k < 8; ++k)
+        page.emptyLine();
     page.line(blanks(15) + "KORVEL TERRAIN CORRECTION SUMMARY FILE");
     page.emptyLine();
     page.emptyLine();
@@ -150,13 +156,27 @@ std::string composeStationPage(const PrinterStrings& codes, const StationHeader&
                       .F((station.y - longitudeDegrees) * 60.0, 9, 5));
         const UtmPosition utm = geographicToUtm(station.x, station.y);
         page.line(LineBuilder(" UTM ZONE").X(26).lit(": ").I(utm.zone, 10));
-        page.line(LineBuilder(" NORTHING").X(26).lit(": ").I(static_cast<std::int32_t>(utm.northing), 10));
-        page.line(LineBuilder(" EASTING").X(27).lit(": ").I(static_cast<std::int32_t>(utm.easting), 10));
+        page.line(LineBuilder(" NORTHING")
+                      .X(26)
+                      .lit(": ")
+                      .I(static_cast<std::int32_t>(utm.northing), 10));
+        page.line(
+            LineBuilder(" EASTING").X(27).lit(": ").I(static_cast<std::int32_t>(utm.easting), 10));
         // From here on the page speaks of kilometres.
         unit = UNIT_KILOMETERS;
     } else {
-        page.line(LineBuilder(" X POSITION").X(24).lit(": ").F(station.x, 15, 5).X(2).A(unitName(unit), 10));
-        page.line(LineBuilder(" Y POSITION").X(24).lit(": ").F(station.y, 15, 5).X(2).A(unitName(unit), 10));
+        page.line(LineBuilder(" X POSITION")
+                      .X(24)
+                      .lit(": ")
+                      .F(station.x, 15, 5)
+                      .X(2)
+                      .A(unitName(unit), 10));
+        page.line(LineBuilder(" Y POSITION")
+                      .X(24)
+                      .lit(": ")
+                      .F(station.y, 15, 5)
+                      .X(2)
+                      .A(unitName(unit), 10));
     }
     page.line(LineBuilder(" ELEVATION")
                   .X(25)
@@ -173,7 +193,8 @@ std::string composeStationPage(const PrinterStrings& codes, const StationHeader&
                   .A(unitName(unit), 10));
     const int bins = station.binCount;
     page.line(LineBuilder(" NUMBER OF ELEVATIONS USED         : ").I(result.pointCount, 10));
-    page.line(LineBuilder(" NUMBER OF TRIANGULAR PRISMS USED  : ").I(prismCount(result.histogram, bins), 10));
+    page.line(LineBuilder(" NUMBER OF TRIANGULAR PRISMS USED  : ")
+                  .I(prismCount(result.histogram, bins), 10));
     page.line(LineBuilder(" TERRAIN CORRECTION COMPUTED       : ")
                   .F(result.terrainCorrection, 10, 2)
                   .lit(" mGals"));
@@ -182,9 +203,12 @@ std::string composeStationPage(const PrinterStrings& codes, const StationHeader&
     page.emptyLine();
     page.line(" DIST   NUMBER  CONTRIB");
     const double scale = histogramScale(result.histogram, bins);
-    page.line(LineBuilder(" RANGE  TRIANG  (mGals)       EACH * EQUALS ").F(1.0 / scale, 8, 5).lit(" mGals"));
+    page.line(LineBuilder(" RANGE  TRIANG  (mGals)       EACH * EQUALS ")
+                  .F(1.0 / scale, 8, 5)
+                  .lit(" mGals"));
     std::string ruler = blanks(24) + "|";
-    for (int k = 0; k < 20; ++k) ruler += "----|";
+    for (int k = 0; k < 20; ++k)
+        ruler += "----|";
     page.line(ruler);
     for (int i = 1; i <= bins; ++i) {
         const double contribution = result.histogram.binContribution[i];
@@ -211,7 +235,8 @@ void writeGridErrorMessage(const StationHeader& station, std::int32_t stationNum
                            ConsoleSink& console) {
     console.emptyLine();
     console.emptyLine();
-    console.line(LineBuilder(" *** ERROR *** STATION NUMBER ").I(stationNumber, 4).lit(" WITH I.D."));
+    console.line(
+        LineBuilder(" *** ERROR *** STATION NUMBER ").I(stationNumber, 4).lit(" WITH I.D."));
     console.line(LineBuilder().X(1).A(station.stationId, 80));
     if (station.gridType == GRID_LOCATION_ERROR) {
         console.line("               CHECK GRID COORDINATES");

@@ -28,7 +28,7 @@ PrinterStrings buildPrinterStrings(const Settings& settings);
 
 // The results of one station that its page shows.
 struct StationResult {
-    std::int32_t pointCount = 0;  // elevation points after replicate removal
+    std::int32_t pointCount = 0;     // elevation points after replicate removal
     double terrainCorrection = 0.0;  // mGal
     RadialHistogram histogram;
 };

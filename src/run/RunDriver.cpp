@@ -22,7 +22,9 @@ namespace korvel {
 
 namespace {
 
-void clearScreen(ConsoleSink& console) { console.line(" " + std::string(CLEAR_SCREEN)); }
+void clearScreen(ConsoleSink& console) {
+    console.line(" " + std::string(CLEAR_SCREEN));
+}
 
 // Opens the summary destination named in the settings, with the dialogues
 // for a printer that is not ready, a file that exists already and a file
@@ -34,7 +36,8 @@ std::unique_ptr<OutputStream> openSummaryDestination(Settings& settings, Platfor
             return connectDevice(*device, platform.devices, console);
         }
         CreateResult created = platform.files.createNew(settings.summaryFileName);
-        if (created.status == CreateStatus::Created) return std::move(created.stream);
+        if (created.status == CreateStatus::Created)
+            return std::move(created.stream);
         bool otherFailure = created.status == CreateStatus::Failed;
         if (!otherFailure) {
             clearScreen(console);
@@ -43,7 +46,8 @@ std::unique_ptr<OutputStream> openSummaryDestination(Settings& settings, Platfor
             console.prompt("               ALREADY EXISTS...overwrite file (Y/N) : ");
             const char answer = console.readAnswer();
             if (answer == 'Y' || answer == 'y') {
-                if (auto stream = platform.files.replaceExisting(settings.summaryFileName)) return stream;
+                if (auto stream = platform.files.replaceExisting(settings.summaryFileName))
+                    return stream;
                 otherFailure = true;
             }
         }
@@ -77,7 +81,7 @@ struct StationJob {
 // station order, so that the console and the listing are exactly those of
 // stations computed one after the other, also when a station stops the run.
 class Run {
-public:
+  public:
     Run(ProgramState& state, Platform& platform, std::unique_ptr<InputFile> stations,
         std::unique_ptr<OutputStream>& summary)
         : state_(state),
@@ -87,7 +91,8 @@ public:
           summary_(summary),
           codes_(buildPrinterStrings(state.settings)),
           threads_(workerCount(state.runOptions)) {
-        if (threads_ > 1) pool_ = std::make_unique<WorkerPool>(threads_);
+        if (threads_ > 1)
+            pool_ = std::make_unique<WorkerPool>(threads_);
     }
 
     [[noreturn]] void execute() {
@@ -96,7 +101,8 @@ public:
         const std::size_t window = static_cast<std::size_t>(2 * threads_ + 1);
         for (;;) {
             std::unique_ptr<StationJob> job = readNextStation();
-            if (!job) break;
+            if (!job)
+                break;
             const bool stops = job->kind == StationJob::Kind::Stop;
             if (job->kind == StationJob::Kind::Compute) {
                 dispatch(*job);
@@ -104,19 +110,24 @@ public:
                 job->finished.set_value();
             }
             pending_.push_back(std::move(job));
-            if (stops) break;
-            while (pending_.size() >= window) writeNextStation();
+            if (stops)
+                break;
+            while (pending_.size() >= window)
+                writeNextStation();
         }
-        while (!pending_.empty()) writeNextStation();
+        while (!pending_.empty())
+            writeNextStation();
         finish();
     }
 
-private:
+  private:
     static int workerCount(const RunOptions& options) {
         // Stations read from the elevation file one by one share its reader
         // and the projection set-up, so they are computed one at a time.
-        if (!options.readElevationsOnce) return 1;
-        if (options.threads > 0) return options.threads;
+        if (!options.readElevationsOnce)
+            return 1;
+        if (options.threads > 0)
+            return options.threads;
         return std::max(1u, std::thread::hardware_concurrency());
     }
 
@@ -127,21 +138,27 @@ private:
         StationHeader& station = job->station;
         ConsoleSink& console = job->console;
         const StationReadStatus status = readStation(*stations_, station);
-        if (status == StationReadStatus::EndOfFile) return nullptr;
-        if (status == StationReadStatus::ReadError) return stopJob(std::move(job), HEADER_STOP);
+        if (status == StationReadStatus::EndOfFile)
+            return nullptr;
+        if (status == StationReadStatus::ReadError)
+            return stopJob(std::move(job), HEADER_STOP);
         RunContext& context = state_.context;
         job->stationNumber = ++context.stationNumber;
         console.emptyLine();
         console.emptyLine();
-        console.line(LineBuilder(" CALCULATING T.C. FOR STATION # ").I(job->stationNumber, 4).lit(" WITH I.D. :"));
+        console.line(LineBuilder(" CALCULATING T.C. FOR STATION # ")
+                         .I(job->stationNumber, 4)
+                         .lit(" WITH I.D. :"));
         console.line(LineBuilder().X(1).A(station.stationId, 79));
         console.emptyLine();
         console.emptyLine();
-        if (!checkStation(station)) return stopJob(std::move(job), HEADER_STOP);
+        if (!checkStation(station))
+            return stopJob(std::move(job), HEADER_STOP);
         deriveStation(station, state_.lambert);
         job->points = std::make_unique<PointSet>();
         PointSet& points = *job->points;
-        if (!readStationGrid(*stations_, station, points)) return stopJob(std::move(job), GRID_STOP);
+        if (!readStationGrid(*stations_, station, points))
+            return stopJob(std::move(job), GRID_STOP);
         if (station.gridType == GRID_OUTER || station.gridType == GRID_WITH_INNER) {
             placeGrid(station, points, state_.lambert);
             if (station.gridType == GRID_LOCATION_ERROR || station.gridType == GRID_ROTATED) {
@@ -170,9 +187,9 @@ private:
     void compute(StationJob& job, StationWorkspace& workspace) {
         ConsoleSink& console = job.console;
         PointSet& points = *job.points;
-        const GatherStatus gathered =
-            gatherElevations(job.station, state_.settings.elevationFileName, state_.flags.noElevationFile,
-                             points, platform_.files, state_.lambert, console);
+        const GatherStatus gathered = gatherElevations(
+            job.station, state_.settings.elevationFileName, state_.flags.noElevationFile, points,
+            platform_.files, state_.lambert, console);
         if (gathered != GatherStatus::Done) {
             if (gathered == GatherStatus::ElevationError) {
                 recordStop(job, ELEVATION_STOP);
@@ -184,7 +201,9 @@ private:
         workspace.literalTriangulation = !state_.runOptions.fastTriangulation;
         job.result = computeStation(job.station, points, state_.settings, workspace, console);
         console.emptyLine();
-        console.line(LineBuilder(" CALCULATED T.C. FOR STATION # ").I(job.stationNumber, 4).lit(" WITH I.D. :"));
+        console.line(LineBuilder(" CALCULATED T.C. FOR STATION # ")
+                         .I(job.stationNumber, 4)
+                         .lit(" WITH I.D. :"));
         console.line(LineBuilder().X(1).A(job.station.stationId, 79));
         console.line(LineBuilder(" IS ").F(job.result.terrainCorrection, 9, 4).lit(" mGal"));
         console.emptyLine();
@@ -201,11 +220,13 @@ private:
         RunContext& context = state_.context;
         switch (job->kind) {
             case StationJob::Kind::Compute:
-                emit(composeStationPage(codes_, job->station, job->result, context.pageNumber, context.runDate));
+                emit(composeStationPage(codes_, job->station, job->result, context.pageNumber,
+                                        context.runDate));
                 ++context.pageNumber;
                 break;
             case StationJob::Kind::GridError:
-                emit(composeGridErrorPage(codes_, job->station, job->stationNumber, context.pageNumber));
+                emit(composeGridErrorPage(codes_, job->station, job->stationNumber,
+                                          context.pageNumber));
                 ++context.pageNumber;
                 break;
             case StationJob::Kind::Stop:
@@ -213,13 +234,18 @@ private:
         }
     }
 
-    static constexpr std::string_view HEADER_STOP[] = {"", "", " *** ERROR *** PLEASE CHECK STATION HEADER"};
-    static constexpr std::string_view GRID_STOP[] = {"  *** ERROR *** PLEASE CHECK STATION GRID FILE"};
-    static constexpr std::string_view ELEVATION_STOP[] = {"", "", " *** ERROR *** PLEASE CHECK ELEVATION FILE"};
-    static constexpr std::string_view ELEVATION_OPEN_STOP[] = {"  *** ERROR *** cannot open elevation file"};
+    static constexpr std::string_view HEADER_STOP[] = {
+        "", "", " *** ERROR *** PLEASE CHECK STATION HEADER"};
+    static constexpr std::string_view GRID_STOP[] = {
+        "  *** ERROR *** PLEASE CHECK STATION GRID FILE"};
+    static constexpr std::string_view ELEVATION_STOP[] = {
+        "", "", " *** ERROR *** PLEASE CHECK ELEVATION FILE"};
+    static constexpr std::string_view ELEVATION_OPEN_STOP[] = {
+        "  *** ERROR *** cannot open elevation file"};
 
     static void recordStop(StationJob& job, std::span<const std::string_view> lines) {
-        for (std::string_view line : lines) job.console.line(line);
+        for (std::string_view line : lines)
+            job.console.line(line);
         job.kind = StationJob::Kind::Stop;
         job.points.reset();
     }
@@ -233,7 +259,8 @@ private:
     // Writes a finished part of the listing and pushes it to the destination,
     // so that every finished page survives whatever stops the program later.
     void emit(const std::string& bytes) {
-        if (summary_->write(bytes) && summary_->flush()) return;
+        if (summary_->write(bytes) && summary_->flush())
+            return;
         writeFailureStop();
     }
 
@@ -250,7 +277,8 @@ private:
 
     // Ends the program once no worker is busy any more.
     [[noreturn]] void endProgram() {
-        if (pool_) pool_->stop();
+        if (pool_)
+            pool_->stop();
         console_.endProgram(std::nullopt);
     }
 
@@ -259,13 +287,16 @@ private:
         summary_.reset();
         state_.flags.summaryOpen = false;
         stations_.reset();
-        if (!closed) writeFailureStop();
+        if (!closed)
+            writeFailureStop();
         console_.emptyLine();
         console_.emptyLine();
         console_.emptyLine();
         console_.line("  PROCESSING FINISHED ");
-        console_.line(LineBuilder("  YOUR RESULTS ARE ON : ").A(state_.settings.summaryFileName, 30));
-        for (int k = 0; k < 5; ++k) console_.line("+\a");
+        console_.line(
+            LineBuilder("  YOUR RESULTS ARE ON : ").A(state_.settings.summaryFileName, 30));
+        for (int k = 0; k < 5; ++k)
+            console_.line("+\a");
         endProgram();
     }
 
@@ -283,9 +314,11 @@ private:
 
 }  // namespace
 
-void executeRun(ProgramState& state, Platform& platform, const std::function<void()>& offerToSaveDefaults) {
+void executeRun(ProgramState& state, Platform& platform,
+                const std::function<void()>& offerToSaveDefaults) {
     Console& console = platform.console;
-    if (state.flags.settingsChanged) offerToSaveDefaults();
+    if (state.flags.settingsChanged)
+        offerToSaveDefaults();
     clearScreen(console);
     auto stations = platform.files.openExisting(state.settings.stationFileName);
     if (!stations) {
@@ -298,7 +331,8 @@ void executeRun(ProgramState& state, Platform& platform, const std::function<voi
     state.context.runDate = platform.clock.today();
     if (!state.flags.summaryOpen || !state.summary) {
         state.summary = openSummaryDestination(state.settings, platform);
-        if (!state.summary) return;
+        if (!state.summary)
+            return;
         state.flags.summaryOpen = true;
     }
     // The run ends the program; the points and tables live on the heap.

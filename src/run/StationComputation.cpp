@@ -5,16 +5,18 @@
 
 namespace korvel {
 
-StationResult computeStation(const StationHeader& station, PointSet& points, const Settings& settings,
-                             StationWorkspace& workspace, ConsoleSink& console) {
+StationResult computeStation(const StationHeader& station, PointSet& points,
+                             const Settings& settings, StationWorkspace& workspace,
+                             ConsoleSink& console) {
     StationResult result;
-    points.pointCount = sortAndRemoveReplicates(points, points.pointCount, REPLICATE_TOLERANCE, console);
+    points.pointCount =
+        sortAndRemoveReplicates(points, points.pointCount, REPLICATE_TOLERANCE, console);
     console.freeLine(" ");
     workspace.triangulator.triangulate(points, points.pointCount, workspace.triangulation, console);
     const TerrainParameters parameters{station.elevationKm, station.maxRadius, settings.rockDensity,
                                        settings.waterDensity};
-    sumTerrainCorrection(workspace.triangulation, parameters, result.histogram, result.terrainCorrection,
-                         console);
+    sumTerrainCorrection(workspace.triangulation, parameters, result.histogram,
+                         result.terrainCorrection, console);
     result.pointCount = points.pointCount;
     return result;
 }

@@ -24,7 +24,8 @@ struct StationWorkspace {
 // Sorts the points and removes replicates, triangulates them and sums the
 // prism attractions, writing the console records of each step. The point
 // set is reordered and shortened in place.
-StationResult computeStation(const StationHeader& station, PointSet& points, const Settings& settings,
-                             StationWorkspace& workspace, ConsoleSink& console);
+StationResult computeStation(const StationHeader& station, PointSet& points,
+                             const Settings& settings, StationWorkspace& workspace,
+                             ConsoleSink& console);
 
 }  // namespace korvel

@@ -3,13 +3,16 @@
 namespace korvel {
 
 WorkerPool::WorkerPool(int threads) {
-    for (int k = 0; k < threads; ++k) workspaces_.push_back(std::make_unique<StationWorkspace>());
+    for (int k = 0; k < threads; ++k)
+        workspaces_.push_back(std::make_unique<StationWorkspace>());
     for (int k = 0; k < threads; ++k) {
         threads_.emplace_back([this, k] { work(*workspaces_[static_cast<std::size_t>(k)]); });
     }
 }
 
-WorkerPool::~WorkerPool() { stop(); }
+WorkerPool::~WorkerPool() {
+    stop();
+}
 
 void WorkerPool::submit(Task task) {
     {
@@ -27,7 +30,8 @@ void WorkerPool::stop() {
     }
     ready_.notify_all();
     for (auto& t : threads_) {
-        if (t.joinable()) t.join();
+        if (t.joinable())
+            t.join();
     }
     threads_.clear();
 }
@@ -38,7 +42,8 @@ void WorkerPool::work(StationWorkspace& workspace) {
         {
             std::unique_lock lock(mutex_);
             ready_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
-            if (stopping_) return;
+            if (stopping_)
+                return;
             task = std::move(tasks_.front());
             tasks_.pop_front();
         }

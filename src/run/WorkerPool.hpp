@@ -14,7 +14,7 @@
 namespace korvel {
 
 class WorkerPool {
-public:
+  public:
     using Task = std::function<void(StationWorkspace&)>;
 
     // threads >= 1.
@@ -27,7 +27,7 @@ public:
     // Lets the running tasks finish, drops the waiting ones and joins the threads.
     void stop();
 
-private:
+  private:
     void work(StationWorkspace& workspace);
 
     std::mutex mutex_;

@@ -9,7 +9,7 @@ TEST(ConsoleLineModel, LinesEndWhenTheNextStarts) {
     ConsoleLineModel m;
     std::string out;
     out += m.line(" FIRST");
-    out += m.line("");  // an empty line
+    out += m.line("");         // an empty line
     out += m.line("1SECOND");  // any control character other than '+' acts as a blank
     out += m.line("+THIRD");   // overwrites the current line
     out += m.finish();

@@ -15,13 +15,20 @@ TEST(FixedFieldReader, FieldsOfSixColumns) {
         std::optional<double> expected;
     };
     const Case cases[] = {
-        {"   100", 0, 0, 100.0},  {" 1 0 0", 0, 0, 100.0},  // blanks inside are ignored
-        {"  12.5", 0, 0, 12.5},   {"  1250", 0, 2, 12.5},   // without a point the last d digits are decimals
-        {"  12.5", 0, 2, 12.5},   // a point in the field wins
-        {"      ", 0, 0, 0.0},    {"", 0, 0, 0.0},           {"  -3.", 0, 0, -3.0},
-        {"  1E2 ", 0, 0, 100.0},  {" 12ab ", 0, 0, std::nullopt},
-        {"  nan ", 0, 0, std::nullopt}, {"\t  100", 0, 0, std::nullopt},
-        {"   100   200", 6, 0, 200.0},  {"   100   2", 6, 0, 2.0},  // short field at the line end
+        {"   100", 0, 0, 100.0},
+        {" 1 0 0", 0, 0, 100.0},  // blanks inside are ignored
+        {"  12.5", 0, 0, 12.5},
+        {"  1250", 0, 2, 12.5},  // without a point the last d digits are decimals
+        {"  12.5", 0, 2, 12.5},  // a point in the field wins
+        {"      ", 0, 0, 0.0},
+        {"", 0, 0, 0.0},
+        {"  -3.", 0, 0, -3.0},
+        {"  1E2 ", 0, 0, 100.0},
+        {" 12ab ", 0, 0, std::nullopt},
+        {"  nan ", 0, 0, std::nullopt},
+        {"\t  100", 0, 0, std::nullopt},
+        {"   100   200", 6, 0, 200.0},
+        {"   100   2", 6, 0, 2.0},  // short field at the line end
     };
     for (const auto& c : cases) {
         EXPECT_EQ(readFixedField(c.line, c.start, 6, c.d), c.expected) << '"' << c.line << '"';
@@ -33,7 +40,8 @@ TEST(FixedFieldReader, ShortLineGivesZeros) {
     ASSERT_TRUE(readFixedFields("   100   200", 6, 0, values));
     EXPECT_EQ(values[0], 100.0);
     EXPECT_EQ(values[1], 200.0);
-    for (int k = 2; k < 12; ++k) EXPECT_EQ(values[k], 0.0) << k;
+    for (int k = 2; k < 12; ++k)
+        EXPECT_EQ(values[k], 0.0) << k;
     EXPECT_FALSE(readFixedFields("   100   2x0", 6, 0, values));
 }
 

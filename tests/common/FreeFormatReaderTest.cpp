@@ -15,14 +15,27 @@ TEST(FreeFormatReader, TokensOfEachKind) {
         std::optional<double> expected;
     };
     const RealCase reals[] = {
-        {"1", 1.0},          {"-2.5", -2.5},      {"+.5", 0.5},        {"5.", 5.0},
-        {"1.5D+03", 1500.0}, {"1.5d3", 1500.0},   {"2E-2", 0.02},      {"-1e0", -1.0},
-        {"1e-400", 0.0},     // underflow reads as the nearest value
+        {"1", 1.0},
+        {"-2.5", -2.5},
+        {"+.5", 0.5},
+        {"5.", 5.0},
+        {"1.5D+03", 1500.0},
+        {"1.5d3", 1500.0},
+        {"2E-2", 0.02},
+        {"-1e0", -1.0},
+        {"1e-400", 0.0},          // underflow reads as the nearest value
         {"1e999", std::nullopt},  // overflow of a double
-        {"nan", std::nullopt},    {"inf", std::nullopt}, {"-Infinity", std::nullopt},
-        {"12abc", std::nullopt},  {".", std::nullopt},   {"E5", std::nullopt},
-        {"1.5E", std::nullopt},   {"3*1.0", std::nullopt}, {"/", std::nullopt},
-        {"0x10", std::nullopt},   {"1 ", std::nullopt},
+        {"nan", std::nullopt},
+        {"inf", std::nullopt},
+        {"-Infinity", std::nullopt},
+        {"12abc", std::nullopt},
+        {".", std::nullopt},
+        {"E5", std::nullopt},
+        {"1.5E", std::nullopt},
+        {"3*1.0", std::nullopt},
+        {"/", std::nullopt},
+        {"0x10", std::nullopt},
+        {"1 ", std::nullopt},
     };
     for (const auto& c : reals) {
         EXPECT_EQ(parseReal(c.token), c.expected) << c.token;
@@ -32,9 +45,17 @@ TEST(FreeFormatReader, TokensOfEachKind) {
         std::optional<std::int32_t> expected;
     };
     const IntCase integers[] = {
-        {"27", 27},  {"-1", -1}, {"+3", 3}, {"2.0", 2},  {"1.", 1},
-        {"1000000000", 1000000000},  {"2147483647", 2147483647},  {"-2147483648", -2147483647 - 1},
-        {"2147483648", std::nullopt}, {"1.5", std::nullopt}, {"x", std::nullopt},
+        {"27", 27},
+        {"-1", -1},
+        {"+3", 3},
+        {"2.0", 2},
+        {"1.", 1},
+        {"1000000000", 1000000000},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"2147483648", std::nullopt},
+        {"1.5", std::nullopt},
+        {"x", std::nullopt},
     };
     for (const auto& c : integers) {
         EXPECT_EQ(parseInteger(c.token), c.expected) << c.token;

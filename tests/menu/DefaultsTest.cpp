@@ -12,8 +12,8 @@ using test::TempDirectory;
 
 TEST(Defaults, FileFromBuiltInValues) {
     const std::string blank29(29, ' ');
-    const std::string expected = "STATION.TST" + blank29 + "\r\n" + "TERRAIN.TST" + blank29 + "\r\n" +
-                                 "LPT1" + std::string(36, ' ') + "\r\n" +
+    const std::string expected = "STATION.TST" + blank29 + "\r\n" + "TERRAIN.TST" + blank29 +
+                                 "\r\n" + "LPT1" + std::string(36, ' ') + "\r\n" +
                                  "    2    1    1\r\n"
                                  "   27   64   32   32   32   32   32   32   32   32\r\n"
                                  "   15   32   32   32   32   32   32   32   32   32\r\n"
@@ -63,10 +63,12 @@ TEST(Defaults, PartialLoadsKeepTheLaterFields) {
         {"bad code", names + "3 3 3\r\n1 2 x\r\n", 3, 3, BUILT_IN_ROCK_DENSITY, false},
         // Eight lines: everything but the water density.
         {"eight lines",
-         names + "1 1 1\r\n" + std::string("1 2 3 4 5 6 7 8 9 10\r\n") + "1 2 3 4 5 6 7 8 9 10\r\n" +
-             "1 2 3 4 5 6 7 8 9 10\r\n" + "3.5\r\n",
+         names + "1 1 1\r\n" + std::string("1 2 3 4 5 6 7 8 9 10\r\n") +
+             "1 2 3 4 5 6 7 8 9 10\r\n" + "1 2 3 4 5 6 7 8 9 10\r\n" + "3.5\r\n",
          1, 1, 3.5, false},
-        {"complete", names + "1 1 1\r\n0 0 0 0 0 0 0 0 0 0\r\n0 0 0 0 0 0 0 0 0 0\r\n0 0 0 0 0 0 0 0 0 0\r\n2\r\n1\r\n",
+        {"complete",
+         names + "1 1 1\r\n0 0 0 0 0 0 0 0 0 0\r\n0 0 0 0 0 0 0 0 0 0\r\n0 0 0 0 0 0 0 0 0 "
+                 "0\r\n2\r\n1\r\n",
          1, 1, 2.0, true},
     };
     for (const auto& c : cases) {

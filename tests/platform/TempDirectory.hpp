@@ -11,9 +11,10 @@
 namespace korvel::test {
 
 class TempDirectory {
-public:
+  public:
     TempDirectory() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "korvel-test.XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "korvel-test.XXXXXX").string();
         path_ = ::mkdtemp(pattern.data());
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(path_);
@@ -33,7 +34,7 @@ public:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-private:
+  private:
     std::filesystem::path path_;
     std::filesystem::path previous_;
 };

@@ -16,7 +16,8 @@ std::vector<std::string> linesOf(const std::string& bytes) {
     while (pos < bytes.size()) {
         const std::size_t end = bytes.find("\r\n", pos);
         EXPECT_NE(end, std::string::npos) << "every line ends with CR LF";
-        if (end == std::string::npos) break;
+        if (end == std::string::npos)
+            break;
         lines.push_back(bytes.substr(pos, end - pos));
         pos = end + 2;
     }
@@ -46,7 +47,8 @@ TEST(Listing, HeaderAndPageFramesCarryThePrinterCodes) {
     const auto header = linesOf(composeSummaryHeader(codes, builtInSettings(), DATE));
     ASSERT_EQ(header.size(), 24u);
     EXPECT_EQ(header[0], codes.init);
-    EXPECT_EQ(header[12], "          PROGRAM EXECUTED ON................: 5/03/2026");  // month zero-filled
+    EXPECT_EQ(header[12],
+              "          PROGRAM EXECUTED ON................: 5/03/2026");  // month zero-filled
     EXPECT_EQ(header[23], "          WATER DENSITY USED (gm/cc).........:     1.030 \f");
     const auto page = linesOf(composeStationPage(codes, metresStation(), {}, 7, DATE));
     EXPECT_EQ(page.front(), codes.compressOn);
@@ -67,8 +69,10 @@ TEST(Listing, ElevationAndRadiusGoBackToTheStationUnit) {
         const char* radiusLine;
     };
     const Case cases[] = {
-        {UNIT_FEET, 10000.0 * KM_PER_UNIT[2], " MAXIMUM RADIUS                    :   10000.00 feet      "},
-        {UNIT_FEET, 0.5, " MAXIMUM RADIUS                    :    1640.42 feet      "},  // 1000 ft clamped
+        {UNIT_FEET, 10000.0 * KM_PER_UNIT[2],
+         " MAXIMUM RADIUS                    :   10000.00 feet      "},
+        {UNIT_FEET, 0.5,
+         " MAXIMUM RADIUS                    :    1640.42 feet      "},  // 1000 ft clamped
         {UNIT_METERS, 2.0, " MAXIMUM RADIUS                    :    2000.00 meters    "},
         {UNIT_MILES, 3.0, " MAXIMUM RADIUS                    :       1.86 miles     "},
     };
@@ -78,7 +82,8 @@ TEST(Listing, ElevationAndRadiusGoBackToTheStationUnit) {
         s.maxRadius = c.maxRadiusKm;
         const auto page = linesOf(composeStationPage(codes, s, {}, 1, DATE));
         EXPECT_EQ(page[8], c.radiusLine);
-        EXPECT_EQ(page[7], " ELEVATION                         :    1000.00 meters OR    3280.84 feet");
+        EXPECT_EQ(page[7],
+                  " ELEVATION                         :    1000.00 meters OR    3280.84 feet");
     }
     const auto page = linesOf(composeStationPage(codes, metresStation(), {}, 1, DATE));
     EXPECT_EQ(page[5], " X POSITION                        :      1500.00000  meters    ");
@@ -92,11 +97,15 @@ TEST(Listing, GeographicBlockWithDegreesMinutesAndUtm) {
     s.y = 75.0;
     s.maxRadius = 7.5;
     s.binCount = 8;
-    const auto page = linesOf(composeStationPage(buildPrinterStrings(builtInSettings()), s, {}, 1, DATE));
-    EXPECT_EQ(page[5], " LATITUDE                          :   45.50000      OR        45 30.00000");
-    EXPECT_EQ(page[6], " LONGITUDE                         :   75.00000      OR        75  0.00000");
+    const auto page =
+        linesOf(composeStationPage(buildPrinterStrings(builtInSettings()), s, {}, 1, DATE));
+    EXPECT_EQ(page[5],
+              " LATITUDE                          :   45.50000      OR        45 30.00000");
+    EXPECT_EQ(page[6],
+              " LONGITUDE                         :   75.00000      OR        75  0.00000");
     EXPECT_EQ(page[7], " UTM ZONE                          :         18");
-    EXPECT_EQ(page[9], " EASTING                           :     500000");  // on the central meridian
+    EXPECT_EQ(page[9],
+              " EASTING                           :     500000");  // on the central meridian
     EXPECT_EQ(page[11], " MAXIMUM RADIUS                    :       7.50 kilometers");
     // Eight histogram lines, 0-1 to 7-8, then the closing line.
     EXPECT_EQ(page.size(), 21u + 8u + 1u);
@@ -115,17 +124,19 @@ TEST(Listing, HistogramBarsScaleToTheLargestBin) {
     h.binTriangles[3] = 3.0;
     result.terrainCorrection = 0.55;
     result.pointCount = 99;
-    const auto page = linesOf(composeStationPage(buildPrinterStrings(builtInSettings()), metresStation(),
-                                                 result, 1, DATE));
+    const auto page = linesOf(composeStationPage(buildPrinterStrings(builtInSettings()),
+                                                 metresStation(), result, 1, DATE));
     EXPECT_EQ(page[9], " NUMBER OF ELEVATIONS USED         :         99");
     EXPECT_EQ(page[10], " NUMBER OF TRIANGULAR PRISMS USED  :         45");
     EXPECT_EQ(page[11], " TERRAIN CORRECTION COMPUTED       :       0.55 mGals");
     EXPECT_EQ(page[16], " RANGE  TRIANG  (mGals)       EACH * EQUALS  0.00400 mGals");
-    EXPECT_EQ(page[17], std::string(24, ' ') + "|" + [] {
-                  std::string r;
-                  for (int k = 0; k < 20; ++k) r += "----|";
-                  return r;
-              }());
+    EXPECT_EQ(
+        page[17], std::string(24, ' ') + "|" + [] {
+            std::string r;
+            for (int k = 0; k < 20; ++k)
+                r += "----|";
+            return r;
+        }());
     const auto bar = [](const std::string& line) { return line.substr(25); };
     EXPECT_EQ(page[18].substr(0, 25), "  0- 1     12     0.400 :");
     EXPECT_EQ(bar(page[18]), std::string(100, '*'));
@@ -156,7 +167,8 @@ TEST(Listing, GridErrorPages) {
     const auto location = linesOf(composeGridErrorPage(codes, s, 4, 9));
     ASSERT_EQ(location.size(), 8u);
     EXPECT_EQ(location[4], " *** ERROR *** CHECK STATION I.D. " + s.stationId);
-    EXPECT_EQ(location[6], "               PROBLEM WITH GRID LOCATION COORDINATES" + codes.compressOff);
+    EXPECT_EQ(location[6],
+              "               PROBLEM WITH GRID LOCATION COORDINATES" + codes.compressOff);
     EXPECT_EQ(location[7], "\f");
     s.gridType = GRID_ROTATED;
     const auto rotated = linesOf(composeGridErrorPage(codes, s, 4, 9));
