@@ -1,0 +1,245 @@
+// Timing of elevation gathering on a 1,000,000-record elevation file (a
+// synthetic DEM in metres on a 25 m lattice with noise, written to a temporary
+// directory): a 2900-point station gathered from the elevation cache and by
+// reading the file for the station, side by side with their ratio, and the
+// one-off costs of the cache (loading the file, indexing a unit code).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "ElevationCache.hpp"
+#include "ElevationGathering.hpp"
+#include "PosixFileSystem.hpp"
+#include "StationReader.hpp"
+#include "Units.hpp"
+
+namespace korvel {
+namespace {
+
+// The DEM: LATTICE x LATTICE records, row by row from the south-west corner.
+constexpr int LATTICE = 1000;
+// Lattice spacing, metres.
+constexpr double SPACING_M = 25.0;
+// Position noise (uniform, +-), metres.
+constexpr double POSITION_NOISE_M = 3.0;
+// False origin of the lattice, metres (a UTM-like position).
+constexpr double ORIGIN_EAST_M = 500000.0;
+constexpr double ORIGIN_NORTH_M = 5000000.0;
+// Times the file is read for one station when timing the reading.
+constexpr int READING_REPEATS = 3;
+
+// The 40-character blank-padded settings name of a file.
+std::string settingsName(const std::string& path) {
+    std::string name = path;
+    name.resize(40, ' ');
+    return name;
+}
+
+// The generated file, removed with its directory at exit.
+class DemFile {
+  public:
+    DemFile() {
+        char directory[] = "/tmp/kbench-XXXXXX";
+        if (::mkdtemp(directory) == nullptr)
+            std::abort();
+        directory_ = directory;
+        path_ = directory_ + "/DEM.DAT";
+        std::FILE* file = std::fopen(path_.c_str(), "wb");
+        if (file == nullptr)
+            std::abort();
+        std::mt19937_64 random(25);
+        std::uniform_real_distribution<double> noise(-POSITION_NOISE_M, POSITION_NOISE_M);
+        std::uniform_real_distribution<double> roughness(-5.0, 5.0);
+        for (int row = 0; row < LATTICE; ++row) {
+            for (int column = 0; column < LATTICE; ++column) {
+                const double east = ORIGIN_EAST_M + SPACING_M * column + noise(random);
+                const double north = ORIGIN_NORTH_M + SPACING_M * row + noise(random);
+                // Rolling terrain, 200-800 m.
+                const double height = 500.0 +
+                                      250.0 * std::sin(column * 0.01) * std::cos(row * 0.013) +
+                                      roughness(random);
+                std::fprintf(file, "%.2f %.2f %.1f\n", east, north, height);
+            }
+        }
+        std::fclose(file);
+    }
+    ~DemFile() {
+        std::remove(path_.c_str());
+        ::rmdir(directory_.c_str());
+    }
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string directory_;
+    std::string path_;
+};
+
+const DemFile& demFile() {
+    static const DemFile file;
+    return file;
+}
+
+// The cache of the DEM, loaded and indexed for stations in metres.
+const ElevationCache& demCache() {
+    static const ElevationCache cache = [] {
+        PosixFileSystem files;
+        ElevationCache loaded = ElevationCache::load(files, settingsName(demFile().path()), false);
+        LambertConformalConic lambert;
+        loaded.prepareUnit(UNIT_METERS, lambert);
+        return loaded;
+    }();
+    return cache;
+}
+
+// A station in metres whose circle holds far more than 2900 records, so that it
+// gathers 2900 points (no grid): in the middle of the DEM (the capacity is
+// reached about 30 % into the file), or near its north edge (about 85 %).
+StationHeader station(int which) {
+    StationHeader s;
+    s.unitCode = UNIT_METERS;
+    s.elevationUnitCode = UNIT_METERS;
+    s.x = ORIGIN_EAST_M + 12500.0;
+    s.y = ORIGIN_NORTH_M + (which == 0 ? 12500.0 : 23000.0);
+    s.elevation = 450.0;
+    s.maxRadius = which == 0 ? 5000.0 : 2000.0;
+    LambertConformalConic lambert;
+    deriveStation(s, lambert);
+    return s;
+}
+
+// Seconds for one station gathered by reading the file, measured once per station.
+double secondsByReading(int which) {
+    static std::map<int, double> measured;
+    if (const auto it = measured.find(which); it != measured.end())
+        return it->second;
+    PosixFileSystem files;
+    LambertConformalConic lambert;
+    const StationHeader s = station(which);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < READING_REPEATS; ++i) {
+        PointSet points;
+        RecordingConsole console;
+        gatherElevations(s, settingsName(demFile().path()), false, points, files, lambert, console);
+        benchmark::DoNotOptimize(points.pointCount);
+    }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    return measured[which] = elapsed.count() / READING_REPEATS;
+}
+
+// One station from the cache, with the console records kept as the run keeps
+// them. Counters: the time per station from the cache and by reading the file
+// (ms), and their ratio.
+void BM_GatherFromCache(benchmark::State& state) {
+    const int which = static_cast<int>(state.range(0));
+    const ElevationCache& cache = demCache();
+    const StationHeader s = station(which);
+    std::size_t records = 0;
+    std::int32_t points = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        PointSet set;
+        RecordingConsole console;
+        cache.gather(s, set, console);
+        records = console.records.size();
+        points = set.pointCount;
+        benchmark::DoNotOptimize(set.x.data());
+    }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    const double cacheSeconds = elapsed.count() / static_cast<double>(state.iterations());
+    const double readingSeconds = secondsByReading(which);
+    state.counters["points"] = points;
+    state.counters["console_records"] = static_cast<double>(records);
+    state.counters["cache_ms"] = 1000.0 * cacheSeconds;
+    state.counters["reading_ms"] = 1000.0 * readingSeconds;
+    state.counters["ratio"] = readingSeconds / cacheSeconds;
+}
+BENCHMARK(BM_GatherFromCache)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The same station by reading the file, as the straightforward run does.
+void BM_GatherByReading(benchmark::State& state) {
+    const int which = static_cast<int>(state.range(0));
+    const StationHeader s = station(which);
+    const std::string name = settingsName(demFile().path());
+    PosixFileSystem files;
+    LambertConformalConic lambert;
+    for (auto _ : state) {
+        PointSet set;
+        RecordingConsole console;
+        gatherElevations(s, name, false, set, files, lambert, console);
+        benchmark::DoNotOptimize(set.x.data());
+    }
+}
+BENCHMARK(BM_GatherByReading)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Loading the 1,000,000 records: the whole file parsed in memory (as the run
+// loads it), and line by line through the free-format reader.
+void BM_LoadElevationFile(benchmark::State& state) {
+    const std::string name = settingsName(demFile().path());
+    PosixFileSystem files;
+    for (auto _ : state) {
+        const ElevationCache cache = ElevationCache::load(files, name, false);
+        benchmark::DoNotOptimize(cache.recordCount());
+    }
+    state.counters["records"] = demCache().recordCount();
+}
+BENCHMARK(BM_LoadElevationFile)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_LoadElevationFileLineByLine(benchmark::State& state) {
+    const std::string name = settingsName(demFile().path());
+    PosixFileSystem files;
+    for (auto _ : state) {
+        const std::unique_ptr<InputFile> file = files.openExisting(name);
+        const ElevationCache cache = ElevationCache::fromLines(*file);
+        benchmark::DoNotOptimize(cache.recordCount());
+    }
+}
+BENCHMARK(BM_LoadElevationFileLineByLine)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Indexing the 1,000,000 records for stations in metres.
+void BM_PrepareUnitMetres(benchmark::State& state) {
+    const ElevationCache& loaded = demCache();
+    for (auto _ : state) {
+        state.PauseTiming();
+        ElevationCache cache = loaded;
+        state.ResumeTiming();
+        LambertConformalConic lambert;
+        cache.prepareUnit(UNIT_FEET, lambert);  // a unit not yet indexed: the same work as metres
+        benchmark::DoNotOptimize(cache.isPrepared(UNIT_FEET));
+    }
+}
+BENCHMARK(BM_PrepareUnitMetres)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Indexing 1,000,000 geographic records (a 0.25 x 0.35 degree lattice near
+// 49 N 92 W), each projected with the Lambert cone.
+void BM_PrepareUnitGeographic(benchmark::State& state) {
+    std::string text;
+    text.reserve(static_cast<std::size_t>(LATTICE) * LATTICE * 32);
+    char line[64];
+    for (int row = 0; row < LATTICE; ++row) {
+        for (int column = 0; column < LATTICE; ++column) {
+            std::snprintf(line, sizeof line, "%.6f %.6f %.1f\n", 48.9 + 0.00025 * row,
+                          91.8 + 0.00035 * column, 300.0);
+            text += line;
+        }
+    }
+    const ElevationCache loaded = ElevationCache::fromText(text);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ElevationCache cache = loaded;
+        state.ResumeTiming();
+        LambertConformalConic lambert;
+        cache.prepareUnit(UNIT_GEOGRAPHIC, lambert);
+        benchmark::DoNotOptimize(cache.isPrepared(UNIT_GEOGRAPHIC));
+    }
+}
+BENCHMARK(BM_PrepareUnitGeographic)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace korvel

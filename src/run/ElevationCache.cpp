@@ -1,0 +1,637 @@
+#include "ElevationCache.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+#include "FieldFormat.hpp"
+#include "FreeFormatReader.hpp"
+#include "Units.hpp"
+
+namespace korvel {
+
+namespace {
+
+// Average number of records per grid cell the index aims at (records).
+constexpr std::size_t RECORDS_PER_CELL = 64;
+// Largest number of cells of one index (cells).
+constexpr std::size_t MAX_CELLS = std::size_t{1} << 22;
+// Records sampled to place the grid (records).
+constexpr std::size_t GRID_SAMPLE_SIZE = 1 << 16;
+// Fraction of the sampled positions left outside the grid on each side: a few
+// stray points far away do not stretch the grid; they go to its edge cells.
+constexpr double GRID_TRIM_FRACTION = 0.001;
+// Relative widening of the search circle, so that rounding in the cell test can
+// never drop a record that the exact distance test keeps (the computed distance
+// is within a few units of 1e-16, relative, of the true one).
+constexpr double SEARCH_MARGIN = 1.0e-9;
+
+// ---------------------------------------------------------------------------
+// Reading records from bytes held in memory, by the free-format rules: the same
+// lines as a file gives (LF or CR LF ends, an unfinished last line is a line),
+// the same tokens (blanks, tabs and single commas separate values, a comma with
+// no value before it in the record or a second comma is a failure), the rest of
+// a record's last line ignored, and the same numbers.
+
+class TextLines {
+  public:
+    TextLines(std::string_view text, bool inputErrorAtEnd)
+        : next_(text.data()), end_(text.data() + text.size()), errorAtEnd_(inputErrorAtEnd) {}
+
+    // The next line [begin, end) without its line end.
+    ReadStatus next(const char*& begin, const char*& end) {
+        if (next_ >= end_)
+            return errorAtEnd_ ? ReadStatus::Failure : ReadStatus::EndOfFile;
+        const void* found = std::memchr(next_, '\n', static_cast<std::size_t>(end_ - next_));
+        const char* lineEnd = found != nullptr ? static_cast<const char*>(found) : end_;
+        if (found == nullptr && errorAtEnd_) {
+            // The read failed inside this line.
+            next_ = end_;
+            return ReadStatus::Failure;
+        }
+        begin = next_;
+        end = lineEnd;
+        next_ = found != nullptr ? lineEnd + 1 : end_;
+        if (end > begin && end[-1] == '\r')
+            --end;
+        return ReadStatus::Ok;
+    }
+
+  private:
+    const char* next_;
+    const char* end_;
+    bool errorAtEnd_;
+};
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// A real number token: [sign] (digits [. [digits]] | . digits) [(E|D) [sign] digits].
+// A plain token (no '+' in front, no D exponent) is what the standard parser reads
+// as it stands; the others go through the free-format reader's own conversion.
+bool parseToken(const char* begin, const char* end, double& value) {
+    const char* p = begin;
+    bool plain = true;
+    if (p < end && (*p == '+' || *p == '-')) {
+        plain = *p == '-';
+        ++p;
+    }
+    std::size_t mantissaDigits = 0;
+    while (p < end && isDigit(*p)) {
+        ++p;
+        ++mantissaDigits;
+    }
+    if (p < end && *p == '.') {
+        ++p;
+        while (p < end && isDigit(*p)) {
+            ++p;
+            ++mantissaDigits;
+        }
+    }
+    if (mantissaDigits == 0)
+        return false;
+    if (p < end) {
+        if (*p == 'D' || *p == 'd') {
+            plain = false;
+        } else if (*p != 'E' && *p != 'e') {
+            return false;
+        }
+        ++p;
+        if (p < end && (*p == '+' || *p == '-'))
+            ++p;
+        std::size_t exponentDigits = 0;
+        while (p < end && isDigit(*p)) {
+            ++p;
+            ++exponentDigits;
+        }
+        if (exponentDigits == 0 || p != end)
+            return false;
+    }
+    if (plain) {
+        const std::from_chars_result result = std::from_chars(begin, end, value);
+        if (result.ec == std::errc() && result.ptr == end && std::isfinite(value))
+            return true;
+        // Out of range (overflow, or an underflow the reader rounds): its own rule.
+    }
+    const std::optional<double> parsed =
+        parseReal(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+    if (!parsed)
+        return false;
+    value = *parsed;
+    return true;
+}
+
+// One record of three values, each read starting on a new line.
+ReadStatus readRecord(TextLines& lines, ElevationRecord& record) {
+    double* const targets[3] = {&record.x, &record.y, &record.z};
+    const char* p = nullptr;
+    const char* lineEnd = nullptr;
+    bool afterValue = false;  // a value has been read in this record
+    bool commaSeen = false;   // a comma since the last value
+    int count = 0;
+    while (count < 3) {
+        if (p >= lineEnd) {
+            const ReadStatus status = lines.next(p, lineEnd);
+            if (status != ReadStatus::Ok)
+                return status;
+            continue;
+        }
+        const char c = *p;
+        if (isBlank(c)) {
+            ++p;
+            continue;
+        }
+        if (c == ',') {
+            if (!afterValue || commaSeen)
+                return ReadStatus::Failure;
+            commaSeen = true;
+            ++p;
+            continue;
+        }
+        const char* start = p;
+        while (p < lineEnd && !isBlank(*p) && *p != ',')
+            ++p;
+        afterValue = true;
+        commaSeen = false;
+        if (!parseToken(start, p, *targets[count]))
+            return ReadStatus::Failure;
+        ++count;
+    }
+    return ReadStatus::Ok;
+}
+
+// ---------------------------------------------------------------------------
+// Placing the grid.
+
+// The value below which `fraction` of the values lie (values reordered).
+double quantile(std::vector<double>& values, double fraction) {
+    const std::size_t k =
+        static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1));
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(k), values.end());
+    return values[k];
+}
+
+// The extent [low, high] of most of the values.
+void trimmedExtent(std::vector<double>& sample, double& low, double& high) {
+    if (sample.size() < static_cast<std::size_t>(1.0 / GRID_TRIM_FRACTION)) {
+        const auto [lo, hi] = std::minmax_element(sample.begin(), sample.end());
+        low = *lo;
+        high = *hi;
+        return;
+    }
+    low = quantile(sample, GRID_TRIM_FRACTION);
+    high = quantile(sample, 1.0 - GRID_TRIM_FRACTION);
+}
+
+// One cursor of the merge: the unread part [next, end) of one cell's records.
+struct Cursor {
+    std::uint32_t next;
+    std::uint32_t end;
+};
+
+// A binary min-heap of cursors keyed by the record number at each cursor.
+class CursorHeap {
+  public:
+    CursorHeap(std::vector<Cursor>& cursors, const std::uint32_t* record)
+        : heap_(cursors), record_(record) {
+        for (std::size_t i = heap_.size() / 2; i-- > 0;)
+            siftDown(i);
+    }
+    bool empty() const { return heap_.empty(); }
+    std::uint32_t topPosition() const { return heap_[0].next; }
+    // Moves the top cursor past its record.
+    void advanceTop() {
+        Cursor& top = heap_[0];
+        if (++top.next == top.end) {
+            top = heap_.back();
+            heap_.pop_back();
+            if (heap_.empty())
+                return;
+        }
+        siftDown(0);
+    }
+
+  private:
+    std::uint32_t key(std::size_t i) const { return record_[heap_[i].next]; }
+    void siftDown(std::size_t i) {
+        const std::size_t n = heap_.size();
+        const Cursor moving = heap_[i];
+        const std::uint32_t movingKey = record_[moving.next];
+        for (;;) {
+            std::size_t child = 2 * i + 1;
+            if (child >= n)
+                break;
+            if (child + 1 < n && key(child + 1) < key(child))
+                ++child;
+            if (key(child) >= movingKey)
+                break;
+            heap_[i] = heap_[child];
+            i = child;
+        }
+        heap_[i] = moving;
+    }
+
+    std::vector<Cursor>& heap_;
+    const std::uint32_t* record_;
+};
+
+// Stores record r with plane position (px, py) as the next point when it fits,
+// and notes it among the found records. False once the capacity is exceeded: the
+// search is over.
+bool take(std::uint32_t r, double px, double py, const StationHeader& station,
+          const ElevationRecord& record, std::int32_t firstEntry, PointSet& points,
+          std::vector<std::uint32_t>& found, std::int32_t capacity) {
+    const std::int32_t n = static_cast<std::int32_t>(found.size());
+    found.push_back(r);
+    if (n >= capacity)
+        return false;
+    const int k = firstEntry + n;
+    points.x[k] = px - station.stationXkm;
+    points.y[k] = py - station.stationYkm;
+    points.z[k] = record.z * KM_PER_UNIT[station.elevationUnitCode];
+    return true;
+}
+
+}  // namespace
+
+// The in-radius records found for one station, ascending (at most the capacity
+// plus one), and where reading would stop it if the capacity did not.
+struct ElevationCache::Selection {
+    std::vector<std::uint32_t> found;
+    std::int32_t capacity = 0;    // file points that fit
+    std::int32_t outOfRange = 0;  // geographic: record out of range that stops the reading, 0 none
+};
+
+// ---------------------------------------------------------------------------
+// Loading.
+
+ElevationCache ElevationCache::fromRecords(std::vector<ElevationRecord> records,
+                                           bool endsWithFailure) {
+    ElevationCache cache;
+    cache.status_ = ElevationLoadStatus::Loaded;
+    cache.records_ = std::move(records);
+    // Records over several lines leave room unused.
+    if (cache.records_.capacity() > cache.records_.size() + cache.records_.size() / 4)
+        cache.records_.shrink_to_fit();
+    cache.endsWithReadFailure_ = endsWithFailure;
+    return cache;
+}
+
+ElevationCache ElevationCache::fromText(std::string_view text, bool inputErrorAtEnd) {
+    TextLines lines(text, inputErrorAtEnd);
+    std::vector<ElevationRecord> records;
+    // Every record starts on a line of its own.
+    records.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    for (;;) {
+        ElevationRecord record;
+        const ReadStatus status = readRecord(lines, record);
+        if (status != ReadStatus::Ok)
+            return fromRecords(std::move(records), status == ReadStatus::Failure);
+        records.push_back(record);
+    }
+}
+
+ElevationCache ElevationCache::fromLines(LineSource& file) {
+    std::vector<ElevationRecord> records;
+    for (;;) {
+        ElevationRecord record;
+        const ReadStatus status = readElevationRecord(file, record);
+        if (status != ReadStatus::Ok)
+            return fromRecords(std::move(records), status == ReadStatus::Failure);
+        records.push_back(record);
+    }
+}
+
+ElevationCache ElevationCache::load(FileSystem& files, const std::string& elevationFileName,
+                                    bool noElevationFile) {
+    if (noElevationFile)
+        return ElevationCache();
+    // Opened as gathering opens it: this decides the open stop.
+    const std::unique_ptr<InputFile> file = files.openExisting(elevationFileName);
+    if (!file) {
+        ElevationCache cache;
+        cache.status_ = ElevationLoadStatus::OpenFailed;
+        return cache;
+    }
+    // The same file read in one piece, where the file system can: much
+    // faster than line by line.
+    if (const auto whole = files.readWholeFile(elevationFileName)) {
+        return fromText(whole->bytes, whole->inputError);
+    }
+    return fromLines(*file);
+}
+
+// ---------------------------------------------------------------------------
+// The index of one unit code.
+
+std::int32_t ElevationCache::UnitIndex::cellX(double x) const {
+    const double t = (x - originX) * cellsPerKmX;
+    if (!(t >= 0.0))
+        return 0;
+    if (t >= static_cast<double>(nx))
+        return nx - 1;
+    return static_cast<std::int32_t>(t);
+}
+
+std::int32_t ElevationCache::UnitIndex::cellY(double y) const {
+    const double t = (y - originY) * cellsPerKmY;
+    if (!(t >= 0.0))
+        return 0;
+    if (t >= static_cast<double>(ny))
+        return ny - 1;
+    return static_cast<std::int32_t>(t);
+}
+
+bool ElevationCache::isPrepared(std::int32_t unitCode) const {
+    return unitCode >= 1 && unitCode <= 6 && units_[unitCode].prepared;
+}
+
+std::int32_t ElevationCache::firstOutOfRangeRecord() const {
+    return units_[UNIT_GEOGRAPHIC].outOfRange;
+}
+
+void ElevationCache::prepareUnit(std::int32_t unitCode, LambertConformalConic& lambert) {
+    if (status_ != ElevationLoadStatus::Loaded || unitCode < 1 || unitCode > 6)
+        return;
+    UnitIndex& index = units_[unitCode];
+    if (index.prepared)
+        return;
+
+    // Geographic records are usable up to the first one out of range: every
+    // geographic station that reads that far stops there.
+    std::size_t usable = records_.size();
+    if (unitCode == UNIT_GEOGRAPHIC) {
+        for (std::size_t r = 0; r < records_.size(); ++r) {
+            if (!isInGeographicRange(records_[r])) {
+                usable = r;
+                index.outOfRange = static_cast<std::int32_t>(r + 1);
+                break;
+            }
+        }
+    }
+
+    std::vector<double> x(usable);
+    std::vector<double> y(usable);
+    for (std::size_t r = 0; r < usable; ++r) {
+        const PlanePosition km = elevationPlanePosition(records_[r], unitCode, lambert);
+        x[r] = km.x;
+        y[r] = km.y;
+    }
+    buildIndex(index, x, y);
+    index.prepared = true;
+}
+
+void ElevationCache::buildIndex(UnitIndex& index, const std::vector<double>& x,
+                                const std::vector<double>& y) {
+    const std::size_t n = x.size();
+    auto finite = [&](std::size_t r) { return std::isfinite(x[r]) && std::isfinite(y[r]); };
+
+    // Place the grid over most of the positions, from a sample.
+    std::vector<double> sampleX;
+    std::vector<double> sampleY;
+    const std::size_t stride = std::max<std::size_t>(1, n / GRID_SAMPLE_SIZE);
+    for (std::size_t r = 0; r < n; r += stride) {
+        if (finite(r)) {
+            sampleX.push_back(x[r]);
+            sampleY.push_back(y[r]);
+        }
+    }
+    double lowX = 0.0, highX = 0.0, lowY = 0.0, highY = 0.0;
+    if (!sampleX.empty()) {
+        trimmedExtent(sampleX, lowX, highX);
+        trimmedExtent(sampleY, lowY, highY);
+    }
+    double spanX = highX - lowX;
+    double spanY = highY - lowY;
+    if (!(spanX > 0.0) || !std::isfinite(spanX))
+        spanX = 0.0;
+    if (!(spanY > 0.0) || !std::isfinite(spanY))
+        spanY = 0.0;
+
+    // Cells of about equal sides, RECORDS_PER_CELL records each on average.
+    const std::size_t cells = std::clamp<std::size_t>(n / RECORDS_PER_CELL, 1, MAX_CELLS);
+    const double c = static_cast<double>(cells);
+    std::size_t nx = 1;
+    std::size_t ny = 1;
+    if (spanX > 0.0 && spanY > 0.0) {
+        const double aspect = std::clamp(spanX / spanY, 1.0 / c, c);
+        nx = std::clamp<std::size_t>(static_cast<std::size_t>(std::llround(std::sqrt(c * aspect))),
+                                     1, cells);
+        ny = std::max<std::size_t>(1, cells / nx);
+    } else if (spanX > 0.0) {
+        nx = cells;
+    } else if (spanY > 0.0) {
+        ny = cells;
+    }
+    index.nx = static_cast<std::int32_t>(nx);
+    index.ny = static_cast<std::int32_t>(ny);
+    index.originX = lowX;
+    index.originY = lowY;
+    index.cellsPerKmX = spanX > 0.0 ? static_cast<double>(nx) / spanX : 0.0;
+    index.cellsPerKmY = spanY > 0.0 ? static_cast<double>(ny) / spanY : 0.0;
+
+    // Counting sort by cell; records keep file order within a cell. A record
+    // whose position is not finite (a huge value times the unit's factor) is left
+    // out: its distance from a station at a finite position is infinite, and
+    // stations elsewhere are gathered by a scan.
+    const std::size_t cellCount = nx * ny;
+    std::vector<std::uint32_t> cellOf(n);
+    std::vector<std::uint32_t> start(cellCount + 1, 0);
+    for (std::size_t r = 0; r < n; ++r) {
+        if (!finite(r)) {
+            cellOf[r] = static_cast<std::uint32_t>(cellCount);
+            continue;
+        }
+        const std::size_t cell = static_cast<std::size_t>(index.cellY(y[r])) * nx +
+                                 static_cast<std::size_t>(index.cellX(x[r]));
+        cellOf[r] = static_cast<std::uint32_t>(cell);
+        ++start[cell + 1];
+    }
+    for (std::size_t cell = 0; cell < cellCount; ++cell)
+        start[cell + 1] += start[cell];
+
+    const std::size_t placed = start[cellCount];
+    index.record.assign(placed, 0);
+    index.px.assign(placed, 0.0);
+    index.py.assign(placed, 0.0);
+    index.cellBox.assign(
+        cellCount,
+        CellBox{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()});
+    std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+    for (std::size_t r = 0; r < n; ++r) {
+        const std::uint32_t cell = cellOf[r];
+        if (cell == cellCount)
+            continue;
+        const std::uint32_t k = fill[cell]++;
+        index.record[k] = static_cast<std::uint32_t>(r + 1);
+        index.px[k] = x[r];
+        index.py[k] = y[r];
+        CellBox& box = index.cellBox[cell];
+        box.minX = std::min(box.minX, x[r]);
+        box.maxX = std::max(box.maxX, x[r]);
+        box.minY = std::min(box.minY, y[r]);
+        box.maxY = std::max(box.maxY, y[r]);
+    }
+    index.cellStart = std::move(start);
+}
+
+// ---------------------------------------------------------------------------
+// Gathering.
+
+void ElevationCache::selectIndexed(const UnitIndex& index, const StationHeader& station,
+                                   std::int32_t capacity, PointSet& points,
+                                   Selection& selection) const {
+    const double sx = station.stationXkm;
+    const double sy = station.stationYkm;
+    const double radius = station.maxRadius;
+    const double reach = radius + radius * SEARCH_MARGIN;
+    const double reachSquared = reach * reach;
+
+    // The cells whose records may lie within the radius: those of the circle's
+    // bounding square (one cell more on each side), whose records' bounding box
+    // comes within reach of the station.
+    const std::int32_t i0 = std::max(0, index.cellX(sx - reach) - 1);
+    const std::int32_t i1 = std::min(index.nx - 1, index.cellX(sx + reach) + 1);
+    const std::int32_t j0 = std::max(0, index.cellY(sy - reach) - 1);
+    const std::int32_t j1 = std::min(index.ny - 1, index.cellY(sy + reach) + 1);
+    std::vector<Cursor> cursors;
+    for (std::int32_t j = j0; j <= j1; ++j) {
+        for (std::int32_t i = i0; i <= i1; ++i) {
+            const std::size_t cell =
+                static_cast<std::size_t>(j) * static_cast<std::size_t>(index.nx) +
+                static_cast<std::size_t>(i);
+            const std::uint32_t begin = index.cellStart[cell];
+            const std::uint32_t end = index.cellStart[cell + 1];
+            if (begin == end)
+                continue;
+            const CellBox& box = index.cellBox[cell];
+            const double gapX = std::max({box.minX - sx, sx - box.maxX, 0.0});
+            const double gapY = std::max({box.minY - sy, sy - box.maxY, 0.0});
+            if (gapX > reach || gapY > reach || gapX * gapX + gapY * gapY > reachSquared)
+                continue;
+            cursors.push_back({begin, end});
+        }
+    }
+
+    // Merge the cells' ascending record lists into file order, testing each
+    // record as reading the file does, until one more than fits is found.
+    const std::int32_t firstEntry = points.pointCount + 1;
+    CursorHeap heap(cursors, index.record.data());
+    while (!heap.empty()) {
+        const std::uint32_t k = heap.topPosition();
+        heap.advanceTop();
+        const double px = index.px[k];
+        const double py = index.py[k];
+        const double dx = sx - px;
+        const double dy = sy - py;
+        const double distance = std::sqrt(dx * dx + dy * dy);
+        if (distance > radius)
+            continue;
+        const std::uint32_t r = index.record[k];
+        if (!take(r, px, py, station, records_[r - 1], firstEntry, points, selection.found,
+                  capacity))
+            break;
+    }
+    selection.outOfRange = index.outOfRange;
+}
+
+void ElevationCache::selectByScan(const StationHeader& station, std::int32_t capacity,
+                                  PointSet& points, Selection& selection) const {
+    // A projection of this call's own: the same cone, so the same positions.
+    LambertConformalConic lambert;
+    const std::int32_t firstEntry = points.pointCount + 1;
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+        const ElevationRecord& record = records_[i];
+        const std::uint32_t r = static_cast<std::uint32_t>(i + 1);
+        if (station.unitCode == UNIT_GEOGRAPHIC && !isInGeographicRange(record)) {
+            selection.outOfRange = static_cast<std::int32_t>(r);
+            return;
+        }
+        const PlanePosition km = elevationPlanePosition(record, station.unitCode, lambert);
+        const double dx = station.stationXkm - km.x;
+        const double dy = station.stationYkm - km.y;
+        const double distance = std::sqrt(dx * dx + dy * dy);
+        if (distance > station.maxRadius)
+            continue;
+        if (!take(r, km.x, km.y, station, record, firstEntry, points, selection.found, capacity))
+            return;
+    }
+}
+
+GatherStatus ElevationCache::finish(const Selection& selection, PointSet& points,
+                                    ConsoleSink& console) const {
+    const std::vector<std::uint32_t>& found = selection.found;
+    const bool full = static_cast<std::int32_t>(found.size()) > selection.capacity;
+
+    // The last record read: the one that did not fit, the geographic record out of
+    // range, or the last record of the file (a failing record is not counted).
+    std::int64_t lastRead = static_cast<std::int64_t>(records_.size());
+    if (full) {
+        lastRead = found[static_cast<std::size_t>(selection.capacity)];
+    } else if (selection.outOfRange != 0) {
+        lastRead = selection.outOfRange;
+    }
+
+    // Progress after every hundredth record read, with the points stored before it.
+    std::size_t kept = 0;
+    for (std::int64_t r = ELEVATION_PROGRESS_INTERVAL; r <= lastRead;
+         r += ELEVATION_PROGRESS_INTERVAL) {
+        while (kept < found.size() && found[kept] < r)
+            ++kept;
+        writeElevationProgress(console, static_cast<std::int32_t>(r),
+                               static_cast<std::int32_t>(kept));
+    }
+
+    if (full) {
+        // The record that did not fit is dropped and the rest of the file is not read.
+        points.pointCount = MAX_POINTS;
+        console.freeLine("*** TO MANY USER ELEVATIONS...FIRST 2900 USED");
+        return GatherStatus::Done;
+    }
+    points.pointCount += static_cast<std::int32_t>(found.size());
+    const bool stopped = selection.outOfRange != 0 || endsWithReadFailure_;
+    return stopped ? GatherStatus::ElevationError : GatherStatus::Done;
+}
+
+GatherStatus ElevationCache::gather(const StationHeader& station, PointSet& points,
+                                    ConsoleSink& console) const {
+    // The station itself, at the origin of the station's plane coordinates.
+    ++points.pointCount;
+    ++points.gridPointCount;
+    points.setPoint(points.pointCount, {0.0, 0.0, station.elevationKm});
+
+    if (status_ == ElevationLoadStatus::OpenFailed)
+        return GatherStatus::ElevationOpenError;
+    if (status_ == ElevationLoadStatus::Loaded) {
+        Selection selection;
+        selection.capacity = std::max(0, MAX_POINTS - points.pointCount);
+        selection.found.reserve(static_cast<std::size_t>(selection.capacity) + 1);
+        const bool indexed = isPrepared(station.unitCode) && std::isfinite(station.stationXkm) &&
+                             std::isfinite(station.stationYkm) && std::isfinite(station.maxRadius);
+        if (indexed) {
+            selectIndexed(units_[station.unitCode], station, selection.capacity, points, selection);
+        } else {
+            selectByScan(station, selection.capacity, points, selection);
+        }
+        const GatherStatus status = finish(selection, points, console);
+        if (status != GatherStatus::Done)
+            return status;
+    }
+
+    writeElevationCounts(console, points);
+    return GatherStatus::Done;
+}
+
+}  // namespace korvel

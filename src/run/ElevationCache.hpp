@@ -1,0 +1,170 @@
+// The irregularly spaced elevation file read once per run and indexed by plane
+// position, so that gathering a station's points no longer reads the whole file.
+//
+// Gathering from the cache gives exactly what reading the file gives
+// (gatherElevations): the same points in the same order with the same bits, the
+// same progress lines, capacity message and counts, and the same stops. It relies
+// on three facts about reading the file for one station:
+//   - every record is read in file order until the reading stops, and the records
+//     within the radius are stored in that order;
+//   - the reading stops at the first of: the record that would exceed the
+//     capacity, a geographic record out of range (geographic stations only), a
+//     record that cannot be read, the end of the file;
+//   - the progress line after record r counts the points stored before r.
+// So a station needs only the first in-radius records in file order (as many as
+// fit, plus one), the record where the file would stop it, and arithmetic for the
+// progress lines.
+//
+// Life cycle, all on one thread: load the file (load, or fromText / fromLines),
+// then prepareUnit for each position unit code before the first station of that
+// code is gathered. Afterwards gather is const and may run on any number of
+// threads at once.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ConsoleSink.hpp"
+#include "ElevationGathering.hpp"
+#include "FileSystem.hpp"
+#include "LambertConformalConic.hpp"
+#include "LineSource.hpp"
+#include "PointSet.hpp"
+#include "StationHeader.hpp"
+
+namespace korvel {
+
+// What loading found.
+enum class ElevationLoadStatus {
+    // noElevationFile: the file is not opened; stations get their own points only.
+    NotUsed,
+    // The file could not be opened: every station that gathers stops with the open stop.
+    OpenFailed,
+    // The records were read, up to the end of the file or a record that cannot be read.
+    Loaded,
+};
+
+class ElevationCache {
+  public:
+    // A cache for a run without an elevation file (status NotUsed).
+    ElevationCache() = default;
+
+    // Opens the file named by elevationFileName (40 characters, blank padded, as in
+    // the settings) through `files`, as gathering does, and reads all its records.
+    // With noElevationFile set nothing is opened (NotUsed). A file of the machine's
+    // own file system is read in one piece and parsed in memory; other file systems
+    // line by line through their input file.
+    static ElevationCache load(FileSystem& files, const std::string& elevationFileName,
+                               bool noElevationFile);
+
+    // The records of a file held in memory (its bytes, LF or CR LF line ends).
+    // inputErrorAtEnd: the bytes end where reading the file failed, so the line
+    // they end in (if unfinished) and everything after it are an input error.
+    static ElevationCache fromText(std::string_view text, bool inputErrorAtEnd = false);
+
+    // The records of any line source, read record by record with the
+    // free-format reader (slower than fromText).
+    static ElevationCache fromLines(LineSource& file);
+
+    ElevationLoadStatus status() const { return status_; }
+
+    // Records read; reading stopped after them at the end of the file, or at
+    // record recordCount() + 1 when endsWithReadFailure().
+    std::int32_t recordCount() const { return static_cast<std::int32_t>(records_.size()); }
+    // Record recordCount() + 1 could not be read (a value that is not a number, a
+    // comma without a value, an input error). An incomplete record at the end of
+    // the file is the normal end of the file, not a failure.
+    bool endsWithReadFailure() const { return endsWithReadFailure_; }
+    // Record r (1..recordCount()) as written.
+    const ElevationRecord& record(std::int32_t r) const { return records_[r - 1]; }
+
+    // Computes the plane positions of the records for stations of unitCode (1-6)
+    // and indexes them. For geographic stations (code 3) the records are projected
+    // with `lambert` on the program's fixed cone, up to the first record whose
+    // latitude or longitude is out of range. Does nothing when the unit is prepared
+    // already or nothing was loaded. Not thread-safe: call it on the run's thread
+    // before any station of that unit code is gathered.
+    void prepareUnit(std::int32_t unitCode, LambertConformalConic& lambert);
+    bool isPrepared(std::int32_t unitCode) const;
+
+    // For geographic stations: the first record whose latitude or longitude is out
+    // of range, 0 when there is none (valid once unit code 3 is prepared).
+    std::int32_t firstOutOfRangeRecord() const;
+
+    // Does for one station what gatherElevations does with this file, with the
+    // same arguments, results and console records: adds the station point, then
+    // the records within station.maxRadius (km) in file order up to the capacity,
+    // and writes the progress lines, the capacity message and the counts.
+    // ElevationOpenError when the load found no file (no console records), and
+    // ElevationError at a record that cannot be read or a geographic record out of
+    // range when the station reads that far.
+    //
+    // Uses station.stationXkm, stationYkm, elevationKm, maxRadius, unitCode (1-6)
+    // and elevationUnitCode. Thread-safe (const, no shared mutable state). Uses the
+    // index of the station's unit code; for a unit code not prepared, or a station
+    // position that is not finite, it scans all records in file order instead
+    // (same results, slower).
+    GatherStatus gather(const StationHeader& station, PointSet& points, ConsoleSink& console) const;
+
+  private:
+    // A run of records in one grid cell, in ascending record order: positions
+    // [begin, end) of the unit's cell-ordered arrays.
+    struct CellRange {
+        std::uint32_t begin;
+        std::uint32_t end;
+    };
+
+    // The bounding box of the plane positions of one cell's records, km.
+    struct CellBox {
+        double minX;
+        double maxX;
+        double minY;
+        double maxY;
+    };
+
+    // The plane positions of one unit code, indexed by a uniform grid.
+    struct UnitIndex {
+        bool prepared = false;
+        std::int32_t outOfRange = 0;  // geographic: first record out of range, 0 none
+        // Grid over the plane: cell (i, j) for i = 0..nx-1 east, j = 0..ny-1 north;
+        // positions beyond the grid's edges belong to the edge cells.
+        std::int32_t nx = 1;
+        std::int32_t ny = 1;
+        double originX = 0.0;
+        double originY = 0.0;
+        double cellsPerKmX = 0.0;
+        double cellsPerKmY = 0.0;
+        std::vector<std::uint32_t> cellStart;  // nx * ny + 1 offsets into the arrays below
+        std::vector<CellBox> cellBox;
+        // Cell by cell, in ascending record order within a cell: record numbers
+        // and plane positions (km) of the records at finite positions.
+        std::vector<std::uint32_t> record;
+        std::vector<double> px;
+        std::vector<double> py;
+
+        std::int32_t cellX(double x) const;
+        std::int32_t cellY(double y) const;
+    };
+
+    // The in-radius records found for one station and where its reading stops.
+    struct Selection;
+
+    static ElevationCache fromRecords(std::vector<ElevationRecord> records, bool endsWithFailure);
+    static void buildIndex(UnitIndex& index, const std::vector<double>& x,
+                           const std::vector<double>& y);
+    void selectIndexed(const UnitIndex& index, const StationHeader& station, std::int32_t capacity,
+                       PointSet& points, Selection& selection) const;
+    void selectByScan(const StationHeader& station, std::int32_t capacity, PointSet& points,
+                      Selection& selection) const;
+    GatherStatus finish(const Selection& selection, PointSet& points, ConsoleSink& console) const;
+
+    ElevationLoadStatus status_ = ElevationLoadStatus::NotUsed;
+    std::vector<ElevationRecord> records_;
+    bool endsWithReadFailure_ = false;
+    std::array<UnitIndex, 7> units_{};  // by unit code 1-6 (element 0 unused)
+};
+
+}  // namespace korvel
