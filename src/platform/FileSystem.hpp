@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,12 @@ namespace korvel {
 
 // A text file open for reading line by line.
 class InputFile : public LineSource {};
+
+// The whole content of a file, and whether reading it failed part way.
+struct WholeFile {
+    std::string bytes;
+    bool inputError = false;
+};
 
 enum class CreateStatus { Created, AlreadyExists, Failed };
 
@@ -44,6 +51,10 @@ class FileSystem {
     // over the old file, so that a failure leaves the old content or the new,
     // never a mix. False when any step fails.
     virtual bool writeWholeFile(std::string_view name, std::string_view bytes) = 0;
+    // Reads a whole existing file in one piece, where the file system can do
+    // that faster than line by line; nothing when it cannot (the caller then
+    // reads the file line by line).
+    virtual std::optional<WholeFile> readWholeFile(std::string_view) { return std::nullopt; }
 };
 
 // The name without its trailing blanks.

@@ -23,6 +23,9 @@ std::string trimmedName(std::string_view name) {
 
 namespace {
 
+// Bytes read at a time when a file is read in one piece.
+constexpr std::size_t READ_CHUNK_BYTES = std::size_t{1} << 20;
+
 // Reads a text file line by line through a large buffer.
 class PosixInputFile : public InputFile {
   public:
@@ -131,6 +134,39 @@ std::unique_ptr<OutputStream> PosixFileSystem::replaceExisting(std::string_view 
     if (fd < 0)
         return nullptr;
     return std::make_unique<FdOutputStream>(fd);
+}
+
+std::optional<WholeFile> PosixFileSystem::readWholeFile(std::string_view name) {
+    const auto path = resolveExisting(name);
+    if (!path)
+        return std::nullopt;
+    std::FILE* file = std::fopen(path->c_str(), "rb");
+    if (file == nullptr)
+        return std::nullopt;
+    WholeFile whole;
+    // A disk file is read into one buffer of its size; a device grows the
+    // buffer as it goes.
+    std::size_t expected = 0;
+    struct stat st {};
+    if (::fstat(::fileno(file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        expected = static_cast<std::size_t>(st.st_size);
+    }
+    std::string& bytes = whole.bytes;
+    std::size_t used = 0;
+    for (;;) {
+        const std::size_t room = std::max(expected + 1, used + READ_CHUNK_BYTES);
+        if (bytes.size() < room)
+            bytes.resize(std::max(room, 2 * bytes.size()));
+        const std::size_t want = bytes.size() - used;
+        const std::size_t got = std::fread(bytes.data() + used, 1, want, file);
+        used += got;
+        if (got < want)
+            break;
+    }
+    bytes.resize(used);
+    whole.inputError = std::ferror(file) != 0;
+    std::fclose(file);
+    return whole;
 }
 
 bool PosixFileSystem::writeWholeFile(std::string_view name, std::string_view bytes) {

@@ -14,6 +14,7 @@ class PosixFileSystem : public FileSystem {
     CreateResult createNew(std::string_view name) override;
     std::unique_ptr<OutputStream> replaceExisting(std::string_view name) override;
     bool writeWholeFile(std::string_view name, std::string_view bytes) override;
+    std::optional<WholeFile> readWholeFile(std::string_view name) override;
 
     // The path of the existing file that a name stands for: the exact name,
     // or else the first (in byte order) case-insensitive match in its directory.

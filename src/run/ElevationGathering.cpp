@@ -16,39 +16,58 @@ namespace {
 // Metres per kilometre, for the Lambert plane coordinates.
 constexpr double METRES_PER_KM = 1000.0;
 
-bool isLatitude(double degrees) {
-    return degrees >= -90.0 && degrees <= 90.0;
-}
-bool isLongitude(double degrees) {
-    return degrees >= -180.0 && degrees <= 180.0;
+}  // namespace
+
+bool isInGeographicRange(const ElevationRecord& record) {
+    return record.x >= -90.0 && record.x <= 90.0 && record.y >= -180.0 && record.y <= 180.0;
 }
 
-// The plane position of a record in km, in the plane of the station (not yet
-// relative to it). False for a geographic record whose latitude or longitude is
-// out of range.
-bool planePosition(const ElevationRecord& record, std::int32_t unitCode,
-                   LambertConformalConic& lambert, PlanePosition& km) {
+PlanePosition elevationPlanePosition(const ElevationRecord& record, std::int32_t unitCode,
+                                     LambertConformalConic& lambert) {
     if (unitCode == UNIT_GEOGRAPHIC) {
-        if (!isLatitude(record.x) || !isLongitude(record.y))
-            return false;
         const PlanePosition plane = lambert.geographicToLambert(
             record.x, record.y, LAMBERT_CENTRAL_MERIDIAN, LAMBERT_PARALLEL_1, LAMBERT_PARALLEL_2);
-        km = {plane.x / METRES_PER_KM, plane.y / METRES_PER_KM};
-    } else {
-        km = {record.x * KM_PER_UNIT[unitCode], record.y * KM_PER_UNIT[unitCode]};
+        return {plane.x / METRES_PER_KM, plane.y / METRES_PER_KM};
     }
-    return true;
+    return {record.x * KM_PER_UNIT[unitCode], record.y * KM_PER_UNIT[unitCode]};
 }
 
-// The progress line; '+' makes it overwrite the previous one.
-void writeProgress(ConsoleSink& console, std::int32_t readCount, std::int32_t kept) {
-    console.line(LineBuilder("+IRREGULARY SPACED ELEVATIONS READ :")
-                     .I(readCount, 8)
-                     .lit(" KEPT :")
-                     .I(kept, 4));
+namespace {
+
+// Writes value right-aligned in the w characters before `end` (value >= 0 and
+// with at most w digits).
+void putRightAligned(char* end, int w, std::int32_t value) {
+    char* p = end;
+    do {
+        *--p = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (p > end - w)
+        *--p = ' ';
 }
 
-void writeCounts(ConsoleSink& console, const PointSet& points) {
+}  // namespace
+
+void writeElevationProgress(ConsoleSink& console, std::int32_t readCount, std::int32_t kept) {
+    static constexpr std::string_view LEAD = "+IRREGULARY SPACED ELEVATIONS READ :";
+    static constexpr std::string_view KEPT = " KEPT :";
+    constexpr int READ_WIDTH = 8;  // I8
+    constexpr int KEPT_WIDTH = 4;  // I4
+    if (readCount < 0 || readCount > 99999999 || kept < 0 || kept > 9999) {
+        console.line(LineBuilder(LEAD).I(readCount, READ_WIDTH).lit(KEPT).I(kept, KEPT_WIDTH));
+        return;
+    }
+    char text[LEAD.size() + READ_WIDTH + KEPT.size() + KEPT_WIDTH];
+    char* p = text;
+    p = std::copy(LEAD.begin(), LEAD.end(), p);
+    putRightAligned(p + READ_WIDTH, READ_WIDTH, readCount);
+    p += READ_WIDTH;
+    p = std::copy(KEPT.begin(), KEPT.end(), p);
+    putRightAligned(p + KEPT_WIDTH, KEPT_WIDTH, kept);
+    console.line(std::string_view(text, sizeof text));
+}
+
+void writeElevationCounts(ConsoleSink& console, const PointSet& points) {
     console.emptyLine();
     console.line(
         LineBuilder(" STATION GRID ELEVATION POINTS USED       : ").I(points.gridPointCount, 5));
@@ -58,6 +77,8 @@ void writeCounts(ConsoleSink& console, const PointSet& points) {
         LineBuilder(" TOTAL ELEVATION POINTS USED              : ").I(points.pointCount, 5));
     console.emptyLine();
 }
+
+namespace {
 
 // Reads the whole elevation file, adding the points within the radius.
 GatherStatus gatherFilePoints(LineSource& file, const StationHeader& station, PointSet& points,
@@ -73,14 +94,14 @@ GatherStatus gatherFilePoints(LineSource& file, const StationHeader& station, Po
 
         ++readCount;
         if (readCount % ELEVATION_PROGRESS_INTERVAL == 0) {
-            writeProgress(console, readCount, points.pointCount - points.gridPointCount);
+            writeElevationProgress(console, readCount, points.pointCount - points.gridPointCount);
         }
 
         // Checked before the distance: a bad position stops the run wherever it lies.
-        PlanePosition km{};
-        if (!planePosition(record, station.unitCode, lambert, km)) {
+        if (station.unitCode == UNIT_GEOGRAPHIC && !isInGeographicRange(record)) {
             return GatherStatus::ElevationError;
         }
+        const PlanePosition km = elevationPlanePosition(record, station.unitCode, lambert);
         const double dx = station.stationXkm - km.x;
         const double dy = station.stationYkm - km.y;
         const double distance = std::sqrt(dx * dx + dy * dy);
@@ -126,7 +147,7 @@ GatherStatus gatherElevations(const StationHeader& station, const std::string& e
         // The file closes at the end of this block, before the counts are written.
     }
 
-    writeCounts(console, points);
+    writeElevationCounts(console, points);
     return GatherStatus::Done;
 }
 

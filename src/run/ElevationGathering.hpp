@@ -42,6 +42,24 @@ struct ElevationRecord {
 // is not a number or an input error.
 ReadStatus readElevationRecord(LineSource& file, ElevationRecord& record);
 
+// True when a geographic record's latitude lies within -90..90 and its
+// longitude within -180..180 degrees.
+bool isInGeographicRange(const ElevationRecord& record);
+
+// The plane position of a record in km, in the plane of the station (not yet
+// relative to it): projected with the program's fixed cone and divided by
+// 1000 for geographic records (range checked before), the unit factor times
+// x and y otherwise.
+PlanePosition elevationPlanePosition(const ElevationRecord& record, std::int32_t unitCode,
+                                     LambertConformalConic& lambert);
+
+// The progress line after `readCount` records with `kept` points stored; its
+// '+' makes it overwrite the previous one.
+void writeElevationProgress(ConsoleSink& console, std::int32_t readCount, std::int32_t kept);
+
+// The empty line, the three count lines of the point set and an empty line.
+void writeElevationCounts(ConsoleSink& console, const PointSet& points);
+
 // Adds the station point and then the file's points within station.maxRadius (km;
 // a point at exactly the radius is kept), in file order, to `points`.
 //

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "ConsoleLineModel.hpp"
+#include "ElevationCache.hpp"
 #include "ElevationGathering.hpp"
 #include "FieldFormat.hpp"
 #include "GridPlacement.hpp"
@@ -105,6 +106,7 @@ class Run {
                 break;
             const bool stops = job->kind == StationJob::Kind::Stop;
             if (job->kind == StationJob::Kind::Compute) {
+                prepareElevations(job->station);
                 dispatch(*job);
             } else {
                 job->finished.set_value();
@@ -170,6 +172,20 @@ class Run {
         return job;
     }
 
+    // Reads the elevation file at the first station that needs it, and
+    // places its records in the plane of the station's unit.
+    void prepareElevations(const StationHeader& station) {
+        if (!state_.runOptions.readElevationsOnce)
+            return;
+        if (!elevations_) {
+            elevations_ = std::make_unique<ElevationCache>(ElevationCache::load(
+                platform_.files, state_.settings.elevationFileName, state_.flags.noElevationFile));
+        }
+        if (elevations_->status() == ElevationLoadStatus::Loaded) {
+            elevations_->prepareUnit(station.unitCode, state_.lambert);
+        }
+    }
+
     // Hands a station to a worker, or computes it here when there is one thread.
     void dispatch(StationJob& job) {
         auto task = [this, &job](StationWorkspace& workspace) {
@@ -187,9 +203,11 @@ class Run {
     void compute(StationJob& job, StationWorkspace& workspace) {
         ConsoleSink& console = job.console;
         PointSet& points = *job.points;
-        const GatherStatus gathered = gatherElevations(
-            job.station, state_.settings.elevationFileName, state_.flags.noElevationFile, points,
-            platform_.files, state_.lambert, console);
+        const GatherStatus gathered =
+            elevations_ ? elevations_->gather(job.station, points, console)
+                        : gatherElevations(job.station, state_.settings.elevationFileName,
+                                           state_.flags.noElevationFile, points, platform_.files,
+                                           state_.lambert, console);
         if (gathered != GatherStatus::Done) {
             if (gathered == GatherStatus::ElevationError) {
                 recordStop(job, ELEVATION_STOP);
@@ -308,6 +326,8 @@ class Run {
     PrinterStrings codes_;
     int threads_;
     StationWorkspace workspace_;  // for computing on this thread
+    // The elevation file, read once at the first station that needs it.
+    std::unique_ptr<ElevationCache> elevations_;
     std::unique_ptr<WorkerPool> pool_;
     std::deque<std::unique_ptr<StationJob>> pending_;
 };
