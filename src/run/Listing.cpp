@@ -53,6 +53,22 @@ std::string listingLine(std::int32_t pageNumber) {
         .str();
 }
 
+// A latitude or longitude line: decimal degrees, then whole degrees and
+// minutes, the minutes signed like the angle.
+std::string angleLine(std::string_view label, int blanks, double degrees) {
+    const double whole = std::trunc(degrees);
+    return LineBuilder(label)
+        .X(blanks)
+        .lit(": ")
+        .F(degrees, 10, 5)
+        .X(6)
+        .lit("OR")
+        .X(6)
+        .I(static_cast<std::int32_t>(whole), 4)
+        .F((degrees - whole) * 60.0, 9, 5)
+        .str();
+}
+
 }  // namespace
 
 PrinterStrings buildPrinterStrings(const Settings& settings) {
@@ -134,26 +150,8 @@ std::string composeStationPage(const PrinterStrings& codes, const StationHeader&
     page.line(LineBuilder(" STATION I.D.                      : ").A(station.stationId, 80));
     int unit = station.unitCode;
     if (unit == UNIT_GEOGRAPHIC) {
-        const double latitudeDegrees = std::trunc(station.x);
-        const double longitudeDegrees = std::trunc(station.y);
-        page.line(LineBuilder(" LATITUDE")
-                      .X(26)
-                      .lit(": ")
-                      .F(station.x, 10, 5)
-                      .X(6)
-                      .lit("OR")
-                      .X(6)
-                      .I(static_cast<std::int32_t>(latitudeDegrees), 4)
-                      .F((station.x - latitudeDegrees) * 60.0, 9, 5));
-        page.line(LineBuilder(" LONGITUDE")
-                      .X(25)
-                      .lit(": ")
-                      .F(station.y, 10, 5)
-                      .X(6)
-                      .lit("OR")
-                      .X(6)
-                      .I(static_cast<std::int32_t>(longitudeDegrees), 4)
-                      .F((station.y - longitudeDegrees) * 60.0, 9, 5));
+        page.line(angleLine(" LATITUDE", 26, station.x));
+        page.line(angleLine(" LONGITUDE", 25, station.y));
         const UtmPosition utm = geographicToUtm(station.x, station.y);
         page.line(LineBuilder(" UTM ZONE").X(26).lit(": ").I(utm.zone, 10));
         page.line(LineBuilder(" NORTHING")
