@@ -1,12 +1,17 @@
-// Timing of the surface model on station-sized point sets: the literal
-// circle scan tests every live triangle for every point, so triangulation
-// grows with the square of the number of points.
+// Timing of the surface model on station-sized point sets. The triangulation
+// runs with both circle searches: the scan of every slot, which tests every
+// live triangle for every point and so grows with the square of the number of
+// points, and the sweep, which tests only the triangles a point still to
+// come can delete. The program ends with the two side by side.
 #include <benchmark/benchmark.h>
 
+#include <numbers>
+#include <string>
 #include <vector>
 
 #include "PointPatterns.hpp"
 #include "ReplicateRemoval.hpp"
+#include "SideBySide.hpp"
 #include "SortByX.hpp"
 #include "Triangulator.hpp"
 
@@ -32,17 +37,29 @@ std::vector<ElevationPoint> randomStation() {
     return testing::randomPoints(2900, 2900, 15.0);
 }
 
-// The 384-point station grid (12 x 12 at 0.5 km with a 16 x 16 core at
-// 0.125 km) plus 2515 random points over a 30 km square (fixed seed).
+// The 384-point type 2 station grid (12 x 12 at 0.5 km with a 16 x 16 core at
+// 0.125 km), the station point, and 2515 random points over a 30 km square
+// (fixed seed).
 std::vector<ElevationPoint> gridStation() {
     auto list = testing::stationGrid(2, 0.0);
+    list.push_back({0.0, 0.0, 0.2});
     const auto scatter = testing::randomPoints(2515, 2515, 15.0);
     list.insert(list.end(), scatter.begin(), scatter.end());
     return list;
 }
 
-void runTriangulation(benchmark::State& state, const PreparedPoints& prepared) {
-    Triangulator triangulator;
+// A 50 x 58 lattice at 0.1 km, rotated by 30 degrees, and the same unrotated
+// (columns of equal x, cocircular cells throughout).
+std::vector<ElevationPoint> rotatedLattice() {
+    return testing::lattice(50, 58, 0.1, 0.1, 30.0 * std::numbers::pi / 180.0, -2.0, -3.0);
+}
+std::vector<ElevationPoint> plainLattice() {
+    return testing::lattice(50, 58, 0.1, 0.1, 0.0, -2.5, -2.9);
+}
+
+void runTriangulation(benchmark::State& state, const PreparedPoints& prepared,
+                      CircleSearch search) {
+    Triangulator triangulator(search);
     Triangulation result;
     NullConsole quiet;
     for (auto _ : state) {
@@ -50,18 +67,27 @@ void runTriangulation(benchmark::State& state, const PreparedPoints& prepared) {
         benchmark::DoNotOptimize(result.triangleCount);
     }
     state.counters["points"] = prepared.n;
+    state.counters["tests/point"] =
+        static_cast<double>(triangulator.circleTests()) / std::max(prepared.n, 1);
     state.counters["repairs"] = triangulator.repairedInsertions();
 }
 
-void BM_TriangulateRandom2900(benchmark::State& state) {
-    runTriangulation(state, prepare(randomStation()));
+void registerTriangulation(const char* name, const std::vector<ElevationPoint>& list) {
+    // The prepared points live as long as the program.
+    const auto* prepared = new PreparedPoints(prepare(list));
+    for (const auto& [variant, search] :
+         {std::pair{bench::STRAIGHTFORWARD, CircleSearch::EVERY_SLOT},
+          std::pair{bench::ACCELERATED, CircleSearch::SWEEP}}) {
+        const std::string full = std::string("Triangulate/") + name + "/" + variant;
+        benchmark::RegisterBenchmark(full.c_str(),
+                                     [prepared, search](benchmark::State& state) {
+                                         runTriangulation(state, *prepared, search);
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true);
+    }
 }
-BENCHMARK(BM_TriangulateRandom2900)->Unit(benchmark::kMillisecond);
-
-void BM_TriangulateGrid384PlusRandom2515(benchmark::State& state) {
-    runTriangulation(state, prepare(gridStation()));
-}
-BENCHMARK(BM_TriangulateGrid384PlusRandom2515)->Unit(benchmark::kMillisecond);
 
 // Sorting and replicate removal, including the copy of the unsorted set that
 // every iteration starts from.
@@ -78,3 +104,11 @@ BENCHMARK(BM_SortAndRemoveReplicates2900)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace korvel
+
+int main(int argc, char** argv) {
+    korvel::registerTriangulation("Random2900", korvel::randomStation());
+    korvel::registerTriangulation("Grid384PlusRandom2515", korvel::gridStation());
+    korvel::registerTriangulation("Lattice50x58Rotated30", korvel::rotatedLattice());
+    korvel::registerTriangulation("Lattice50x58", korvel::plainLattice());
+    return korvel::bench::runSideBySide(argc, argv);
+}

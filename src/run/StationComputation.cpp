@@ -12,6 +12,8 @@ StationResult computeStation(const StationHeader& station, PointSet& points,
     points.pointCount =
         sortAndRemoveReplicates(points, points.pointCount, REPLICATE_TOLERANCE, console);
     console.freeLine(" ");
+    workspace.triangulator.setSearch(workspace.literalTriangulation ? CircleSearch::EVERY_SLOT
+                                                                    : CircleSearch::SWEEP);
     workspace.triangulator.triangulate(points, points.pointCount, workspace.triangulation, console);
     const TerrainParameters parameters{station.elevationKm, station.maxRadius, settings.rockDensity,
                                        settings.waterDensity};

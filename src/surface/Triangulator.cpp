@@ -1,6 +1,8 @@
 #include "Triangulator.hpp"
 
 #include <algorithm>
+#include <array>
+#include <limits>
 #include <string>
 
 #include "CircleThrough.hpp"
@@ -11,6 +13,10 @@ namespace {
 
 // Vertex numbers that are a multiple of this get a progress record.
 constexpr int PROGRESS_INTERVAL = 50;
+
+// Most toggles of the hole's edges in one insertion: three edges for every
+// slot.
+constexpr int MAX_EDGE_TOGGLES = 3 * MAX_TRIANGLES;
 
 // The console record that starts the triangulation: a new line, blinking on.
 std::string startRecord() {
@@ -27,11 +33,37 @@ std::string progressRecord(int p, int total) {
     return LineBuilder("+ Triangulating point ").I(p, 4).lit(" of ").I(total, 4).X(18).str();
 }
 
+// Ascending order. A cavity mostly holds a handful of slots, all different;
+// for these each slot goes straight to its rank, the number of slots below
+// it, which takes no branch on the data (an insertion sort would mispredict
+// about once per slot).
+void sortSlots(std::vector<std::int32_t>& slots) {
+    constexpr std::size_t FEW = 16;
+    const std::size_t n = slots.size();
+    if (n > FEW) {
+        std::sort(slots.begin(), slots.end());
+        return;
+    }
+    std::array<std::int32_t, FEW> unsorted{};
+    std::copy(slots.begin(), slots.end(), unsorted.begin());
+    for (std::size_t i = 0; i < n; ++i) {
+        std::size_t rank = 0;
+        for (std::size_t j = 0; j < n; ++j)
+            rank += unsorted[j] < unsorted[i] ? 1 : 0;
+        slots[rank] = unsorted[i];
+    }
+}
+
 }  // namespace
 
-Triangulator::Triangulator() : freeSlots_(MAX_TRIANGLES, 0) {
+Triangulator::Triangulator(CircleSearch search)
+    : search_(search),
+      freeSlots_(MAX_TRIANGLES, 0),
+      hashedEdges_(MAX_EDGE_TOGGLES),
+      hashedHole_(MAX_EDGE_TOGGLES + 1),
+      ahead_(MAX_VERTICES + 1) {
     cavity_.reserve(MAX_TRIANGLES);
-    edges_.reserve(3 * MAX_TRIANGLES);
+    edges_.reserve(MAX_EDGE_TOGGLES + 2);
 }
 
 // The free slot stack holds 2, 3, ..., MAX_TRIANGLES with 2 on top: new slots
@@ -42,7 +74,11 @@ void Triangulator::resetWorkingData() {
         freeSlots_[i] = MAX_TRIANGLES - i;
     cavity_.clear();
     edges_.clear();
+    hole_ = edges_.data();
+    holeCount_ = 0;
+    front_.clear();
     repairedInsertions_ = 0;
+    circleTests_ = 0;
 }
 
 void Triangulator::triangulate(const PointSet& points, int n, Triangulation& result,
@@ -52,12 +88,27 @@ void Triangulator::triangulate(const PointSet& points, int n, Triangulation& res
     // The point set holds no more than MAX_POINTS points.
     n = std::clamp(n, 0, MAX_POINTS);
 
-    result.vertices.assign(MAX_VERTICES + 1, ElevationPoint{});
-    result.triangles.assign(MAX_TRIANGLES + 1, Triangle{});
-    result.circles.assign(MAX_TRIANGLES + 1, Circumcircle{});
     resetWorkingData();
-    result.triangles[1] = {1, 2, 3};
-    result.triangleCount = 1;
+    prepareTables(points, n, result);
+    if (search_ == CircleSearch::SWEEP)
+        prepareSweep(n, result);
+
+    for (std::int32_t p = 4; p <= n + 3; ++p) {
+        if (p % PROGRESS_INTERVAL == 0)
+            console.line(progressRecord(p, n + 3));
+        insertVertex(p, result);
+    }
+
+    console.line(closingRecord());
+}
+
+// Empty tables, the vertices, the extent and the enclosing triangle.
+void Triangulator::prepareTables(const PointSet& points, int n, Triangulation& t) {
+    t.vertices.assign(MAX_VERTICES + 1, ElevationPoint{});
+    t.triangles.assign(MAX_TRIANGLES + 1, Triangle{});
+    t.circles.assign(MAX_TRIANGLES + 1, Circumcircle{});
+    t.triangles[1] = {1, 2, 3};
+    t.triangleCount = 1;
 
     double xmin = BOUNDING_BOX_START;
     double ymin = BOUNDING_BOX_START;
@@ -65,7 +116,7 @@ void Triangulator::triangulate(const PointSet& points, int n, Triangulation& res
     double ymax = -BOUNDING_BOX_START;
     for (int k = 1; k <= n; ++k) {
         const ElevationPoint point = points.point(k);
-        result.vertices[k + 3] = point;
+        t.vertices[k + 3] = point;
         if (point.x > xmax)
             xmax = point.x;
         if (point.x < xmin)
@@ -78,24 +129,37 @@ void Triangulator::triangulate(const PointSet& points, int n, Triangulation& res
     double d = xmax - xmin;
     if (ymax - ymin > d)
         d = ymax - ymin;
-    result.extent = d;
+    t.extent = d;
 
     // Enclosing right triangle with legs 6D: its hypotenuse runs 2D beyond
     // the far corner of the bounding box, so every point lies strictly
     // inside. Its circle is centred on the hypotenuse.
-    ElevationPoint& v1 = result.vertices[1];
+    ElevationPoint& v1 = t.vertices[1];
     v1 = {xmin - d, ymin - d, 0.0};
-    result.vertices[2] = {v1.x + 6.0 * d, v1.y, 0.0};
-    result.vertices[3] = {v1.x, v1.y + 6.0 * d, 0.0};
-    result.circles[1] = {v1.x + 3.0 * d, v1.y + 3.0 * d, (3.0 * d) * (3.0 * d) * 2.0};
+    t.vertices[2] = {v1.x + 6.0 * d, v1.y, 0.0};
+    t.vertices[3] = {v1.x, v1.y + 6.0 * d, 0.0};
+    t.circles[1] = {v1.x + 3.0 * d, v1.y + 3.0 * d, (3.0 * d) * (3.0 * d) * 2.0};
+}
 
-    for (std::int32_t p = 4; p <= n + 3; ++p) {
-        if (p % PROGRESS_INTERVAL == 0)
-            console.line(progressRecord(p, n + 3));
-        insertVertex(p, result);
+// The box of the points still to come at every insertion, built from the
+// last point back, and the front holding the enclosing triangle. A coordinate
+// that is not a number is left out: its point falls in no circle.
+void Triangulator::prepareSweep(int n, const Triangulation& t) {
+    constexpr double INF = std::numeric_limits<double>::infinity();
+    PointsAhead box{INF, -INF, INF, -INF};
+    for (std::int32_t p = n + 3; p >= 4; --p) {
+        const ElevationPoint& v = t.vertices[p];
+        if (v.x < box.xmin)
+            box.xmin = v.x;
+        if (v.x > box.xmax)
+            box.xmax = v.x;
+        if (v.y < box.ymin)
+            box.ymin = v.y;
+        if (v.y > box.ymax)
+            box.ymax = v.y;
+        ahead_[p] = box;
     }
-
-    console.line(closingRecord());
+    front_.add(1, t.circles[1]);
 }
 
 // Inserts vertex p: deletes the triangles whose circles contain it, joins it
@@ -103,13 +167,17 @@ void Triangulator::triangulate(const PointSet& points, int n, Triangulation& res
 void Triangulator::insertVertex(std::int32_t p, Triangulation& t) {
     // Triangles made during this insertion are not examined by it.
     const std::int32_t m = t.triangleCount;
-    scanCircles(p, m, t);
+    if (search_ == CircleSearch::SWEEP) {
+        findCavitySweep(p, t);
+    } else {
+        findCavityEverySlot(p, m, t);
+    }
     collectHoleEdges(t);
 
     // With exact arithmetic the hole is a polygon with two more edges than
     // triangles deleted; rounding can break that, and then the hole is
     // rebuilt as a valid one.
-    if (edges_.size() != cavity_.size() + 2) {
+    if (holeCount_ != cavity_.size() + 2) {
         repair_.repair(t, p, m, cavity_);
         collectHoleEdges(t);
         ++repairedInsertions_;
@@ -117,18 +185,25 @@ void Triangulator::insertVertex(std::int32_t p, Triangulation& t) {
 
     for (const std::int32_t slot : cavity_)
         pushFreeSlot(slot);
+    // Every freed slot is filled again (the hole has two more edges than
+    // triangles deleted), so the front takes the new circles in place of the
+    // old ones, and two new slots.
+    const bool sweep = search_ == CircleSearch::SWEEP;
     const ElevationPoint& vp = t.vertices[p];
-    for (const Edge& e : edges_) {
+    for (std::size_t k = 0; k < holeCount_; ++k) {
+        const Edge& e = hole_[k];
         const std::int32_t s = popFreeSlot();
         t.triangles[s] = {e.a, e.b, p};
         t.circles[s] = circleThrough(t.vertices[e.a], t.vertices[e.b], vp);
+        if (sweep)
+            front_.set(s, t.circles[s]);
     }
     t.triangleCount += 2;
 }
 
 // Every slot 1..m is tested in order against its stored circle; the slots
 // whose circles contain vertex p, or pass through it, form the cavity.
-void Triangulator::scanCircles(std::int32_t p, std::int32_t m, const Triangulation& t) {
+void Triangulator::findCavityEverySlot(std::int32_t p, std::int32_t m, const Triangulation& t) {
     cavity_.clear();
     const double px = t.vertices[p].x;
     const double py = t.vertices[p].y;
@@ -136,24 +211,55 @@ void Triangulator::scanCircles(std::int32_t p, std::int32_t m, const Triangulati
         if (circleContains(t.circles[j], px, py))
             cavity_.push_back(j);
     }
+    circleTests_ += m;
+}
+
+// The same slots from the front alone; sorted, they come in the order a scan
+// of every slot meets them.
+void Triangulator::findCavitySweep(std::int32_t p, const Triangulation& t) {
+    cavity_.clear();
+    circleTests_ += front_.scan(ahead_[p], t.vertices[p].x, t.vertices[p].y, cavity_);
+    sortSlots(cavity_);
 }
 
 // The boundary of the cavity: the edges of its triangles, in slot order and
 // within a triangle as (first, second), (first, third), (second, third)
 // vertex; an edge met twice is shared by two deleted triangles and cancels.
 void Triangulator::collectHoleEdges(const Triangulation& t) {
+    if (search_ == CircleSearch::SWEEP) {
+        collectHoleEdgesHashed(t);
+    } else {
+        collectHoleEdgesInList(t);
+    }
+}
+
+void Triangulator::collectHoleEdgesInList(const Triangulation& t) {
     edges_.clear();
     for (const std::int32_t slot : cavity_) {
         const Triangle& tr = t.triangles[slot];
-        toggleEdge(tr.v1, tr.v2);
-        toggleEdge(tr.v1, tr.v3);
-        toggleEdge(tr.v2, tr.v3);
+        toggleEdgeInList(tr.v1, tr.v2);
+        toggleEdgeInList(tr.v1, tr.v3);
+        toggleEdgeInList(tr.v2, tr.v3);
     }
+    hole_ = edges_.data();
+    holeCount_ = edges_.size();
+}
+
+void Triangulator::collectHoleEdgesHashed(const Triangulation& t) {
+    hashedEdges_.clear(3 * static_cast<int>(cavity_.size()));
+    for (const std::int32_t slot : cavity_) {
+        const Triangle& tr = t.triangles[slot];
+        hashedEdges_.toggle(tr.v1, tr.v2);
+        hashedEdges_.toggle(tr.v1, tr.v3);
+        hashedEdges_.toggle(tr.v2, tr.v3);
+    }
+    holeCount_ = hashedEdges_.copyTo(hashedHole_.data());
+    hole_ = hashedHole_.data();
 }
 
 // Removes (a, b) from the edge list when it is there, keeping the order of
 // the others; otherwise appends it.
-void Triangulator::toggleEdge(std::int32_t a, std::int32_t b) {
+void Triangulator::toggleEdgeInList(std::int32_t a, std::int32_t b) {
     const auto found = std::find_if(edges_.begin(), edges_.end(),
                                     [&](const Edge& e) { return e.a == a && e.b == b; });
     if (found != edges_.end()) {

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "CavityEdgeList.hpp"
 #include "CavityRepair.hpp"
 #include "ConsoleSink.hpp"
 #include "PointSet.hpp"
+#include "SweepFront.hpp"
 #include "Triangulation.hpp"
 
 namespace korvel {
@@ -17,23 +19,38 @@ namespace korvel {
 // value widened to double.
 inline constexpr double BOUNDING_BOX_START = 99999.8984375;
 
+// How an insertion finds the triangles whose circles contain the new point.
+// Both give the same tables bit for bit and the same console records.
+enum class CircleSearch {
+    // Only the circles of the sweep front are tested (see SweepFront): a
+    // circle that no point still to come can fall in is given up for good.
+    // The hole's edges are matched through a hash table. For points in
+    // ascending x (the order the run inserts in) this tests a small fraction
+    // of the triangles; for any other order it stays correct, only slower.
+    SWEEP,
+    // Every slot 1..triangleCount is tested for every point, and the hole's
+    // edges are matched by searching a plain list: the straightforward
+    // algorithm, kept as the yardstick for tests and benchmarks.
+    EVERY_SLOT,
+};
+
 // Builds the triangulation of a point set. The object owns the working data of
-// the insertion (the free slot stack, the cavity edge list, the cavity repair's
-// work space), allocated once and reused by every call; a call allocates
-// nothing. One object serves one caller at a time.
+// the insertion (the free slot stack, the cavity edge list, the sweep front,
+// the cavity repair's work space), allocated once and reused by every call; a
+// call allocates nothing. One object serves one caller at a time.
 class Triangulator {
   public:
-    Triangulator();
+    explicit Triangulator(CircleSearch search = CircleSearch::SWEEP);
 
     // Triangulates points 1..n of the point set (n in 0..MAX_POINTS), in their
     // present order, into result. Vertices 1-3 are the corners of an enclosing
     // right triangle with legs 6D (D = result.extent, the larger of the x and
     // y ranges of the points) that contains every point; vertex k + 3 is point
     // k. Each point deletes every triangle whose stored circumscribed circle
-    // contains it or passes through it, scanning slots 1..triangleCount in
-    // order, and is joined to the edges of the hole; freed slots are reused
-    // last freed first. On return slots 1..1 + 2n hold the triangles, each
-    // with its vertex numbers ascending.
+    // contains it or passes through it, in ascending slot order as a scan of
+    // slots 1..triangleCount meets them, and is joined to the edges of the
+    // hole; freed slots are reused last freed first. On return slots 1..1 + 2n
+    // hold the triangles, each with its vertex numbers ascending.
     //
     // Console records: the blinking start record, a progress record for every
     // vertex number that is a multiple of 50, and the closing record.
@@ -41,36 +58,53 @@ class Triangulator {
     // Coordinates in km relative to the station, as the point set holds them.
     void triangulate(const PointSet& points, int n, Triangulation& result, ConsoleSink& console);
 
+    CircleSearch search() const { return search_; }
+    void setSearch(CircleSearch search) { search_ = search; }
+
     // How many insertions of the last call found a hole whose edge count did
     // not match the triangles deleted, and were repaired (see CavityRepair).
     // Every other insertion gives exactly the tables of the plain scan.
     int repairedInsertions() const { return repairedInsertions_; }
 
-  private:
-    // An edge as two vertex numbers, lower first.
-    struct Edge {
-        std::int32_t a = 0;
-        std::int32_t b = 0;
-    };
+    // How many circle tests the last call made, over all insertions.
+    std::int64_t circleTests() const { return circleTests_; }
 
+  private:
     void resetWorkingData();
+    void prepareTables(const PointSet& points, int n, Triangulation& t);
+    void prepareSweep(int n, const Triangulation& t);
     void insertVertex(std::int32_t p, Triangulation& t);
-    void scanCircles(std::int32_t p, std::int32_t m, const Triangulation& t);
+    void findCavityEverySlot(std::int32_t p, std::int32_t m, const Triangulation& t);
+    void findCavitySweep(std::int32_t p, const Triangulation& t);
     void collectHoleEdges(const Triangulation& t);
-    void toggleEdge(std::int32_t a, std::int32_t b);
+    void collectHoleEdgesInList(const Triangulation& t);
+    void collectHoleEdgesHashed(const Triangulation& t);
+    void toggleEdgeInList(std::int32_t a, std::int32_t b);
     void pushFreeSlot(std::int32_t slot) { freeSlots_[freeCount_++] = slot; }
     std::int32_t popFreeSlot() { return freeSlots_[--freeCount_]; }
 
+    CircleSearch search_;
     // Free slot stack: freeSlots_[freeCount_ - 1] is the top.
     std::vector<std::int32_t> freeSlots_;
     int freeCount_ = 0;
     // Slots deleted by the current insertion, in ascending order.
     std::vector<std::int32_t> cavity_;
-    // Edges of the hole, in insertion order. Sized for the worst case (three
-    // edges for every slot) so that it never needs to grow.
+    // Edges of the hole as the plain search lists them, in list order. Sized
+    // for the worst case (three edges for every slot) so that it never needs
+    // to grow.
     std::vector<Edge> edges_;
+    // The same through the hash table, and room for the edges it lists.
+    CavityEdgeList hashedEdges_;
+    std::vector<Edge> hashedHole_;
+    // The edges of the hole of the current insertion, from either.
+    const Edge* hole_ = nullptr;
+    std::size_t holeCount_ = 0;
+    SweepFront front_;
+    // Per vertex number: the bounding box of that vertex and all later ones.
+    std::vector<PointsAhead> ahead_;
     CavityRepair repair_;
     int repairedInsertions_ = 0;
+    std::int64_t circleTests_ = 0;
 };
 
 // Convenience: triangulates with a Triangulator of its own (which allocates

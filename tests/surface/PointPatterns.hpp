@@ -87,4 +87,45 @@ inline std::vector<ElevationPoint> randomPoints(int count, std::uint64_t seed, d
     return list;
 }
 
+// A regular lattice of columns x rows points with the given spacings (km),
+// its first point at the origin given, rotated counter-clockwise about that
+// point by angle (radians); column by column, each from south to north.
+inline std::vector<ElevationPoint> lattice(int columns, int rows, double dx, double dy,
+                                           double angle, double originX = 0.0,
+                                           double originY = 0.0) {
+    std::vector<ElevationPoint> list;
+    for (int column = 0; column < columns; ++column) {
+        for (int row = 0; row < rows; ++row) {
+            const ElevationPoint p = rotated(column * dx, row * dy, 0.01 * (column % 7), angle);
+            list.push_back({originX + p.x, originY + p.y, p.z});
+        }
+    }
+    return list;
+}
+
+// count points in tight clusters: `clusters` centres spread over the square
+// of the given half width (km), each with its points normally scattered with
+// the given standard deviation (km) around it; fixed seed.
+inline std::vector<ElevationPoint> clusteredPoints(int count, int clusters, double halfWidth,
+                                                   double spread, std::uint64_t seed) {
+    std::mt19937_64 rng(seed);
+    auto unit = [&] { return static_cast<double>(rng() >> 11) * 0x1.0p-53; };
+    std::vector<ElevationPoint> centres;
+    for (int c = 0; c < clusters; ++c)
+        centres.push_back(
+            {(2.0 * unit() - 1.0) * halfWidth, (2.0 * unit() - 1.0) * halfWidth, 0.0});
+    std::vector<ElevationPoint> list;
+    for (int k = 0; k < count; ++k) {
+        const ElevationPoint& centre = centres[static_cast<std::size_t>(k % clusters)];
+        // Box-Muller from two uniform numbers in (0, 1].
+        const double u1 = 1.0 - unit();
+        const double u2 = unit();
+        const double radius = spread * std::sqrt(-2.0 * std::log(u1));
+        const double angle = 2.0 * 3.141592653589793 * u2;
+        list.push_back(
+            {centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle), unit()});
+    }
+    return list;
+}
+
 }  // namespace korvel::testing

@@ -1,6 +1,7 @@
 #include "TriangulationChecks.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -122,6 +123,54 @@ int delaunayViolations(const Triangulation& t, int n) {
         }
     }
     return violations;
+}
+
+namespace {
+
+bool sameBits(double l, double r) {
+    return std::bit_cast<std::uint64_t>(l) == std::bit_cast<std::uint64_t>(r);
+}
+
+}  // namespace
+
+::testing::AssertionResult identicalTables(const Triangulation& expected,
+                                           const Triangulation& actual) {
+    if (expected.triangleCount != actual.triangleCount) {
+        return ::testing::AssertionFailure() << "triangleCount " << actual.triangleCount
+                                             << ", expected " << expected.triangleCount;
+    }
+    if (!sameBits(expected.extent, actual.extent)) {
+        return ::testing::AssertionFailure()
+               << "extent " << actual.extent << ", expected " << expected.extent;
+    }
+    if (expected.vertices.size() != actual.vertices.size() ||
+        expected.triangles.size() != actual.triangles.size() ||
+        expected.circles.size() != actual.circles.size()) {
+        return ::testing::AssertionFailure() << "tables of different sizes";
+    }
+    for (std::size_t v = 0; v < expected.vertices.size(); ++v) {
+        const ElevationPoint& e = expected.vertices[v];
+        const ElevationPoint& a = actual.vertices[v];
+        if (!sameBits(e.x, a.x) || !sameBits(e.y, a.y) || !sameBits(e.z, a.z)) {
+            return ::testing::AssertionFailure() << "vertex " << v << " differs";
+        }
+    }
+    for (std::size_t s = 0; s < expected.triangles.size(); ++s) {
+        const Triangle& e = expected.triangles[s];
+        const Triangle& a = actual.triangles[s];
+        if (!(e == a)) {
+            return ::testing::AssertionFailure()
+                   << "slot " << s << " holds (" << a.v1 << ", " << a.v2 << ", " << a.v3
+                   << "), expected (" << e.v1 << ", " << e.v2 << ", " << e.v3 << ")";
+        }
+        const Circumcircle& ec = expected.circles[s];
+        const Circumcircle& ac = actual.circles[s];
+        if (!sameBits(ec.centreX, ac.centreX) || !sameBits(ec.centreY, ac.centreY) ||
+            !sameBits(ec.radiusSquared, ac.radiusSquared)) {
+            return ::testing::AssertionFailure() << "circle of slot " << s << " differs";
+        }
+    }
+    return ::testing::AssertionSuccess();
 }
 
 int innerTriangleCount(const Triangulation& t) {

@@ -24,6 +24,13 @@ namespace korvel::testing {
 // the order of the terms themselves).
 int delaunayViolations(const Triangulation& t, int n);
 
+// Bit-for-bit equality of two triangulations: triangleCount, extent and every
+// element of the vertex, triangle and circle tables, used or not (doubles
+// compared as bit patterns, so that 0.0 and -0.0 differ). On a difference it
+// names the first table element that differs.
+::testing::AssertionResult identicalTables(const Triangulation& expected,
+                                           const Triangulation& actual);
+
 // Number of live triangles whose first vertex number is 4 or more (triangles
 // that do not touch the enclosing triangle).
 int innerTriangleCount(const Triangulation& t);

@@ -18,6 +18,7 @@ namespace korvel {
 namespace {
 
 using testing::delaunayViolations;
+using testing::identicalTables;
 using testing::innerTriangleCount;
 using testing::isValidTriangulation;
 using testing::literalTriangulation;
@@ -34,17 +35,6 @@ std::vector<Triangle> innerTriangles(const Triangulation& t) {
             inner.push_back(t.triangles[s]);
     }
     return inner;
-}
-
-// Bit-for-bit equality of every table.
-bool sameTables(const Triangulation& l, const Triangulation& r) {
-    const auto samePoint = [](const ElevationPoint& a, const ElevationPoint& b) {
-        return a.x == b.x && a.y == b.y && a.z == b.z;
-    };
-    return l.triangleCount == r.triangleCount && l.extent == r.extent &&
-           l.triangles == r.triangles && l.circles == r.circles &&
-           std::equal(l.vertices.begin(), l.vertices.end(), r.vertices.begin(), r.vertices.end(),
-                      samePoint);
 }
 
 class TriangulatorTest : public ::testing::Test {
@@ -217,7 +207,7 @@ TEST_F(TriangulatorTest, RandomPointSets) {
         EXPECT_EQ(triangulator.repairedInsertions(), 0) << "n = " << c.n;
         const auto literal = literalTriangulation(points, c.n);
         EXPECT_EQ(literal.brokenInsertions, 0) << "n = " << c.n;
-        EXPECT_TRUE(sameTables(t, literal.tables)) << "n = " << c.n;
+        EXPECT_TRUE(identicalTables(literal.tables, t)) << "n = " << c.n;
     }
 }
 
@@ -258,7 +248,7 @@ TEST_F(TriangulatorTest, ReuseStartsFromEmptyTables) {
     Triangulation fresh;
     NullConsole quiet;
     triangulate(toPointSet(small), 5, fresh, quiet);
-    EXPECT_TRUE(sameTables(reused, fresh));
+    EXPECT_TRUE(identicalTables(fresh, reused));
     EXPECT_EQ(reused.triangles[12], (Triangle{}));
 }
 
@@ -310,7 +300,7 @@ TEST_F(TriangulatorTest, BrokenCavityIsDetectedAndRepaired) {
         EXPECT_EQ(triangulator.repairedInsertions() > 0, literal.brokenInsertions > 0)
             << "seed " << seed;
         if (literal.brokenInsertions == 0) {
-            EXPECT_TRUE(sameTables(t, literal.tables)) << "seed " << seed;
+            EXPECT_TRUE(identicalTables(literal.tables, t)) << "seed " << seed;
         } else {
             ++repairedRuns;
             if (!isValidTriangulation(literal.tables, 144))
@@ -341,7 +331,8 @@ TEST_F(TriangulatorTest, FirstBrokenInsertionOfOneShuffle) {
     std::vector<ElevationPoint> head(list.begin(), list.begin() + before);
     const Triangulation untilBefore = run(head);
     EXPECT_EQ(triangulator.repairedInsertions(), 0);
-    EXPECT_TRUE(sameTables(untilBefore, literalTriangulation(toPointSet(head), before).tables));
+    EXPECT_TRUE(
+        identicalTables(literalTriangulation(toPointSet(head), before).tables, untilBefore));
 
     head.push_back(list[before]);
     const Triangulation withIt = run(head);

@@ -1,0 +1,84 @@
+// The triangles whose circumscribed circles a later point may still fall in,
+// when the points are inserted in ascending x.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Triangulation.hpp"
+
+namespace korvel {
+
+// The bounding box of the points still to be inserted, km. A coordinate that
+// is not a number takes no part (its point falls in no circle); with no
+// points left the box is empty (xmin = +infinity, xmax = -infinity).
+struct PointsAhead {
+    double xmin = 0.0;
+    double xmax = 0.0;
+    double ymin = 0.0;
+    double ymax = 0.0;
+};
+
+// A compact array of the circles of live triangles that may still be deleted,
+// each with its slot, in no particular order. Scanning it in place of every
+// slot finds the same triangles, because a circle is given up only once the
+// circle test, evaluated exactly as the insertion evaluates it, rejects every
+// point that is still to come.
+//
+// The test forms dx = x - centreX, r = radiusSquared - dx * dx, then
+// dy = y - centreY, r - dy * dy, in double precision, and a point is inside
+// when both r values are at least 0. Every step is monotone under rounding:
+// moving x away from centreX gives a |dx| at least as large, a larger |dx| a
+// square at least as large, a larger square an r at least as small, and the
+// same for y. Over a box of points the test is therefore passed most easily at
+// the point of the box nearest the centre, (centreX clamped to the box's x
+// range, centreY clamped to its y range): where it fails there, it fails at
+// every point of the box, and no point still to come can delete the triangle.
+// (A value that is not a number only ever fails the test.) For points in
+// ascending x the box's left side is the sweep line x = x(p), and the circles
+// that it has passed are given up: dx > 0 and radiusSquared - dx * dx < 0 at
+// the sweep line. The box's other sides give up, for instance, the circles of
+// triangles along the hull whose centres lie far outside the points.
+//
+// Storage for MAX_TRIANGLES circles is allocated once.
+class SweepFront {
+  public:
+    SweepFront();
+
+    // Empties the front.
+    void clear();
+    // Adds the circle of a live triangle in the given slot (1..MAX_TRIANGLES).
+    void add(std::int32_t slot, const Circumcircle& circle);
+    // Gives a slot a new circle (the slot's triangle was deleted and the slot
+    // filled again), adding the slot when it is not held.
+    void set(std::int32_t slot, const Circumcircle& circle);
+
+    // Appends to `inside` the slots whose circles contain (x, y) or pass
+    // through it, decided as circleContains decides (in no particular order),
+    // and gives up for good every other circle that no point in `ahead` can
+    // fall in; (x, y) is meant to be one of those points. Returns the number
+    // of circles tested.
+    int scan(const PointsAhead& ahead, double x, double y, std::vector<std::int32_t>& inside);
+
+    // Number of circles held, and whether a slot's circle is one of them.
+    int size() const { return count_; }
+    bool holds(std::int32_t slot) const { return index_[slot] >= 0; }
+
+  private:
+    void removeAt(int index);
+
+    // Members 0..count_ - 1, one array per field so that the scan reads them
+    // in blocks; the arrays have room for one block past MAX_TRIANGLES.
+    std::vector<double> centreX_;
+    std::vector<double> centreY_;
+    std::vector<double> radiusSquared_;
+    std::vector<std::int32_t> slot_;
+    int count_ = 0;
+    std::vector<std::int32_t> index_;  // per slot: its index among the members, or NOT_HELD
+    // Members found by the current scan: circles that contain the point, and
+    // circles given up.
+    std::vector<std::int32_t> found_;
+    std::vector<std::int32_t> passed_;
+};
+
+}  // namespace korvel

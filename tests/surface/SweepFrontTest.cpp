@@ -1,0 +1,138 @@
+#include "SweepFront.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "CircleThrough.hpp"
+
+namespace korvel {
+namespace {
+
+// Points of the box to try a circle at: the corners, points along the sides,
+// the nearest point to the centre and its neighbours one unit in the last
+// place away, and random points inside.
+std::vector<std::pair<double, double>> samplesOf(const PointsAhead& box, const Circumcircle& c,
+                                                 std::mt19937_64& rng) {
+    std::vector<std::pair<double, double>> samples;
+    const double nearX = std::clamp(c.centreX, box.xmin, box.xmax);
+    const double nearY = std::clamp(c.centreY, box.ymin, box.ymax);
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const double x : {nearX, std::nextafter(nearX, inf), std::nextafter(nearX, -inf)}) {
+        for (const double y : {nearY, std::nextafter(nearY, inf), std::nextafter(nearY, -inf)}) {
+            if (x >= box.xmin && x <= box.xmax && y >= box.ymin && y <= box.ymax)
+                samples.emplace_back(x, y);
+        }
+    }
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    for (int k = 0; k <= 20; ++k) {
+        const double fx = box.xmin + (box.xmax - box.xmin) * k / 20.0;
+        const double fy = box.ymin + (box.ymax - box.ymin) * k / 20.0;
+        samples.emplace_back(fx, box.ymin);
+        samples.emplace_back(fx, box.ymax);
+        samples.emplace_back(box.xmin, fy);
+        samples.emplace_back(box.xmax, fy);
+        samples.emplace_back(fx, nearY);
+        samples.emplace_back(nearX, fy);
+    }
+    for (int k = 0; k < 200; ++k) {
+        samples.emplace_back(box.xmin + (box.xmax - box.xmin) * u(rng),
+                             box.ymin + (box.ymax - box.ymin) * u(rng));
+    }
+    return samples;
+}
+
+// Random circles around and inside random boxes: the slots found are exactly
+// those whose circles contain the point by circleContains, every circle kept
+// or found is still held, and no circle given up contains any point of the
+// box that was tried.
+TEST(SweepFrontTest, FindsTheCirclesAndGivesUpOnlyUnreachableOnes) {
+    std::mt19937_64 rng(3);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    SweepFront front;
+    std::vector<Circumcircle> circles(301);
+    int givenUpTotal = 0;
+    for (int round = 0; round < 200; ++round) {
+        front.clear();
+        const PointsAhead box{u(rng), 1.0 + 3.0 * u(rng), -u(rng), 2.0 * u(rng)};
+        const int count = 1 + static_cast<int>(rng() % 300);
+        for (int slot = 1; slot <= count; ++slot) {
+            const double radius = round % 2 == 0 ? 0.05 + 0.5 * u(rng) : 5.0 * u(rng);
+            circles[slot] = {-3.0 + 9.0 * u(rng), -3.0 + 7.0 * u(rng), radius * radius};
+            front.add(slot, circles[slot]);
+        }
+        const double x = box.xmin + (box.xmax - box.xmin) * u(rng);
+        const double y = box.ymin + (box.ymax - box.ymin) * u(rng);
+
+        std::vector<std::int32_t> inside;
+        EXPECT_EQ(front.scan(box, x, y, inside), count);
+        std::sort(inside.begin(), inside.end());
+        std::vector<std::int32_t> expected;
+        for (int slot = 1; slot <= count; ++slot) {
+            if (circleContains(circles[slot], x, y))
+                expected.push_back(slot);
+        }
+        ASSERT_EQ(inside, expected) << "round " << round;
+
+        int held = 0;
+        for (int slot = 1; slot <= count; ++slot) {
+            if (front.holds(slot)) {
+                ++held;
+                continue;
+            }
+            ++givenUpTotal;
+            EXPECT_FALSE(std::binary_search(inside.begin(), inside.end(), slot));
+            for (const auto& [px, py] : samplesOf(box, circles[slot], rng)) {
+                ASSERT_FALSE(circleContains(circles[slot], px, py))
+                    << "round " << round << ", slot " << slot << " given up but contains (" << px
+                    << ", " << py << ")";
+            }
+        }
+        EXPECT_EQ(held, front.size());
+    }
+    EXPECT_GT(givenUpTotal, 1000);
+}
+
+// A circle that passes exactly through the nearest point of the box (r = 0
+// there) can still be met by a point on that side, and is kept; one a unit
+// in the last place smaller is given up.
+TEST(SweepFrontTest, CircleTouchingTheBoxIsKept) {
+    const PointsAhead box{2.0, 5.0, -1.0, 1.0};
+    SweepFront front;
+    front.add(1, {1.0, 0.0, 1.0});                       // reaches x = 2 exactly
+    front.add(2, {1.0, 0.0, std::nextafter(1.0, 0.0)});  // falls just short
+    front.add(3, {3.5, 3.0, 4.0});                       // reaches y = 1 exactly
+    front.add(4, {6.0, -2.0, 2.0 - 1e-12});              // just misses the corner (5, -1)
+    std::vector<std::int32_t> inside;
+    front.scan(box, 4.0, 0.0, inside);
+    EXPECT_TRUE(inside.empty());
+    EXPECT_TRUE(front.holds(1));
+    EXPECT_FALSE(front.holds(2));
+    EXPECT_TRUE(front.holds(3));
+    EXPECT_FALSE(front.holds(4));
+    EXPECT_EQ(front.size(), 2);
+
+    // The point that meets the kept circle exactly is inside it.
+    front.scan(box, 2.0, 0.0, inside);
+    EXPECT_EQ(inside, std::vector<std::int32_t>{1});
+}
+
+// set() gives a held slot a new circle in place and adds a slot not held.
+TEST(SweepFrontTest, SetReplacesOrAdds) {
+    const PointsAhead box{0.0, 10.0, 0.0, 10.0};
+    SweepFront front;
+    front.add(5, {1.0, 1.0, 0.25});
+    front.set(5, {8.0, 8.0, 0.25});
+    front.set(9, {1.0, 1.0, 0.25});
+    EXPECT_EQ(front.size(), 2);
+    std::vector<std::int32_t> inside;
+    front.scan(box, 8.0, 8.2, inside);
+    EXPECT_EQ(inside, std::vector<std::int32_t>{5});
+}
+
+}  // namespace
+}  // namespace korvel
