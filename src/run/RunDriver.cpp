@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "ConsoleLineModel.hpp"
+#include "Cores.hpp"
 #include "ElevationCache.hpp"
 #include "ElevationGathering.hpp"
 #include "FieldFormat.hpp"
@@ -130,7 +131,7 @@ class Run {
             return 1;
         if (options.threads > 0)
             return options.threads;
-        return std::max(1u, std::thread::hardware_concurrency());
+        return availableCores();
     }
 
     // Reads the next station and does everything that depends on the order
