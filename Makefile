@@ -2,8 +2,9 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+SANITIZE_BUILD ?= build-sanitize
 
-.PHONY: run test build bench configure clean
+.PHONY: run test test-sanitize build bench configure clean
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
@@ -18,6 +19,23 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer
+# (the end-to-end cases run the sanitized korvel). A report ends the process
+# with status 86 and so fails its test; leaks are reported too, except in the
+# fault cases, which run the program under strace: LeakSanitizer cannot work
+# under ptrace and would fail every such run.
+SANITIZE_ASAN = halt_on_error=1:exitcode=86:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
+SANITIZE_ENV = UBSAN_OPTIONS=halt_on_error=1:exitcode=86:print_stacktrace=1 ASAN_OPTIONS=$(SANITIZE_ASAN)
+UNDER_PTRACE = ^e2e\.fault_
+
+$(SANITIZE_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEL_SANITIZE=ON $(CMAKE_FLAGS)
+
+test-sanitize: $(SANITIZE_BUILD)/CMakeCache.txt
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV):detect_leaks=1 ctest --output-on-failure -j $(JOBS) -E '$(UNDER_PTRACE)'
+	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV):detect_leaks=0 ctest --output-on-failure -j $(JOBS) -R '$(UNDER_PTRACE)'
+
 bench: $(BUILD)/CMakeCache.txt
 	cmake -S . -B $(BUILD) -DKORVEL_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
@@ -25,4 +43,4 @@ bench: $(BUILD)/CMakeCache.txt
 	bench/run_survey.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) build-fuzz

@@ -27,6 +27,11 @@ TEST(FixedFieldReader, FieldsOfSixColumns) {
         {" 12ab ", 0, 0, std::nullopt},
         {"  nan ", 0, 0, std::nullopt},
         {"\t  100", 0, 0, std::nullopt},
+        // A field a double cannot hold is no number.
+        {" 1E999", 0, 0, std::nullopt},
+        {"-1D400", 0, 2, std::nullopt},
+        {"   inf", 0, 0, std::nullopt},
+        {"1E-400", 0, 0, 0.0},  // underflow reads as the nearest value
         {"   100   200", 6, 0, 200.0},
         {"   100   2", 6, 0, 2.0},  // short field at the line end
     };

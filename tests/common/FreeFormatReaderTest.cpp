@@ -23,10 +23,15 @@ TEST(FreeFormatReader, TokensOfEachKind) {
         {"1.5d3", 1500.0},
         {"2E-2", 0.02},
         {"-1e0", -1.0},
-        {"1e-400", 0.0},          // underflow reads as the nearest value
-        {"1e999", std::nullopt},  // overflow of a double
+        {"1e-400", 0.0},  // underflow reads as the nearest value
+        // Numbers a double cannot hold are no numbers: overflow, NaN, infinity.
+        {"1e999", std::nullopt},
+        {"-1E309", std::nullopt},
+        {"1D400", std::nullopt},
         {"nan", std::nullopt},
+        {"NaN", std::nullopt},
         {"inf", std::nullopt},
+        {"INF", std::nullopt},
         {"-Infinity", std::nullopt},
         {"12abc", std::nullopt},
         {".", std::nullopt},
@@ -100,6 +105,12 @@ TEST(FreeFormatReader, FailuresAndEndOfFileKeepEarlierValues) {
     EXPECT_EQ(readFreeFormat(bad, targets), ReadStatus::Failure);
     EXPECT_EQ(a, 7.0);
     EXPECT_EQ(b, -1.0);
+    for (const char* unrepresentable : {"7 1e999 9\n", "7 nan 9\n", "7 -inf 9\n"}) {
+        b = -1;
+        StringLineSource source(unrepresentable);
+        EXPECT_EQ(readFreeFormat(source, targets), ReadStatus::Failure) << unrepresentable;
+        EXPECT_EQ(b, -1.0) << unrepresentable;
+    }
     StringLineSource nulls("7,,9\n");
     EXPECT_EQ(readFreeFormat(nulls, targets), ReadStatus::Failure);
     StringLineSource leading(",7 8 9\n");

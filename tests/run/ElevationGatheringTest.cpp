@@ -189,6 +189,13 @@ TEST_F(GatherElevations, UnreadableOrOutOfRangeRecordsStopTheRun) {
         {"a letter", UNIT_KILOMETERS, "0 0 100\n1 2 X\n", GatherStatus::ElevationError},
         {"a letter in a record's second line", UNIT_KILOMETERS, "1 2\nABC\n",
          GatherStatus::ElevationError},
+        // Values a double cannot hold stop the run like letters.
+        {"an elevation beyond a double", UNIT_KILOMETERS, "0 0 100\n1 2 1e999\n",
+         GatherStatus::ElevationError},
+        {"a position beyond a double far outside the radius", UNIT_KILOMETERS, "-1D309 2 3\n",
+         GatherStatus::ElevationError},
+        {"NaN", UNIT_KILOMETERS, "1 nan 3\n", GatherStatus::ElevationError},
+        {"infinity", UNIT_GEOGRAPHIC, "49 92 inf\n", GatherStatus::ElevationError},
         // The end of the file inside a record ends the file; the partial record is unused.
         {"incomplete last record", UNIT_KILOMETERS, "0 0 100\n1 2\n", GatherStatus::Done},
         {"empty file", UNIT_KILOMETERS, "", GatherStatus::Done},

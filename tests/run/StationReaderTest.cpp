@@ -56,6 +56,13 @@ TEST(ReadStation, TellsAStationTheEndOfTheFileAndAReadErrorApart) {
          StationReadStatus::ReadError},
         {"zero fractions in the integer fields", "ID\n0 0 100 10 4.0 1.0\n0.0 0 0\n",
          StationReadStatus::Station},
+        // Values a double cannot hold are read errors, not values.
+        {"overflow in record 2", "ID\n1e999 0 100 10 4 1\n0 0 0\n", StationReadStatus::ReadError},
+        {"NaN in record 2", "ID\n0 0 NaN 10 4 1\n0 0 0\n", StationReadStatus::ReadError},
+        {"infinity in record 3", "ID\n0 0 100 10 4 1\n0 -Infinity 0\n",
+         StationReadStatus::ReadError},
+        {"unit code beyond a double", "ID\n0 0 100 10 1D400 1\n0 0 0\n",
+         StationReadStatus::ReadError},
     };
     for (const ReadCase& c : cases) {
         StringLineSource file(c.text);
@@ -420,6 +427,9 @@ TEST(ReadStationGrid, FailsOnAnUnreadableLineOrTheEndOfTheFileInsideTheGrid) {
         {"type 2 with only 12 lines", 2, repeatLine("   100", 12)},
         {"letter in a field", 1, "   ABC\n" + repeatLine("", 11)},
         {"letter in the last line", 1, repeatLine("", 11) + "     1     X\n"},
+        {"a field beyond a double", 1, " 1E999\n" + repeatLine("", 11)},
+        {"NaN in a field", 2, repeatLine("", 20) + "   100   nan\n" + repeatLine("", 11)},
+        {"infinity in a field", 1, repeatLine("", 5) + "   inf\n" + repeatLine("", 6)},
     };
     for (const auto& c : cases) {
         StringLineSource file(c.text);
