@@ -1,6 +1,8 @@
 #include "Defaults.hpp"
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "Console.hpp"
 #include "FieldFormat.hpp"
@@ -12,27 +14,44 @@ namespace {
 
 constexpr const char* LINE_END = "\r\n";
 
-// A count or code that fits five columns is written as it is. A value that
-// only a hand-edited file can bring and that would print as asterisks (and
-// so be lost at the next load) is written as what the program uses of it:
-// the count as the number of codes shown, a code as its low-order byte.
+// A count or code that fits five columns with a blank before it (-999 to
+// 9999) is written as it is. A value that only a hand-edited file can bring
+// and that would fill the field (and so run into its neighbour) or print as
+// asterisks, and be lost at the next load, is written as what the program
+// uses of it: the count as the number of codes shown, a code as its
+// low-order byte.
+bool fitsWithBlank(std::int32_t value) {
+    return value >= -999 && value <= 9999;
+}
+
 std::string countField(const PrinterCodeSet& set) {
-    const std::int32_t count = set.count;
-    return formatI(count >= -9999 && count <= 99999 ? count : set.shownCount(), 5);
+    return formatI(fitsWithBlank(set.count) ? set.count : set.shownCount(), 5);
 }
 
 std::string codeField(std::int32_t code) {
-    return formatI(code >= -9999 && code <= 99999 ? code : (code & 0xFF), 5);
+    return formatI(fitsWithBlank(code) ? code : (code & 0xFF), 5);
 }
 
 // F10.3, or, for a density too large for it, the same value in exponent
-// form, so that it survives the next load instead of turning into asterisks.
+// form in ten columns (as many mantissa digits as fit), so that it survives
+// the next load instead of turning into asterisks. Near the largest double a
+// rounded mantissa would read back as an overflow; it is cut instead.
 std::string densityField(double density) {
-    std::string field = formatF(density, 10, 3);
-    if (field.find('*') != std::string::npos) {
+    const std::string field = formatF(density, 10, 3);
+    if (field.find('*') == std::string::npos)
+        return field;
+    for (int digits = 3; digits >= 0; --digits) {
         char text[32];
-        std::snprintf(text, sizeof text, "%10.3E", density);
-        field = formatA(text, 10);
+        std::snprintf(text, sizeof text, "%.*E", digits, density);
+        if (std::strlen(text) > 10)
+            continue;
+        if (!parseReal(text)) {
+            const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(density))));
+            const double scale = std::pow(10.0, digits);
+            const double cut = std::trunc(density / std::pow(10.0, exponent) * scale) / scale;
+            std::snprintf(text, sizeof text, "%.*fE%+03d", digits, cut, exponent);
+        }
+        return formatA(text, 10);
     }
     return field;
 }

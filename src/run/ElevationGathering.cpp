@@ -105,7 +105,9 @@ GatherStatus gatherFilePoints(LineSource& file, const StationHeader& station, Po
         const double dx = station.stationXkm - km.x;
         const double dy = station.stationYkm - km.y;
         const double distance = std::sqrt(dx * dx + dy * dy);
-        if (distance > station.maxRadius)
+        // Written so that a position without a finite distance (a record at
+        // the south pole, which the cone cannot place) is left out too.
+        if (!(distance <= station.maxRadius))
             continue;
 
         ++points.pointCount;

@@ -157,7 +157,8 @@ class Run {
         console.emptyLine();
         if (!checkStation(station))
             return stopJob(std::move(job), HEADER_STOP);
-        deriveStation(station, state_.lambert);
+        if (!deriveStation(station, state_.lambert))
+            return stopJob(std::move(job), HEADER_STOP);
         job->points = std::make_unique<PointSet>();
         PointSet& points = *job->points;
         if (!readStationGrid(*stations_, station, points))

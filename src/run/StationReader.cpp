@@ -1,5 +1,7 @@
 #include "StationReader.hpp"
 
+#include <cmath>
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -93,7 +95,7 @@ bool checkStation(const StationHeader& station) {
     return true;
 }
 
-void deriveStation(StationHeader& station, LambertConformalConic& lambert) {
+bool deriveStation(StationHeader& station, LambertConformalConic& lambert) {
     // Geographic stations give their radius in kilometres.
     if (station.unitCode != UNIT_GEOGRAPHIC) {
         station.maxRadius = station.maxRadius * KM_PER_UNIT[station.unitCode];
@@ -118,6 +120,9 @@ void deriveStation(StationHeader& station, LambertConformalConic& lambert) {
     }
 
     station.elevationKm = station.elevation * KM_PER_UNIT[station.elevationUnitCode];
+    // The south pole has no image on the cone, and a position in miles beyond
+    // about 1.1e308 none in kilometres: such a station cannot be placed.
+    return std::isfinite(station.stationXkm) && std::isfinite(station.stationYkm);
 }
 
 bool readStationGrid(LineSource& file, const StationHeader& station, PointSet& points) {

@@ -49,7 +49,10 @@ bool checkStation(const StationHeader& station);
 //                fixed cone for geographic stations, x and y times the unit's
 //                factor otherwise
 //   elevationKm  the elevation in km
-void deriveStation(StationHeader& station, LambertConformalConic& lambert);
+// False when the station has no finite plane position (latitude -90, which
+// the cone cannot place, or a position too large for a double in km): the
+// run stops with the header error as for a failed check.
+bool deriveStation(StationHeader& station, LambertConformalConic& lambert);
 
 // Reads the grid lines of the station (12 for grid type 1, 32 for type 2) as
 // 12F6.0 into points.z[1..144] or [1..384] in file order, and sets pointCount and

@@ -61,6 +61,18 @@ TEST(Defaults, PartialLoadsKeepTheLaterFields) {
         {"counts over lines", names + "4,\r\n5 6 ignored\r\n", 4, 6, BUILT_IN_ROCK_DENSITY, false},
         // A bad code: counts are in force, the codes and densities are not.
         {"bad code", names + "3 3 3\r\n1 2 x\r\n", 3, 3, BUILT_IN_ROCK_DENSITY, false},
+        // Values a double cannot hold are bad values too.
+        {"code NaN", names + "3 3 3\r\n1 2 nan 4 5 6 7 8 9 10\r\n", 3, 3, BUILT_IN_ROCK_DENSITY,
+         false},
+        {"count beyond a double", names + "3 1e999 3\r\n", 3, 1, BUILT_IN_ROCK_DENSITY, false},
+        {"rock density beyond a double",
+         names + "1 1 1\r\n" + std::string("1 2 3 4 5 6 7 8 9 10\r\n") +
+             "1 2 3 4 5 6 7 8 9 10\r\n" + "1 2 3 4 5 6 7 8 9 10\r\n" + "1D999\r\n1\r\n",
+         1, 1, BUILT_IN_ROCK_DENSITY, false},
+        {"water density infinite",
+         names + "1 1 1\r\n" + std::string("1 2 3 4 5 6 7 8 9 10\r\n") +
+             "1 2 3 4 5 6 7 8 9 10\r\n" + "1 2 3 4 5 6 7 8 9 10\r\n" + "3.5\r\nInfinity\r\n",
+         1, 1, 3.5, false},
         // Eight lines: everything but the water density.
         {"eight lines",
          names + "1 1 1\r\n" + std::string("1 2 3 4 5 6 7 8 9 10\r\n") +
@@ -96,6 +108,36 @@ TEST(Defaults, ValuesThatWouldPrintAsAsterisksStayReadable) {
     EXPECT_NE(bytes.find("   10    1    1\r\n"), std::string::npos);
     EXPECT_NE(bytes.find(" 1.000E+12\r\n"), std::string::npos);
     EXPECT_EQ(bytes.find('*'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace korvel
+
+namespace korvel {
+namespace {
+
+TEST(Defaults, FieldsNeverRunTogetherAndExtremeDensitiesReload) {
+    // Five-digit codes fill their field and would read as one value with the
+    // next (99999-9999); they are saved as what the printer gets of them.
+    Settings s = builtInSettings();
+    s.initCodes.codes = {99999, -9999, 12345, 9999, -999, 0, 0, 0, 0, 0};
+    s.compressOnCodes.count = 10000;
+    s.rockDensity = -1.0e100;
+    s.waterDensity = 1.7976931348623157e308;
+    const std::string bytes = formatDefaults(s);
+    EXPECT_NE(bytes.find("    2   10    1\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("  159  241   57 9999 -999"), std::string::npos);
+    EXPECT_NE(bytes.find("-1.00E+100\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("1.797E+308\r\n"), std::string::npos);
+    test::TempDirectory dir;
+    PosixFileSystem files;
+    ASSERT_TRUE(files.writeWholeFile(DEFAULTS_FILE_NAME, bytes));
+    Settings loaded = builtInSettings();
+    StateFlags flags;
+    loadDefaults(loaded, flags, files);
+    EXPECT_EQ(loaded.initCodes.codes[3], 9999);
+    EXPECT_EQ(loaded.rockDensity, -1.0e100);
+    EXPECT_EQ(loaded.waterDensity, 1.797e308);
 }
 
 }  // namespace
