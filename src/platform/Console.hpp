@@ -39,6 +39,9 @@ class Console : public ConsoleSink, public LineSource {
     // program ends instead).
     ReadStatus nextLine(std::string& line) override;
 
+    // Shows everything written so far (before a long computation).
+    void flush() { terminal_.flush(); }
+
     // Called before the program ends, to flush and close open files.
     void setExitHook(std::function<void()> hook) { exitHook_ = std::move(hook); }
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -13,9 +14,19 @@ namespace {
 // follows starts in the top left corner.
 constexpr std::string_view CLEAR = "\x1b[2J";
 constexpr std::string_view HOME_AND_CLEAR = "\x1b[H\x1b[2J";
+
+// Longest time written text may wait in the output buffer of a terminal, ms.
+constexpr long long SHOW_INTERVAL_MS = 40;
+
+long long nowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace
 
-StandardTerminal::StandardTerminal() : interactive_(::isatty(STDIN_FILENO) == 1) {}
+StandardTerminal::StandardTerminal()
+    : interactive_(::isatty(STDIN_FILENO) == 1), showsOutput_(::isatty(STDOUT_FILENO) == 1) {}
 
 void StandardTerminal::write(std::string_view bytes) {
     std::size_t pos = 0;
@@ -23,11 +34,19 @@ void StandardTerminal::write(std::string_view bytes) {
         const std::size_t found = bytes.find(CLEAR, pos);
         if (found == std::string_view::npos) {
             std::fwrite(bytes.data() + pos, 1, bytes.size() - pos, stdout);
-            return;
+            break;
         }
         std::fwrite(bytes.data() + pos, 1, found - pos, stdout);
         std::fwrite(HOME_AND_CLEAR.data(), 1, HOME_AND_CLEAR.size(), stdout);
         pos = found + CLEAR.size();
+    }
+    if (showsOutput_) {
+        // Shown in time, but not one system call per progress line.
+        const long long now = nowMs();
+        if (now - lastShownMs_ >= SHOW_INTERVAL_MS) {
+            std::fflush(stdout);
+            lastShownMs_ = now;
+        }
     }
 }
 

@@ -32,6 +32,10 @@ class StandardTerminal : public Terminal {
 
   private:
     bool interactive_ = false;
+    // Standard output is a terminal: what is written is shown within a
+    // moment even without a line end (progress lines count in place).
+    bool showsOutput_ = false;
+    long long lastShownMs_ = 0;
 };
 
 }  // namespace korvel

@@ -1,6 +1,7 @@
 #include "RunDriver.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <future>
 #include <memory>
@@ -197,6 +198,7 @@ class Run {
         if (pool_) {
             pool_->submit(task);
         } else {
+            console_.flush();  // show what is written while the station is computed
             task(workspace_);
         }
     }
@@ -235,7 +237,10 @@ class Run {
     void writeNextStation() {
         std::unique_ptr<StationJob> job = std::move(pending_.front());
         pending_.pop_front();
-        job->ready.wait();
+        if (job->ready.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            console_.flush();  // show what is written while the station is computed
+            job->ready.wait();
+        }
         job->console.replayTo(console_);
         RunContext& context = state_.context;
         switch (job->kind) {
