@@ -10,10 +10,10 @@
 #include <limits>
 #include <string>
 
+#include "../tests/run/FakeFileSystem.hpp"
 #include "Defaults.hpp"
 #include "FreeFormatReader.hpp"
 #include "FuzzCheck.hpp"
-#include "MemoryFileSystem.hpp"
 #include "Settings.hpp"
 
 namespace {
@@ -76,8 +76,9 @@ std::string lineOf(const std::string& text, int index) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    korvel::fuzz::MemoryFileSystem files;
-    files.add(korvel::DEFAULTS_FILE_NAME, std::string(reinterpret_cast<const char*>(data), size));
+    korvel::FakeFileSystem files;
+    files.addFile(korvel::DEFAULTS_FILE_NAME,
+                  std::string(reinterpret_cast<const char*>(data), size));
     Settings loaded = korvel::builtInSettings();
     korvel::StateFlags flags;
     korvel::loadDefaults(loaded, flags, files);
@@ -100,8 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every five-column field of the counts and codes has a blank before it.
     for (int k = 3; k < 7; ++k)
         FUZZ_CHECK(!fieldsRunTogether(lineOf(saved, k)));
-    korvel::fuzz::MemoryFileSystem again;
-    again.add(korvel::DEFAULTS_FILE_NAME, saved);
+    korvel::FakeFileSystem again;
+    again.addFile(korvel::DEFAULTS_FILE_NAME, saved);
     Settings reloaded = korvel::builtInSettings();
     // NaN is never read, so a density still NaN afterwards was not loaded.
     reloaded.waterDensity = std::numeric_limits<double>::quiet_NaN();

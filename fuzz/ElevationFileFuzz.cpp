@@ -22,13 +22,13 @@
 #include <string_view>
 #include <vector>
 
+#include "../tests/run/FakeFileSystem.hpp"
 #include "ConsoleSink.hpp"
 #include "ElevationCache.hpp"
 #include "ElevationGathering.hpp"
 #include "FreeFormatReader.hpp"
 #include "FuzzCheck.hpp"
 #include "LambertConformalConic.hpp"
-#include "MemoryFileSystem.hpp"
 #include "PointSet.hpp"
 #include "Settings.hpp"
 #include "StationHeader.hpp"
@@ -134,8 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     StationHeader station = stationFrom(record2);
     if (!korvel::deriveStation(station, lambert))
         return 0;  // the run stops at such a station
-    korvel::fuzz::MemoryFileSystem files;
-    files.add(ELEVATION_FILE_NAME, text);
+    korvel::FakeFileSystem files;
+    files.addFile(ELEVATION_FILE_NAME, text);
     PointSet points;
     korvel::RecordingConsole console;
     const korvel::GatherStatus status = korvel::gatherElevations(

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../run/FakeFileSystem.hpp"
 #include "FileSystem.hpp"
 #include "Platform.hpp"
 #include "ProgramState.hpp"
@@ -48,15 +49,6 @@ class MemoryStream : public OutputStream {
     bool closed_ = false;
 };
 
-class MemoryInputFile : public InputFile {
-  public:
-    explicit MemoryInputFile(std::string text) : lines_(std::move(text)) {}
-    ReadStatus nextLine(std::string& line) override { return lines_.nextLine(line); }
-
-  private:
-    StringLineSource lines_;
-};
-
 // Files by exact name (trailing blanks removed): names are compared as they
 // are, so a test sees whether a name was upper-cased before it was used.
 class MemoryFileSystem : public FileSystem {
@@ -72,7 +64,7 @@ class MemoryFileSystem : public FileSystem {
         const auto found = files.find(key);
         if (key.empty() || found == files.end())
             return nullptr;
-        return std::make_unique<MemoryInputFile>(found->second);
+        return std::make_unique<FakeInputFile>(found->second);
     }
     CreateResult createNew(std::string_view name) override {
         const std::string key = trimmedName(name);

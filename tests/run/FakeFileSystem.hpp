@@ -32,8 +32,9 @@ class FakeInputFile : public InputFile {
     int failAfterLines_;
 };
 
-// Files by name, as the trimmed name (no trailing blanks, exact case). Only
-// reading is supported; creating and writing always fail.
+// Files by name, as the trimmed name (no trailing blanks, exact case).
+// Creating and replacing files always fail; a whole-file write is kept as
+// the file's new text (used by the fuzz harnesses as well as the tests).
 class FakeFileSystem : public FileSystem {
   public:
     // A file of that name; with failAfterLines >= 0 its reads fail after that many lines.
@@ -50,7 +51,10 @@ class FakeFileSystem : public FileSystem {
     }
     CreateResult createNew(std::string_view) override { return {}; }
     std::unique_ptr<OutputStream> replaceExisting(std::string_view) override { return nullptr; }
-    bool writeWholeFile(std::string_view, std::string_view) override { return false; }
+    bool writeWholeFile(std::string_view name, std::string_view bytes) override {
+        files_[trimmedName(name)] = {std::string(bytes), -1};
+        return true;
+    }
 
     // Every name passed to openExisting, as passed.
     std::vector<std::string> opened;
