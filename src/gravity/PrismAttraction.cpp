@@ -234,6 +234,18 @@ double edgeFormGeneral(double xa, double xb, double m, double q, double a, doubl
 // rational and arctangent terms below. The logarithm at the ends is taken of
 // the absolute value; where the callers rely on a positive argument it is
 // positive, and the two agree.
+//
+// The angle phi itself is never needed, only its cosine and the tangent of its
+// half. With Y = alpha*x + beta and S = sqrt(Y^2 + W^2), W > 0 puts phi
+// strictly between -pi/2 and pi/2, so
+//     cos(phi) = W/S > 0,   tan(phi/2) = sin(phi)/(1 + cos(phi)) = Y/(S + W),
+// both free of cancellation (even as cos(phi) goes to 0, where the cosine of
+// a rounded angle would lose its relative accuracy), and with one square root
+// in place of an arctangent, a cosine and a tangent. Likewise the difference of
+// the two arctangents of the last term is the argument of
+// (Delta + i*ua)*(Delta - i*ub), one arctangent of exact sign and quadrant
+// since both angles lie strictly between -pi/2 and pi/2, with the difference
+// ua - ub = g*(ta - tb) taken without the cancellation of k1.
 double edgeLogIntegral(double alpha, double beta, double gamma, double lambda, double mu, double xa,
                        double xb, ArctangentTerm arctangent) {
     const double W = std::sqrt(gamma * alpha - beta * beta);
@@ -247,10 +259,11 @@ double edgeLogIntegral(double alpha, double beta, double gamma, double lambda, d
         double t;  // tan(phi/2)
     };
     auto endValues = [&](double x) {
-        const double phi = std::atan2(alpha * x + beta, W);
-        const double T = (alpha * x + beta) / W;
-        const double L = std::log(std::fabs(c6 / std::cos(phi) + k1 * T + k0));
-        return EndValues{L, T, std::tan(phi / 2.0)};
+        const double Y = alpha * x + beta;
+        const double S = std::sqrt(Y * Y + W * W);  // W/cos(phi)
+        const double T = Y / W;
+        const double L = std::log(std::fabs(c6 * (S / W) + k1 * T + k0));
+        return EndValues{L, T, Y / (S + W)};
     };
     const EndValues ea = endValues(xa);
     const EndValues eb = endValues(xb);
@@ -271,8 +284,10 @@ double edgeLogIntegral(double alpha, double beta, double gamma, double lambda, d
         arctangent == ArctangentTerm::ALWAYS ||
         (arctangent == ArctangentTerm::IF_SIGNIFICANT && delta > ZERO_TOLERANCE);
     if (withArctangent) {
+        const double ua = g * ta + k1;
+        const double ub = g * tb + k1;
         jRaw += -(2.0 * c6 * delta / D) *
-                (std::atan2(g * ta + k1, delta) - std::atan2(g * tb + k1, delta));
+                std::atan2(delta * (g * (ta - tb)), delta * delta + ua * ub);
     }
     return jRaw * W / alpha;
 }

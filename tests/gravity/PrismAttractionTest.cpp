@@ -119,6 +119,9 @@ const Prism TABLE[] = {
     {{10, 11, 10}, {0, 0, 1}, {0.2, 0.2, 0.2}, "small, distant, flat"},
     {{12, 13.1, 12.4}, {-7, -6.5, -5.6}, {0.8, 0.2, -0.4}, "distant, across the level"},
     {{30, 31, 30}, {40, 40, 41}, {0.5, 0.6, 0.4}, "distant, 50 km"},
+    // The end angles of the edge integrals come close to +-pi/2.
+    {{0.5, 2, 1.2}, {1e-4, 1e-4, 0.8}, {0.3, 0.1, 0.5}, "edge line 10 cm from the station"},
+    {{-3, 3, 0.2}, {-3e-4, -3e-4, 1.1}, {0.4, -0.2, 0.3}, "edge line 30 cm from the station, across"},
 };
 
 TEST(PrismAttraction, AgreesWithNumericalIntegration) {
