@@ -2,7 +2,9 @@
 // synthetic DEM in metres on a 25 m lattice with noise, written to a temporary
 // directory): a 2900-point station gathered from the elevation cache and by
 // reading the file for the station, side by side with their ratio, and the
-// one-off costs of the cache (loading the file, indexing a unit code).
+// one-off costs of the cache (loading the file, indexing a unit code); and one
+// whole station as a run computes it, side by side with the straightforward
+// computation.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -17,6 +19,8 @@
 #include "ElevationCache.hpp"
 #include "ElevationGathering.hpp"
 #include "PosixFileSystem.hpp"
+#include "SideBySide.hpp"
+#include "StationComputation.hpp"
 #include "StationReader.hpp"
 #include "Units.hpp"
 
@@ -241,5 +245,54 @@ void BM_PrepareUnitGeographic(benchmark::State& state) {
 }
 BENCHMARK(BM_PrepareUnitGeographic)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// One whole 2900-point station, as a run computes it once the elevation data
+// are cached: its points gathered from the cache, then sorted, triangulated
+// with the accelerated search and summed; beside it the straightforward
+// station, the file read for it and every triangle tested at every insertion.
+// The console records are kept, as the run keeps them for its writer.
+void wholeStation(benchmark::State& state, bool straightforward) {
+    const StationHeader s = station(0);
+    const std::string name = settingsName(demFile().path());
+    const ElevationCache& cache = demCache();
+    Settings settings;
+    settings.rockDensity = BUILT_IN_ROCK_DENSITY;
+    settings.waterDensity = BUILT_IN_WATER_DENSITY;
+    PosixFileSystem files;
+    LambertConformalConic lambert;
+    const auto workspace = std::make_unique<StationWorkspace>();
+    workspace->literalTriangulation = straightforward;
+    for (auto _ : state) {
+        PointSet points;
+        RecordingConsole console;
+        if (straightforward)
+            gatherElevations(s, name, false, points, files, lambert, console);
+        else
+            cache.gather(s, points, console);
+        const StationResult result = computeStation(s, points, settings, *workspace, console);
+        benchmark::DoNotOptimize(result.terrainCorrection);
+    }
+}
+
+void registerWholeStation() {
+    for (const auto& [variant, straightforward] :
+         {std::pair{bench::STRAIGHTFORWARD, true}, std::pair{bench::ACCELERATED, false}}) {
+        const std::string name = std::string("Station2900/GatherSortTriangulateSum/") + variant;
+        auto* registered = benchmark::RegisterBenchmark(
+            name.c_str(), [straightforward = straightforward](benchmark::State& state) {
+                wholeStation(state, straightforward);
+            });
+        registered->Unit(benchmark::kMillisecond);
+        if (straightforward)
+            registered->Iterations(READING_REPEATS);
+        else
+            registered->Repetitions(5)->ReportAggregatesOnly(true);
+    }
+}
+
 }  // namespace
 }  // namespace korvel
+
+int main(int argc, char** argv) {
+    korvel::registerWholeStation();
+    return korvel::bench::runSideBySide(argc, argv);
+}
