@@ -241,8 +241,14 @@ double edgeFormGeneral(double xa, double xb, double m, double q, double a, doubl
 //     cos(phi) = W/S > 0,   tan(phi/2) = sin(phi)/(1 + cos(phi)) = Y/(S + W),
 // both free of cancellation (even as cos(phi) goes to 0, where the cosine of
 // a rounded angle would lose its relative accuracy), and with one square root
-// in place of an arctangent, a cosine and a tangent. Likewise the difference of
-// the two arctangents of the last term is the argument of
+// in place of an arctangent, a cosine and a tangent. The rational term
+// 2*t/(1 - t^2) is tan(phi) = T itself. The quadratic of the last logarithmic
+// term is the logarithm's own argument in disguise:
+//     (g*t + 2*k1)*t + c6 + k0 = 2*(c6 + k1*sin(phi) + k0*cos(phi))/(1 + cos(phi))
+//                              = (1 - t^2) * (c6/cos(phi) + k1*T + k0),
+// so its logarithm is L + ln(1 - t^2) = L + ln(1 - t) + ln(1 + t), and the
+// term needs no logarithm of its own. Likewise the difference of the two
+// arctangents of the last term is the argument of
 // (Delta + i*ua)*(Delta - i*ub), one arctangent of exact sign and quadrant
 // since both angles lie strictly between -pi/2 and pi/2, with the difference
 // ua - ub = g*(ta - tb) taken without the cancellation of k1.
@@ -274,12 +280,13 @@ double edgeLogIntegral(double alpha, double beta, double gamma, double lambda, d
     const double delta = std::sqrt(std::fabs(c6 * c6 - k1 * k1 - k0 * k0));
     const double g = c6 - k0;
 
+    // ln((1 - ta)/(1 - tb)) and ln((1 + ta)/(1 + tb)).
+    const double lnMinus = std::log((1.0 - ta) / (1.0 - tb));
+    const double lnPlus = std::log((1.0 + ta) / (1.0 + tb));
     double jRaw = eb.L * eb.T - ea.L * ea.T;
-    jRaw += (k0 / (k1 + c6)) * std::log((1.0 - ta) / (1.0 - tb)) -
-            (k0 / (c6 - k1)) * std::log((1.0 + ta) / (1.0 + tb));
-    jRaw += 2.0 * (ta / (1.0 - ta * ta) - tb / (1.0 - tb * tb));
-    jRaw += (k1 * k0 / D) *
-            std::log(((g * ta + 2.0 * k1) * ta + c6 + k0) / ((g * tb + 2.0 * k1) * tb + c6 + k0));
+    jRaw += (k0 / (k1 + c6)) * lnMinus - (k0 / (c6 - k1)) * lnPlus;
+    jRaw += ea.T - eb.T;
+    jRaw += (k1 * k0 / D) * (ea.L - eb.L + lnMinus + lnPlus);
     const bool withArctangent =
         arctangent == ArctangentTerm::ALWAYS ||
         (arctangent == ArctangentTerm::IF_SIGNIFICANT && delta > ZERO_TOLERANCE);
