@@ -29,6 +29,22 @@ StandardTerminal::StandardTerminal()
     : interactive_(::isatty(STDIN_FILENO) == 1), showsOutput_(::isatty(STDOUT_FILENO) == 1) {}
 
 void StandardTerminal::write(std::string_view bytes) {
+    if (!showsOutput_) {
+        put(bytes);
+        return;
+    }
+    pending_.clear();
+    overwritten_.write(bytes, pending_);
+    put(pending_);
+    // Shown in time, but not one system call per progress line.
+    const long long now = nowMs();
+    if (now - lastShownMs_ >= SHOW_INTERVAL_MS) {
+        flush();
+        lastShownMs_ = now;
+    }
+}
+
+void StandardTerminal::put(std::string_view bytes) {
     std::size_t pos = 0;
     for (;;) {
         const std::size_t found = bytes.find(CLEAR, pos);
@@ -40,18 +56,10 @@ void StandardTerminal::write(std::string_view bytes) {
         std::fwrite(HOME_AND_CLEAR.data(), 1, HOME_AND_CLEAR.size(), stdout);
         pos = found + CLEAR.size();
     }
-    if (showsOutput_) {
-        // Shown in time, but not one system call per progress line.
-        const long long now = nowMs();
-        if (now - lastShownMs_ >= SHOW_INTERVAL_MS) {
-            std::fflush(stdout);
-            lastShownMs_ = now;
-        }
-    }
 }
 
 bool StandardTerminal::readLine(std::string& line) {
-    std::fflush(stdout);
+    flush();
     line.clear();
     int c = 0;
     bool any = false;
@@ -69,6 +77,9 @@ bool StandardTerminal::readLine(std::string& line) {
 }
 
 void StandardTerminal::flush() {
+    pending_.clear();
+    overwritten_.release(pending_);
+    put(pending_);
     std::fflush(stdout);
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "OverwrittenLineFilter.hpp"
+
 namespace korvel {
 
 class Terminal {
@@ -31,11 +33,16 @@ class StandardTerminal : public Terminal {
     void flush() override;
 
   private:
+    void put(std::string_view bytes);
     bool interactive_ = false;
     // Standard output is a terminal: what is written is shown within a
     // moment even without a line end (progress lines count in place).
     bool showsOutput_ = false;
     long long lastShownMs_ = 0;
+    // On a terminal: progress lines overwritten before they could be seen are
+    // not sent.
+    OverwrittenLineFilter overwritten_;
+    std::string pending_;
 };
 
 }  // namespace korvel
