@@ -154,6 +154,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(sameBits(cached.x[k], points.x[k]) && sameBits(cached.y[k], points.y[k]) &&
                    sameBits(cached.z[k], points.z[k]));
     }
-    FUZZ_CHECK(cachedConsole.records == console.records);
+    FUZZ_CHECK(cachedConsole.records() == console.records());
     return 0;
 }

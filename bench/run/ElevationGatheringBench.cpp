@@ -151,7 +151,7 @@ void BM_GatherFromCache(benchmark::State& state) {
         PointSet set;
         RecordingConsole console;
         cache.gather(s, set, console);
-        records = console.records.size();
+        records = console.size();
         points = set.pointCount;
         benchmark::DoNotOptimize(set.x.data());
     }

@@ -6,8 +6,7 @@ namespace {
 constexpr std::string_view LINE_END = "\r\n";
 }
 
-std::string ConsoleLineModel::compose(std::string_view composed) {
-    std::string out;
+void ConsoleLineModel::compose(std::string_view composed, std::string& out) const {
     const char control = composed.empty() ? ' ' : composed.front();
     const std::string_view text = composed.empty() ? composed : composed.substr(1);
     if (control == '+') {
@@ -16,18 +15,27 @@ std::string ConsoleLineModel::compose(std::string_view composed) {
         out += LINE_END;
     }
     out += text;
-    return out;
+}
+
+void ConsoleLineModel::appendLine(std::string_view composed, std::string& out) {
+    compose(composed, out);
+    state_ = State::LineOpen;
+}
+
+void ConsoleLineModel::appendPrompt(std::string_view composed, std::string& out) {
+    compose(composed, out);
+    state_ = State::PromptOpen;
 }
 
 std::string ConsoleLineModel::line(std::string_view composed) {
-    std::string out = compose(composed);
-    state_ = State::LineOpen;
+    std::string out;
+    appendLine(composed, out);
     return out;
 }
 
 std::string ConsoleLineModel::prompt(std::string_view composed) {
-    std::string out = compose(composed);
-    state_ = State::PromptOpen;
+    std::string out;
+    appendPrompt(composed, out);
     return out;
 }
 

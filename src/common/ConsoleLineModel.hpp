@@ -23,6 +23,9 @@ class ConsoleLineModel {
   public:
     std::string line(std::string_view composed);
     std::string prompt(std::string_view composed);
+    // The same, appended to `out` (no allocation once `out` has grown).
+    void appendLine(std::string_view composed, std::string& out);
+    void appendPrompt(std::string_view composed, std::string& out);
     // Bytes to write before a console line is read.
     std::string beforeRead();
     // Bytes to write after a console line was read; `echoed` tells whether
@@ -33,7 +36,7 @@ class ConsoleLineModel {
 
   private:
     enum class State { Fresh, LineOpen, PromptOpen };
-    std::string compose(std::string_view composed);
+    void compose(std::string_view composed, std::string& out) const;
     State state_ = State::Fresh;
 };
 

@@ -26,7 +26,8 @@ class ConsoleSink {
 };
 
 // A sink that keeps the records, for tests and for collecting a station's
-// console output before it is shown.
+// console output before it is shown. A station can write thousands of
+// progress records; their texts are kept one after the other in one buffer.
 class RecordingConsole : public ConsoleSink {
   public:
     struct Record {
@@ -34,18 +35,29 @@ class RecordingConsole : public ConsoleSink {
         bool isPrompt = false;
         friend bool operator==(const Record&, const Record&) = default;
     };
-    void line(std::string_view composed) override {
-        records.push_back({std::string(composed), false});
-    }
-    void prompt(std::string_view composed) override {
-        records.push_back({std::string(composed), true});
-    }
+    void line(std::string_view composed) override { append(composed, false); }
+    void prompt(std::string_view composed) override { append(composed, true); }
+
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    void clear();
+    // The records, prompts included, in order.
+    std::vector<Record> records() const;
     // The texts of all records, prompts included.
     std::vector<std::string> texts() const;
     // Replays the records into another sink, in order.
     void replayTo(ConsoleSink& sink) const;
 
-    std::vector<Record> records;
+  private:
+    struct Entry {
+        std::size_t end;  // end of the record's text in text_
+        bool isPrompt;
+    };
+    void append(std::string_view composed, bool isPrompt);
+    std::string_view textOf(std::size_t i) const;
+
+    std::string text_;
+    std::vector<Entry> entries_;
 };
 
 // A sink that drops everything.

@@ -10,11 +10,15 @@ Console::Console(Terminal& terminal, ProcessExit processExit)
     : terminal_(terminal), processExit_(std::move(processExit)) {}
 
 void Console::line(std::string_view composed) {
-    terminal_.write(model_.line(composed));
+    bytes_.clear();
+    model_.appendLine(composed, bytes_);
+    terminal_.write(bytes_);
 }
 
 void Console::prompt(std::string_view composed) {
-    terminal_.write(model_.prompt(composed));
+    bytes_.clear();
+    model_.appendPrompt(composed, bytes_);
+    terminal_.write(bytes_);
 }
 
 std::string Console::readLine() {

@@ -54,6 +54,7 @@ class Console : public ConsoleSink, public LineSource {
     ProcessExit processExit_;
     std::function<void()> exitHook_;
     ConsoleLineModel model_;
+    std::string bytes_;  // the bytes of the record being written
 };
 
 }  // namespace korvel

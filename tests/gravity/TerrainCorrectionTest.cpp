@@ -249,8 +249,8 @@ TEST(TerrainCorrection, TrianglesLeftOutStillAdvanceTheProgress) {
     const double expected = V(counted, 0.0, 0.5, 0.5) * RHO * G;
     EXPECT_NEAR(result.terrainCorrection, expected, 1e-9 * expected);
     EXPECT_EQ(result.countedTriangles(), 1.0);
-    ASSERT_EQ(result.console.records.size(), 3u);
-    EXPECT_EQ(result.console.records[1].text,
+    ASSERT_EQ(result.console.size(), 3u);
+    EXPECT_EQ(result.console.records()[1].text,
               "+ CALCULATING ATTRACTION OF PRISM   50 OF   50      ");
 }
 
@@ -271,7 +271,7 @@ TEST(TerrainCorrection, ConsoleRecords) {
         "+\x1b[0m" + std::string(57, ' '),
     };
     EXPECT_EQ(result.console.texts(), expected);
-    for (const auto& record : result.console.records)
+    for (const auto& record : result.console.records())
         EXPECT_FALSE(record.isPrompt);
 }
 
@@ -286,7 +286,7 @@ TEST(TerrainCorrection, StationAloneGivesNothing) {
     run(builder.surface(), station(0.4), result);
     EXPECT_EQ(result.terrainCorrection, 0.0);
     EXPECT_EQ(result.countedTriangles(), 0.0);
-    EXPECT_EQ(result.console.records.size(), 2u);
+    EXPECT_EQ(result.console.size(), 2u);
 }
 
 // A point along the segment from p to q, the fraction f of the way.

@@ -55,7 +55,7 @@ Outcome byReading(const std::string& text, const StationHeader& station, int gri
     outcome.points = placedGrid(gridPoints);
     outcome.status = gatherElevations(station, ELEVATION_FILE, noElevationFile, outcome.points,
                                       files, lambert, console);
-    outcome.console = console.records;
+    outcome.console = console.records();
     return outcome;
 }
 
@@ -64,7 +64,7 @@ Outcome fromCache(const ElevationCache& cache, const StationHeader& station, int
     Outcome outcome;
     outcome.points = placedGrid(gridPoints);
     outcome.status = cache.gather(station, outcome.points, console);
-    outcome.console = console.records;
+    outcome.console = console.records();
     return outcome;
 }
 

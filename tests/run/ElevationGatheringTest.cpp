@@ -217,7 +217,7 @@ TEST_F(GatherElevations, UnreadableOrOutOfRangeRecordsStopTheRun) {
                   c.expected)
             << c.what;
         // A stop writes no counts.
-        EXPECT_EQ(caseConsole.records.empty(), c.expected != GatherStatus::Done) << c.what;
+        EXPECT_EQ(caseConsole.empty(), c.expected != GatherStatus::Done) << c.what;
     }
 
     files.addFile("ELEV.DAT", "0 0 100\n0 0 100\n", 1);  // an input error at line 2
@@ -228,7 +228,7 @@ TEST_F(GatherElevations, AMissingFileIsTheOpenStop) {
     files.addFile("OTHER.DAT", "0 0 100\n");
     EXPECT_EQ(gather(kilometreStation(0, 0, 5)), GatherStatus::ElevationOpenError);
     EXPECT_EQ(files.opened, std::vector<std::string>{ELEVATION_FILE});
-    EXPECT_TRUE(console.records.empty());
+    EXPECT_TRUE(console.empty());
 }
 
 // `count` records at the station; the even-numbered ones inside the radius.

@@ -44,7 +44,7 @@ class SweepTriangulationTest : public ::testing::Test {
         const auto tables = identicalTables(everySlotOutcome.tables, sweepOutcome.tables);
         if (!tables)
             return tables;
-        if (sweepOutcome.console.records != everySlotOutcome.console.records)
+        if (sweepOutcome.console.records() != everySlotOutcome.console.records())
             return ::testing::AssertionFailure() << "console records differ";
         if (sweepOutcome.repaired != everySlotOutcome.repaired) {
             return ::testing::AssertionFailure()
@@ -73,7 +73,7 @@ class SweepTriangulationTest : public ::testing::Test {
     }
 
     static void run(Triangulator& triangulator, const PointSet& points, int n, Outcome& outcome) {
-        outcome.console.records.clear();
+        outcome.console.clear();
         triangulator.triangulate(points, n, outcome.tables, outcome.console);
         outcome.repaired = triangulator.repairedInsertions();
     }

@@ -141,10 +141,10 @@ TEST_F(TriangulatorTest, ProgressRecordsEveryFiftyVertices) {
         {97, {START_RECORD, at50of100, at100of100, CLOSING_RECORD}},
     };
     for (const auto& c : cases) {
-        console.records.clear();
+        console.clear();
         run(std::vector<ElevationPoint>(scatter.begin(), scatter.begin() + c.n));
         EXPECT_EQ(console.texts(), c.records) << "n = " << c.n;
-        for (const auto& record : console.records)
+        for (const auto& record : console.records())
             EXPECT_FALSE(record.isPrompt);
     }
 }
