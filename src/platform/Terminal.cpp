@@ -17,6 +17,9 @@ constexpr std::string_view HOME_AND_CLEAR = "\x1b[H\x1b[2J";
 
 // Longest time written text may wait in the output buffer of a terminal, ms.
 constexpr long long SHOW_INTERVAL_MS = 40;
+// Writes between two readings of the clock (a write takes well under a
+// microsecond, so the interval above is kept to within a fraction of a ms).
+constexpr int WRITES_PER_CLOCK_READING = 64;
 
 long long nowMs() {
     using namespace std::chrono;
@@ -36,7 +39,11 @@ void StandardTerminal::write(std::string_view bytes) {
     pending_.clear();
     overwritten_.write(bytes, pending_);
     put(pending_);
-    // Shown in time, but not one system call per progress line.
+    // Shown in time, but not one system call per progress line; the clock
+    // itself is read only every few writes.
+    if (++writesSinceClock_ < WRITES_PER_CLOCK_READING)
+        return;
+    writesSinceClock_ = 0;
     const long long now = nowMs();
     if (now - lastShownMs_ >= SHOW_INTERVAL_MS) {
         flush();

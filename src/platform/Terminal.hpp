@@ -39,6 +39,7 @@ class StandardTerminal : public Terminal {
     // moment even without a line end (progress lines count in place).
     bool showsOutput_ = false;
     long long lastShownMs_ = 0;
+    int writesSinceClock_ = 0;
     // On a terminal: progress lines overwritten before they could be seen are
     // not sent.
     OverwrittenLineFilter overwritten_;
