@@ -167,4 +167,9 @@ double numericalPrismIntegral(const double x[3], const double y[3], const double
     return triangleIntegral(p[nearest], p[(nearest + 1) % 3], p[(nearest + 2) % 3], plane);
 }
 
+double numericalLineIntegral(const std::function<double(double)>& f, double lo, double hi) {
+    const double scale = std::fabs(panel(f, lo, hi));
+    return integrate(f, lo, hi, 1e-14, 1e-16 * scale);
+}
+
 }  // namespace korvel::testing

@@ -139,6 +139,56 @@ TEST(PrismAttraction, AgreesWithNumericalIntegration) {
     }
 }
 
+TEST(PrismAttraction, EdgeLogIntegralAgreesWithQuadrature) {
+    // J for the three uses of the general edge form: the strip under the
+    // edge (EA), the upper limit (U) and the lower limit (V) of the inner
+    // integral, each against a quadrature of its integrand
+    // ln(sqrt(alpha*x^2 + 2*beta*x + gamma) + lambda*x + mu).
+    struct Edge {
+        double m, q, a, b, c, xa, xb;
+        const char* what;
+    };
+    const Edge EDGES[] = {
+        {0.4, 0.8, 0.1, -0.2, 0.3, 0.5, 2.0, "near, east"},
+        {-1.5, 0.3, -0.3, 0.25, -0.1, -2.0, -0.2, "near, west, face below"},
+        {0.2, 1.0, 0.05, 0.1, 0.2, -1.5, 1.5, "ends on both sides of the station"},
+        {0.7, 12.0, -0.02, 0.01, 0.4, 25.0, 25.8, "distant"},
+        {3.0, 0.5, 0.6, -0.4, 0.05, 0.1, 0.4, "steep edge, steep face"},
+        {0.2, 1e-4, 0.1, 0.2, 0.3, 1.0, 3.0, "edge line 10 cm from the station"},
+        {-0.2, 1e-4, 0.1, 0.2, 0.3, -3.0, -1.0, "edge line 10 cm away, west"},
+    };
+    for (const Edge& e : EDGES) {
+        const double P = 1.0 + e.b * e.b;
+        const double slope = e.b * e.m + e.a;
+        const double height = e.b * e.q + e.c;
+        struct Use {
+            double alpha, beta, gamma, lambda, mu;
+            ArctangentTerm arctangent;
+            const char* name;
+        };
+        const Use USES[] = {
+            {1.0 + e.m * e.m, e.m * e.q, e.q * e.q, e.m, e.q, ArctangentTerm::NONE, "EA"},
+            {P * (slope * slope + e.m * e.m + 1.0), P * (slope * height + e.m * e.q),
+             P * (height * height + e.q * e.q), e.a * e.b + P * e.m, e.b * e.c + P * e.q,
+             ArctangentTerm::IF_SIGNIFICANT, "U"},
+            {P * (1.0 + e.a * e.a), P * e.a * e.c, P * (e.c * e.c), e.a * e.b, e.b * e.c,
+             ArctangentTerm::ALWAYS, "V"},
+        };
+        for (const Use& u : USES) {
+            const double expected = testing::numericalLineIntegral(
+                [&u](double x) {
+                    return std::log(std::sqrt((u.alpha * x + 2.0 * u.beta) * x + u.gamma) +
+                                    u.lambda * x + u.mu);
+                },
+                e.xa, e.xb);
+            const double value =
+                edgeLogIntegral(u.alpha, u.beta, u.gamma, u.lambda, u.mu, e.xa, e.xb, u.arctangent);
+            EXPECT_NEAR(value, expected, 1e-12 * (std::fabs(expected) + std::fabs(e.xb - e.xa)))
+                << e.what << ", " << u.name;
+        }
+    }
+}
+
 TEST(PrismAttraction, VertexOrderAndMirrorSymmetries) {
     // The integral does not depend on the order of the vertices, on the side
     // of the station level the face lies on, or on reflecting or rotating the
