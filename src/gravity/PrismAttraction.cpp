@@ -251,13 +251,19 @@ double edgeFormGeneral(double xa, double xb, double m, double q, double a, doubl
 // arctangents of the last term is the argument of
 // (Delta + i*ua)*(Delta - i*ub), one arctangent of exact sign and quadrant
 // since both angles lie strictly between -pi/2 and pi/2, with the difference
-// ua - ub = g*(ta - tb) taken without the cancellation of k1.
+// ua - ub = g*(ta - tb) taken without the cancellation of k1. Divisions by
+// the same quantity are one reciprocal and products, and D = c6^2 - k1^2 is
+// taken as (c6 - k1)*(c6 + k1), whose factors give the first two
+// coefficients: k0/(k1 + c6) = k0*(c6 - k1)/D and k0/(c6 - k1) = k0*(c6 + k1)/D.
 double edgeLogIntegral(double alpha, double beta, double gamma, double lambda, double mu, double xa,
                        double xb, ArctangentTerm arctangent) {
-    const double W = std::sqrt(gamma * alpha - beta * beta);
-    const double c6 = std::sqrt((gamma * alpha - beta * beta) / alpha);
-    const double k1 = W * lambda / alpha;
-    const double k0 = mu - lambda * beta / alpha;
+    const double W2 = gamma * alpha - beta * beta;
+    const double W = std::sqrt(W2);
+    const double invW = 1.0 / W;
+    const double invAlpha = 1.0 / alpha;
+    const double c6 = std::sqrt(W2 * invAlpha);
+    const double k1 = W * lambda * invAlpha;
+    const double k0 = mu - lambda * beta * invAlpha;
 
     struct EndValues {
         double L;  // the logarithm at the end
@@ -266,17 +272,16 @@ double edgeLogIntegral(double alpha, double beta, double gamma, double lambda, d
     };
     auto endValues = [&](double x) {
         const double Y = alpha * x + beta;
-        const double S = std::sqrt(Y * Y + W * W);  // W/cos(phi)
-        const double T = Y / W;
-        const double L = std::log(std::fabs(c6 * (S / W) + k1 * T + k0));
-        return EndValues{L, T, Y / (S + W)};
+        const double S = std::sqrt(Y * Y + W2);  // W/cos(phi)
+        const double L = std::log(std::fabs((c6 * S + k1 * Y) * invW + k0));
+        return EndValues{L, Y * invW, Y / (S + W)};
     };
     const EndValues ea = endValues(xa);
     const EndValues eb = endValues(xb);
     const double ta = ea.t;
     const double tb = eb.t;
 
-    const double D = c6 * c6 - k1 * k1;
+    const double invD = 1.0 / ((c6 - k1) * (c6 + k1));
     const double delta = std::sqrt(std::fabs(c6 * c6 - k1 * k1 - k0 * k0));
     const double g = c6 - k0;
 
@@ -284,19 +289,19 @@ double edgeLogIntegral(double alpha, double beta, double gamma, double lambda, d
     const double lnMinus = std::log((1.0 - ta) / (1.0 - tb));
     const double lnPlus = std::log((1.0 + ta) / (1.0 + tb));
     double jRaw = eb.L * eb.T - ea.L * ea.T;
-    jRaw += (k0 / (k1 + c6)) * lnMinus - (k0 / (c6 - k1)) * lnPlus;
+    jRaw += k0 * (c6 - k1) * invD * lnMinus - k0 * (c6 + k1) * invD * lnPlus;
     jRaw += ea.T - eb.T;
-    jRaw += (k1 * k0 / D) * (ea.L - eb.L + lnMinus + lnPlus);
+    jRaw += k1 * k0 * invD * (ea.L - eb.L + lnMinus + lnPlus);
     const bool withArctangent =
         arctangent == ArctangentTerm::ALWAYS ||
         (arctangent == ArctangentTerm::IF_SIGNIFICANT && delta > ZERO_TOLERANCE);
     if (withArctangent) {
         const double ua = g * ta + k1;
         const double ub = g * tb + k1;
-        jRaw += -(2.0 * c6 * delta / D) *
+        jRaw += -(2.0 * c6 * delta * invD) *
                 std::atan2(delta * (g * (ta - tb)), delta * delta + ua * ub);
     }
-    return jRaw * W / alpha;
+    return jRaw * W * invAlpha;
 }
 
 }  // namespace korvel
