@@ -129,6 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkSameRecords(read, cache);
     korvel::StringLineSource lines(text);
     checkSameRecords(read, ElevationCache::fromLines(lines));
+    // Pieces of a few bytes read on three threads.
+    checkSameRecords(read, ElevationCache::fromText(text, false, 3, 1 + size % 16));
 
     korvel::LambertConformalConic lambert;
     StationHeader station = stationFrom(record2);

@@ -234,36 +234,12 @@ double edgeFormGeneral(double xa, double xb, double m, double q, double a, doubl
 // rational and arctangent terms below. The logarithm at the ends is taken of
 // the absolute value; where the callers rely on a positive argument it is
 // positive, and the two agree.
-//
-// The angle phi itself is never needed, only its cosine and the tangent of its
-// half. With Y = alpha*x + beta and S = sqrt(Y^2 + W^2), W > 0 puts phi
-// strictly between -pi/2 and pi/2, so
-//     cos(phi) = W/S > 0,   tan(phi/2) = sin(phi)/(1 + cos(phi)) = Y/(S + W),
-// both free of cancellation (even as cos(phi) goes to 0, where the cosine of
-// a rounded angle would lose its relative accuracy), and with one square root
-// in place of an arctangent, a cosine and a tangent. The rational term
-// 2*t/(1 - t^2) is tan(phi) = T itself. The quadratic of the last logarithmic
-// term is the logarithm's own argument in disguise:
-//     (g*t + 2*k1)*t + c6 + k0 = 2*(c6 + k1*sin(phi) + k0*cos(phi))/(1 + cos(phi))
-//                              = (1 - t^2) * (c6/cos(phi) + k1*T + k0),
-// so its logarithm is L + ln(1 - t^2) = L + ln(1 - t) + ln(1 + t), and the
-// term needs no logarithm of its own. Likewise the difference of the two
-// arctangents of the last term is the argument of
-// (Delta + i*ua)*(Delta - i*ub), one arctangent of exact sign and quadrant
-// since both angles lie strictly between -pi/2 and pi/2, with the difference
-// ua - ub = g*(ta - tb) taken without the cancellation of k1. Divisions by
-// the same quantity are one reciprocal and products, and D = c6^2 - k1^2 is
-// taken as (c6 - k1)*(c6 + k1), whose factors give the first two
-// coefficients: k0/(k1 + c6) = k0*(c6 - k1)/D and k0/(c6 - k1) = k0*(c6 + k1)/D.
 double edgeLogIntegral(double alpha, double beta, double gamma, double lambda, double mu, double xa,
                        double xb, ArctangentTerm arctangent) {
-    const double W2 = gamma * alpha - beta * beta;
-    const double W = std::sqrt(W2);
-    const double invW = 1.0 / W;
-    const double invAlpha = 1.0 / alpha;
-    const double c6 = std::sqrt(W2 * invAlpha);
-    const double k1 = W * lambda * invAlpha;
-    const double k0 = mu - lambda * beta * invAlpha;
+    const double W = std::sqrt(gamma * alpha - beta * beta);
+    const double c6 = std::sqrt((gamma * alpha - beta * beta) / alpha);
+    const double k1 = W * lambda / alpha;
+    const double k0 = mu - lambda * beta / alpha;
 
     struct EndValues {
         double L;  // the logarithm at the end
@@ -271,37 +247,34 @@ double edgeLogIntegral(double alpha, double beta, double gamma, double lambda, d
         double t;  // tan(phi/2)
     };
     auto endValues = [&](double x) {
-        const double Y = alpha * x + beta;
-        const double S = std::sqrt(Y * Y + W2);  // W/cos(phi)
-        const double L = std::log(std::fabs((c6 * S + k1 * Y) * invW + k0));
-        return EndValues{L, Y * invW, Y / (S + W)};
+        const double phi = std::atan2(alpha * x + beta, W);
+        const double T = (alpha * x + beta) / W;
+        const double L = std::log(std::fabs(c6 / std::cos(phi) + k1 * T + k0));
+        return EndValues{L, T, std::tan(phi / 2.0)};
     };
     const EndValues ea = endValues(xa);
     const EndValues eb = endValues(xb);
     const double ta = ea.t;
     const double tb = eb.t;
 
-    const double invD = 1.0 / ((c6 - k1) * (c6 + k1));
+    const double D = c6 * c6 - k1 * k1;
     const double delta = std::sqrt(std::fabs(c6 * c6 - k1 * k1 - k0 * k0));
     const double g = c6 - k0;
 
-    // ln((1 - ta)/(1 - tb)) and ln((1 + ta)/(1 + tb)).
-    const double lnMinus = std::log((1.0 - ta) / (1.0 - tb));
-    const double lnPlus = std::log((1.0 + ta) / (1.0 + tb));
     double jRaw = eb.L * eb.T - ea.L * ea.T;
-    jRaw += k0 * (c6 - k1) * invD * lnMinus - k0 * (c6 + k1) * invD * lnPlus;
-    jRaw += ea.T - eb.T;
-    jRaw += k1 * k0 * invD * (ea.L - eb.L + lnMinus + lnPlus);
+    jRaw += (k0 / (k1 + c6)) * std::log((1.0 - ta) / (1.0 - tb)) -
+            (k0 / (c6 - k1)) * std::log((1.0 + ta) / (1.0 + tb));
+    jRaw += 2.0 * (ta / (1.0 - ta * ta) - tb / (1.0 - tb * tb));
+    jRaw += (k1 * k0 / D) *
+            std::log(((g * ta + 2.0 * k1) * ta + c6 + k0) / ((g * tb + 2.0 * k1) * tb + c6 + k0));
     const bool withArctangent =
         arctangent == ArctangentTerm::ALWAYS ||
         (arctangent == ArctangentTerm::IF_SIGNIFICANT && delta > ZERO_TOLERANCE);
     if (withArctangent) {
-        const double ua = g * ta + k1;
-        const double ub = g * tb + k1;
-        jRaw += -(2.0 * c6 * delta * invD) *
-                std::atan2(delta * (g * (ta - tb)), delta * delta + ua * ub);
+        jRaw += -(2.0 * c6 * delta / D) *
+                (std::atan2(g * ta + k1, delta) - std::atan2(g * tb + k1, delta));
     }
-    return jRaw * W * invAlpha;
+    return jRaw * W / alpha;
 }
 
 }  // namespace korvel

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "FieldFormat.hpp"
@@ -63,6 +64,9 @@ class TextLines {
             --end;
         return ReadStatus::Ok;
     }
+
+    // Where the next line starts.
+    const char* position() const { return next_; }
 
   private:
     const char* next_;
@@ -132,14 +136,16 @@ bool parseToken(const char* begin, const char* end, double& value) {
     return true;
 }
 
-// One record of three values, each read starting on a new line.
-ReadStatus readRecord(TextLines& lines, ElevationRecord& record) {
+// One record of three values, each read starting on a new line. `count` is
+// left at the number of values read (fewer than three when it fails or the
+// text ends inside the record).
+ReadStatus readRecord(TextLines& lines, ElevationRecord& record, int& count) {
     double* const targets[3] = {&record.x, &record.y, &record.z};
     const char* p = nullptr;
     const char* lineEnd = nullptr;
     bool afterValue = false;  // a value has been read in this record
     bool commaSeen = false;   // a comma since the last value
-    int count = 0;
+    count = 0;
     while (count < 3) {
         if (p >= lineEnd) {
             const ReadStatus status = lines.next(p, lineEnd);
@@ -288,18 +294,102 @@ ElevationCache ElevationCache::fromRecords(std::vector<ElevationRecord> records,
     return cache;
 }
 
-ElevationCache ElevationCache::fromText(std::string_view text, bool inputErrorAtEnd) {
-    TextLines lines(text, inputErrorAtEnd);
+namespace {
+
+// The records of a piece of the text read from its first line on, and how the
+// reading ended there.
+struct Piece {
+    std::string_view text;
+    bool inputErrorAtEnd = false;
     std::vector<ElevationRecord> records;
+    ReadStatus end = ReadStatus::EndOfFile;
+    // The text ended inside a record: where that record's first line starts.
+    const char* unfinishedRecord = nullptr;
+};
+
+void readPiece(Piece& piece) {
+    TextLines lines(piece.text, piece.inputErrorAtEnd);
     // Every record starts on a line of its own.
-    records.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    piece.records.reserve(
+        static_cast<std::size_t>(std::count(piece.text.begin(), piece.text.end(), '\n')) + 1);
     for (;;) {
+        const char* start = lines.position();
         ElevationRecord record;
-        const ReadStatus status = readRecord(lines, record);
-        if (status != ReadStatus::Ok)
-            return fromRecords(std::move(records), status == ReadStatus::Failure);
-        records.push_back(record);
+        int count = 0;
+        const ReadStatus status = readRecord(lines, record, count);
+        if (status != ReadStatus::Ok) {
+            piece.end = status;
+            if (status == ReadStatus::EndOfFile && count > 0)
+                piece.unfinishedRecord = start;
+            return;
+        }
+        piece.records.push_back(record);
     }
+}
+
+}  // namespace
+
+ElevationCache ElevationCache::fromText(std::string_view text, bool inputErrorAtEnd, int threads,
+                                        std::size_t minPieceBytes) {
+    // Pieces of about equal size, each ending with a line end (the last one
+    // with the text), read at the same time. A piece read from its own first
+    // line gives what reading the whole text gives as long as a record ended
+    // on the line before it, which holds for a file of one record per line;
+    // where a record runs on into the next piece, the reading goes on from
+    // that record's first line, in order, to the end.
+    const std::size_t wanted =
+        threads > 1 ? std::min<std::size_t>(static_cast<std::size_t>(threads),
+                                            text.size() / std::max<std::size_t>(minPieceBytes, 1))
+                    : 1;
+    std::vector<Piece> pieces;
+    std::size_t begin = 0;
+    for (std::size_t k = 1; k <= wanted && begin < text.size(); ++k) {
+        std::size_t end = text.size();
+        if (k < wanted) {
+            const std::size_t cut = text.find('\n', std::max(begin, text.size() * k / wanted));
+            if (cut != std::string_view::npos)
+                end = cut + 1;
+        }
+        Piece piece;
+        piece.text = text.substr(begin, end - begin);
+        piece.inputErrorAtEnd = end == text.size() && inputErrorAtEnd;
+        pieces.push_back(std::move(piece));
+        begin = end;
+    }
+    if (pieces.empty()) {
+        Piece piece;
+        piece.text = text;
+        piece.inputErrorAtEnd = inputErrorAtEnd;
+        pieces.push_back(std::move(piece));
+    }
+    {
+        std::vector<std::jthread> readers;
+        for (std::size_t k = 1; k < pieces.size(); ++k)
+            readers.emplace_back([&piece = pieces[k]] { readPiece(piece); });
+        readPiece(pieces[0]);
+    }
+
+    std::vector<ElevationRecord> records;
+    std::size_t total = 0;
+    for (const Piece& piece : pieces)
+        total += piece.records.size();
+    records.reserve(total);
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        Piece& piece = pieces[k];
+        records.insert(records.end(), piece.records.begin(), piece.records.end());
+        if (piece.end == ReadStatus::Failure)
+            return fromRecords(std::move(records), true);
+        if (piece.unfinishedRecord != nullptr && k + 1 < pieces.size()) {
+            // The record goes on in the next piece: read on from its first line.
+            Piece rest;
+            rest.text = text.substr(static_cast<std::size_t>(piece.unfinishedRecord - text.data()));
+            rest.inputErrorAtEnd = inputErrorAtEnd;
+            readPiece(rest);
+            records.insert(records.end(), rest.records.begin(), rest.records.end());
+            return fromRecords(std::move(records), rest.end == ReadStatus::Failure);
+        }
+    }
+    return fromRecords(std::move(records), false);
 }
 
 ElevationCache ElevationCache::fromLines(LineSource& file) {
@@ -314,7 +404,7 @@ ElevationCache ElevationCache::fromLines(LineSource& file) {
 }
 
 ElevationCache ElevationCache::load(FileSystem& files, const std::string& elevationFileName,
-                                    bool noElevationFile) {
+                                    bool noElevationFile, int threads) {
     if (noElevationFile)
         return ElevationCache();
     // Opened as gathering opens it: this decides the open stop.
@@ -327,7 +417,7 @@ ElevationCache ElevationCache::load(FileSystem& files, const std::string& elevat
     // The same file read in one piece, where the file system can: much
     // faster than line by line.
     if (const auto whole = files.readWholeFile(elevationFileName)) {
-        return fromText(whole->bytes, whole->inputError);
+        return fromText(whole->bytes, whole->inputError, threads);
     }
     return fromLines(*file);
 }

@@ -55,15 +55,20 @@ class ElevationCache {
     // Opens the file named by elevationFileName (40 characters, blank padded, as in
     // the settings) through `files`, as gathering does, and reads all its records.
     // With noElevationFile set nothing is opened (NotUsed). A file of the machine's
-    // own file system is read in one piece and parsed in memory; other file systems
-    // line by line through their input file.
+    // own file system is read in one piece and parsed in memory, on up to
+    // `threads` threads; other file systems line by line through their input file.
     static ElevationCache load(FileSystem& files, const std::string& elevationFileName,
-                               bool noElevationFile);
+                               bool noElevationFile, int threads = 1);
 
     // The records of a file held in memory (its bytes, LF or CR LF line ends).
     // inputErrorAtEnd: the bytes end where reading the file failed, so the line
     // they end in (if unfinished) and everything after it are an input error.
-    static ElevationCache fromText(std::string_view text, bool inputErrorAtEnd = false);
+    // With threads > 1, pieces of at least minPieceBytes are read at the same
+    // time; the records are the same.
+    static ElevationCache fromText(std::string_view text, bool inputErrorAtEnd = false,
+                                   int threads = 1, std::size_t minPieceBytes = MIN_PIECE_BYTES);
+    // Smallest piece of a text read on a thread of its own, bytes.
+    static constexpr std::size_t MIN_PIECE_BYTES = std::size_t{1} << 20;
 
     // The records of any line source, read record by record with the
     // free-format reader (slower than fromText).

@@ -181,8 +181,9 @@ class Run {
         if (!state_.runOptions.readElevationsOnce)
             return;
         if (!elevations_) {
-            elevations_ = std::make_unique<ElevationCache>(ElevationCache::load(
-                platform_.files, state_.settings.elevationFileName, state_.flags.noElevationFile));
+            elevations_ = std::make_unique<ElevationCache>(
+                ElevationCache::load(platform_.files, state_.settings.elevationFileName,
+                                     state_.flags.noElevationFile, threads_));
         }
         if (elevations_->status() == ElevationLoadStatus::Loaded) {
             elevations_->prepareUnit(station.unitCode, state_.lambert);

@@ -591,6 +591,60 @@ TEST(ElevationCache, InMemoryParsingReadsAsTheFreeFormatReader) {
     }
 }
 
+// The same records bit for bit and the same end.
+::testing::AssertionResult sameRecords(const ElevationCache& expected, const ElevationCache& actual) {
+    if (expected.recordCount() != actual.recordCount() ||
+        expected.endsWithReadFailure() != actual.endsWithReadFailure()) {
+        return ::testing::AssertionFailure()
+               << actual.recordCount() << " records, failure " << actual.endsWithReadFailure()
+               << "; expected " << expected.recordCount() << ", "
+               << expected.endsWithReadFailure();
+    }
+    for (std::int32_t r = 1; r <= actual.recordCount(); ++r) {
+        const ElevationRecord& a = actual.record(r);
+        const ElevationRecord& e = expected.record(r);
+        if (!sameBits(a.x, e.x) || !sameBits(a.y, e.y) || !sameBits(a.z, e.z))
+            return ::testing::AssertionFailure() << "record " << r;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(ElevationCache, PiecesReadAtTheSameTimeGiveTheRecordsOfOneReading) {
+    // Pieces of a few bytes, so that their boundaries fall everywhere: between
+    // records, inside records that run over several lines, before and after a
+    // record that cannot be read, inside an unfinished last record, and in
+    // the line where an input error ends the text.
+    std::mt19937_64 random(77);
+    for (int trial = 0; trial < 600; ++trial) {
+        std::string text;
+        switch (trial % 3) {
+            case 0:  // records of every layout
+                text = randomFile(40, 5.0, random);
+                break;
+            case 1:  // one record per line, a bad value somewhere in the middle
+                for (int r = 0; r < 40; ++r)
+                    text += std::to_string(r) + " " + std::to_string(2 * r) + " 3.5\n";
+                text.insert(text.size() * (random() % 100) / 100, "x ");
+                break;
+            default:
+                text = tokenSoup(random, 1 + static_cast<int>(random() % 30));
+                break;
+        }
+        if (trial % 5 == 0)
+            text += "1 2";  // unfinished
+        for (const bool inputError : {false, true}) {
+            const ElevationCache one = ElevationCache::fromText(text, inputError);
+            const int threads = 2 + trial % 7;
+            const std::size_t pieceBytes = 1 + static_cast<std::size_t>(random() % 40);
+            ASSERT_TRUE(
+                sameRecords(one, ElevationCache::fromText(text, inputError, threads, pieceBytes)))
+                << threads << " threads, pieces of " << pieceBytes << " bytes, input error "
+                << inputError << ":\n"
+                << text;
+        }
+    }
+}
+
 TEST(ElevationCache, LoadsAFileOfTheMachinesFileSystemInOnePieceAsReadLineByLine) {
     char directory[] = "/tmp/kec-XXXXXX";
     ASSERT_NE(::mkdtemp(directory), nullptr);
