@@ -20,7 +20,11 @@
 // integrals of the three edges add up to the integral over the triangle.
 #pragma once
 
+#include <cstdint>
+
 namespace korvel {
+
+class EdgeStripCache;
 
 // A magnitude below this counts as zero (nominal 1e-6, held single-precision value).
 inline constexpr double ZERO_TOLERANCE = 9.999999974752427e-07;
@@ -44,6 +48,14 @@ struct SlopingFace {
 // tolerance, or when the face is the station level itself (a, b and c all
 // below ZERO_TOLERANCE).
 double prismAttraction(const double x[3], const double y[3], const double z[3]);
+
+// The same value, bit for bit, for a prism over a triangle of a station's
+// triangulation whose vertices have the numbers vertexNumbers: the terms that
+// its edges have in common are computed once, and the strip integrals that
+// depend on an edge alone are shared, through `strips`, with the station's
+// other prisms over the same edges.
+double prismAttraction(const double x[3], const double y[3], const double z[3],
+                       const std::int32_t vertexNumbers[3], EdgeStripCache& strips);
 
 // Signed strip integral of one edge from (xa, ya) to (xb, yb):
 //     s * integral_{xa}^{xb} dx integral_{0}^{m*x+q} dy

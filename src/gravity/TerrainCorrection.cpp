@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "EdgeStripCache.hpp"
 #include "FieldFormat.hpp"
 #include "PrismAttraction.hpp"
 
@@ -22,6 +23,20 @@ struct PlanTriangle {
 // relative to the station level.
 double prism(const PlanTriangle& t, const double z[3]) {
     return prismAttraction(t.x, t.y, z);
+}
+
+// A whole triangle of the triangulation: its vertex numbers, and the
+// station's strip cache when the prisms over it share their edge terms.
+struct WholeTriangle {
+    const std::int32_t* vertexNumbers;
+    EdgeStripCache* strips;
+};
+
+// The prism over the whole triangle `t` with the heights `z`.
+double prism(const PlanTriangle& t, const WholeTriangle& whole, const double z[3]) {
+    if (whole.strips == nullptr)
+        return prismAttraction(t.x, t.y, z);
+    return prismAttraction(t.x, t.y, z, whole.vertexNumbers, *whole.strips);
 }
 
 // Heights of the triangle's vertices relative to the station level.
@@ -71,8 +86,8 @@ PlanTriangle seaLevelCorner(const PlanTriangle& t, int seaVertexCount) {
 // the space between the sea floor and sea level is water. A water body's
 // attraction is the prism down to the sea floor less the prism down to sea
 // level over the same plan.
-double nearField(const PlanTriangle& t, int seaVertexCount, double stationLevel,
-                 const TerrainParameters& parameters) {
+double nearField(const PlanTriangle& t, const WholeTriangle& whole, int seaVertexCount,
+                 double stationLevel, const TerrainParameters& parameters) {
     const double rho = parameters.rockDensity;
     const double rhoW = parameters.waterDensity;
     const double G = GRAVITY_FACTOR;
@@ -89,20 +104,20 @@ double nearField(const PlanTriangle& t, int seaVertexCount, double stationLevel,
 
     switch (seaVertexCount) {
         case 0:  // all land
-            return prism(t, zr.z) * rho * G;
+            return prism(t, whole, zr.z) * rho * G;
         case 3:  // all under water
-            return prism(t, zr.z) * (rho - rhoW) * G + prism(t, sea.z) * rhoW * G;
+            return prism(t, whole, zr.z) * (rho - rhoW) * G + prism(t, whole, sea.z) * rhoW * G;
         case 1: {  // a submerged corner B
             const PlanTriangle b = seaLevelCorner(t, seaVertexCount);
             const Heights zrB = relativeHeights(b, stationLevel);
-            return prism(t, zr.z) * rho * G - prism(b, zrB.z) * rhoW * G +
+            return prism(t, whole, zr.z) * rho * G - prism(b, zrB.z) * rhoW * G +
                    prism(b, sea.z) * rhoW * G;
         }
         default: {  // two below: an emergent corner B
             const PlanTriangle b = seaLevelCorner(t, seaVertexCount);
             const Heights zrB = relativeHeights(b, stationLevel);
-            return prism(t, zr.z) * (rho - rhoW) * G + prism(b, zrB.z) * rhoW * G +
-                   prism(t, sea.z) * rhoW * G - prism(b, sea.z) * rhoW * G;
+            return prism(t, whole, zr.z) * (rho - rhoW) * G + prism(b, zrB.z) * rhoW * G +
+                   prism(t, whole, sea.z) * rhoW * G - prism(b, sea.z) * rhoW * G;
         }
     }
 }
@@ -147,6 +162,8 @@ void sumTerrainCorrection(const Triangulation& surface, const TerrainParameters&
     const double stationLevel = parameters.elevationKm >= 0.0 ? parameters.elevationKm : 0.0;
 
     const std::int32_t n = surface.triangleCount;
+    // At most three edges per triangle.
+    EdgeStripCache strips(parameters.shareEdgeTerms ? 3 * static_cast<std::size_t>(n) : 0);
     for (std::int32_t i = 1; i <= n; ++i) {
         if (i % PROGRESS_INTERVAL == 0) {
             console.line(
@@ -195,7 +212,9 @@ void sumTerrainCorrection(const Triangulation& surface, const TerrainParameters&
             triangleGravity =
                 farField(triangleArea, centroidDistance, zc, stationLevel, parameters);
         } else {
-            triangleGravity = nearField(t, seaVertexCount, stationLevel, parameters);
+            const WholeTriangle whole{vertexNumbers,
+                                      parameters.shareEdgeTerms ? &strips : nullptr};
+            triangleGravity = nearField(t, whole, seaVertexCount, stationLevel, parameters);
         }
 
         terrainCorrection += triangleGravity;

@@ -25,6 +25,10 @@ struct TerrainParameters {
     double maxRadius = 0.0;     // radius of the terrain taken into account, km (0.5 to 50)
     double rockDensity = 0.0;   // rock density, g/cm3
     double waterDensity = 0.0;  // water density, g/cm3
+    // Prisms over the same edges share the terms that depend on the edges
+    // alone (the same bits as every prism computed on its own, which false
+    // asks for).
+    bool shareEdgeTerms = true;
 };
 
 // Adds the terrain correction of the triangulated surface, in mGal, to

@@ -14,8 +14,10 @@ struct RunOptions {
     // Stations computed at the same time; 0 means one per core. Without the
     // read-once elevation data the stations are computed one at a time.
     int threads = 0;
+    // Prisms over the same edges share the terms that depend on the edges alone.
+    bool shareEdgeTerms = true;
 
-    static RunOptions straightforward() { return {false, false, 1}; }
+    static RunOptions straightforward() { return {false, false, 1, false}; }
 };
 
 }  // namespace korvel

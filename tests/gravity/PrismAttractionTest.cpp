@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <random>
 #include <vector>
 
+#include "EdgeStripCache.hpp"
 #include "NumericalPrism.hpp"
 
 namespace korvel {
@@ -181,6 +184,50 @@ TEST(PrismAttraction, EdgeLogIntegralAgreesWithQuadrature) {
                 << e.what << ", " << u.name;
         }
     }
+}
+
+TEST(PrismAttraction, SharedEdgeTermsGiveTheBitsOfEachPrismAlone) {
+    // Prisms over triangles of a small vertex pool, so that edges recur in
+    // both directions and terms are found again in the strip cache: the
+    // station as a vertex, a vertex pair whose edge passes through the station
+    // between them, points on the axes, vertices below the station level;
+    // each triangle also with a flat face (as the sea-level prisms) and with
+    // its heights 0.
+    std::vector<std::array<double, 3>> pool = {
+        {0.0, 0.0, 0.0}, {-1.0, -0.5, 0.2}, {2.0, 1.0, 0.3}, {1.5, 0.0, -0.1}, {0.0, 2.0, 0.4},
+    };
+    std::mt19937_64 random(8);
+    std::uniform_real_distribution<double> across(-3.0, 3.0);
+    std::uniform_real_distribution<double> height(-0.3, 0.6);
+    while (pool.size() < 24)
+        pool.push_back({across(random), across(random), height(random)});
+    EdgeStripCache strips(3 * 3000);
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(pool.size()) - 1);
+    int compared = 0;
+    for (int trial = 0; trial < 3000; ++trial) {
+        int v[3] = {pick(random), pick(random), pick(random)};
+        std::sort(v, v + 3);
+        if (v[0] == v[1] || v[1] == v[2])
+            continue;
+        const std::int32_t numbers[3] = {v[0] + 4, v[1] + 4, v[2] + 4};
+        double x[3], y[3], z[3];
+        for (int k = 0; k < 3; ++k) {
+            x[k] = pool[v[k]][0];
+            y[k] = pool[v[k]][1];
+            z[k] = pool[v[k]][2];
+        }
+        const double flat[3] = {-0.25, -0.25, -0.25};
+        const double zero[3] = {0.0, 0.0, 0.0};
+        for (const double* heights : {static_cast<const double*>(z), flat, zero}) {
+            const double alone = prismAttraction(x, y, heights);
+            const double shared = prismAttraction(x, y, heights, numbers, strips);
+            ASSERT_EQ(std::memcmp(&alone, &shared, sizeof alone), 0)
+                << "vertices " << v[0] << " " << v[1] << " " << v[2] << ": " << alone << " "
+                << shared;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 6000);
 }
 
 TEST(PrismAttraction, VertexOrderAndMirrorSymmetries) {

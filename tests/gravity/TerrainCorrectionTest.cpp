@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <numbers>
@@ -474,6 +475,47 @@ TEST(TerrainCorrection, TerrainAtStationLevelGivesZero) {
         for (double contribution : result.histogram.binContribution)
             EXPECT_EQ(contribution, 0.0);
     }
+}
+
+TEST(TerrainCorrection, SharedEdgeTermsGiveTheBitsOfEveryPrismOnItsOwn) {
+    // A lattice of hills and sea around a station 0.1 km up, each cell split
+    // along one diagonal or the other, so that edges are walked in both
+    // directions, with triangles wholly under water, cut by sea level in both
+    // ways, and flat sea-level prisms.
+    SurfaceBuilder builder;
+    constexpr int CELLS = 14;
+    constexpr double SPACING = 0.3;
+    int number[CELLS + 1][CELLS + 1];
+    for (int i = 0; i <= CELLS; ++i) {
+        for (int j = 0; j <= CELLS; ++j) {
+            const double x = (i - CELLS / 2) * SPACING + 0.01 * std::sin(7.0 * j);
+            const double y = (j - CELLS / 2) * SPACING + 0.01 * std::cos(5.0 * i);
+            number[i][j] = builder.vertex(x, y, 0.3 * std::sin(0.9 * x) * std::cos(0.7 * y) + 0.02);
+        }
+    }
+    for (int i = 0; i < CELLS; ++i) {
+        for (int j = 0; j < CELLS; ++j) {
+            if ((i + j) % 3 == 0) {
+                builder.triangle(number[i][j], number[i + 1][j], number[i + 1][j + 1]);
+                builder.triangle(number[i][j], number[i][j + 1], number[i + 1][j + 1]);
+            } else {
+                builder.triangle(number[i][j], number[i + 1][j], number[i][j + 1]);
+                builder.triangle(number[i + 1][j], number[i][j + 1], number[i + 1][j + 1]);
+            }
+        }
+    }
+    TerrainParameters shared = station(0.1);
+    TerrainParameters alone = station(0.1);
+    alone.shareEdgeTerms = false;
+    Summation a;
+    Summation b;
+    run(builder.surface(), shared, a);
+    run(builder.surface(), alone, b);
+    EXPECT_NE(a.terrainCorrection, 0.0);
+    EXPECT_EQ(std::memcmp(&a.terrainCorrection, &b.terrainCorrection, sizeof(double)), 0);
+    EXPECT_EQ(std::memcmp(a.histogram.binContribution.data(), b.histogram.binContribution.data(),
+                          sizeof(double) * a.histogram.binContribution.size()),
+              0);
 }
 
 }  // namespace

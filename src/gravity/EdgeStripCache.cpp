@@ -1,0 +1,39 @@
+#include "EdgeStripCache.hpp"
+
+namespace korvel {
+
+EdgeStripCache::EdgeStripCache(std::size_t edges) {
+    std::size_t size = 16;
+    while (size < 2 * edges)
+        size *= 2;
+    keys_.assign(size, 0);
+    values_.assign(size, 0.0);
+    mask_ = size - 1;
+    room_ = edges;
+}
+
+std::size_t EdgeStripCache::slotOf(std::uint64_t edge) const {
+    // Fibonacci hashing of the key; linear probing from there.
+    std::size_t slot = static_cast<std::size_t>((edge * 0x9E3779B97F4A7C15ULL) >> 32) & mask_;
+    while (keys_[slot] != 0 && keys_[slot] != edge)
+        slot = (slot + 1) & mask_;
+    return slot;
+}
+
+const double* EdgeStripCache::find(std::uint64_t edge) const {
+    const std::size_t slot = slotOf(edge);
+    return keys_[slot] == edge ? &values_[slot] : nullptr;
+}
+
+void EdgeStripCache::keep(std::uint64_t edge, double value) {
+    if (room_ == 0 || edge == 0)
+        return;
+    const std::size_t slot = slotOf(edge);
+    if (keys_[slot] == edge)
+        return;
+    keys_[slot] = edge;
+    values_[slot] = value;
+    --room_;
+}
+
+}  // namespace korvel
