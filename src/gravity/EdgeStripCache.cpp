@@ -6,8 +6,7 @@ EdgeStripCache::EdgeStripCache(std::size_t edges) {
     std::size_t size = 16;
     while (size < 2 * edges)
         size *= 2;
-    keys_.assign(size, 0);
-    values_.assign(size, 0.0);
+    slots_.assign(size, Slot{0, 0.0});
     mask_ = size - 1;
     room_ = edges;
 }
@@ -15,24 +14,23 @@ EdgeStripCache::EdgeStripCache(std::size_t edges) {
 std::size_t EdgeStripCache::slotOf(std::uint64_t edge) const {
     // Fibonacci hashing of the key; linear probing from there.
     std::size_t slot = static_cast<std::size_t>((edge * 0x9E3779B97F4A7C15ULL) >> 32) & mask_;
-    while (keys_[slot] != 0 && keys_[slot] != edge)
+    while (slots_[slot].edge != 0 && slots_[slot].edge != edge)
         slot = (slot + 1) & mask_;
     return slot;
 }
 
 const double* EdgeStripCache::find(std::uint64_t edge) const {
     const std::size_t slot = slotOf(edge);
-    return keys_[slot] == edge ? &values_[slot] : nullptr;
+    return slots_[slot].edge == edge ? &slots_[slot].value : nullptr;
 }
 
 void EdgeStripCache::keep(std::uint64_t edge, double value) {
     if (room_ == 0 || edge == 0)
         return;
     const std::size_t slot = slotOf(edge);
-    if (keys_[slot] == edge)
+    if (slots_[slot].edge == edge)
         return;
-    keys_[slot] = edge;
-    values_[slot] = value;
+    slots_[slot] = Slot{edge, value};
     --room_;
 }
 

@@ -34,8 +34,11 @@ class EdgeStripCache {
   private:
     std::size_t slotOf(std::uint64_t edge) const;
 
-    std::vector<std::uint64_t> keys_;  // 0: an empty slot
-    std::vector<double> values_;
+    struct Slot {
+        std::uint64_t edge;  // 0: empty
+        double value;
+    };
+    std::vector<Slot> slots_;
     std::size_t mask_ = 0;
     std::size_t room_ = 0;  // edges that may still be kept (the table stays at most half full)
 };
