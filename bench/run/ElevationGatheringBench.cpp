@@ -15,6 +15,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "ElevationCache.hpp"
 #include "ElevationGathering.hpp"
@@ -194,6 +195,19 @@ void BM_LoadElevationFile(benchmark::State& state) {
     state.counters["records"] = demCache().recordCount();
 }
 BENCHMARK(BM_LoadElevationFile)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same on every core, in pieces read at the same time, as a run loads it.
+void BM_LoadElevationFileAllCores(benchmark::State& state) {
+    const std::string name = settingsName(demFile().path());
+    PosixFileSystem files;
+    const int threads = static_cast<int>(std::thread::hardware_concurrency());
+    for (auto _ : state) {
+        const ElevationCache cache = ElevationCache::load(files, name, false, threads);
+        benchmark::DoNotOptimize(cache.recordCount());
+    }
+    state.counters["threads"] = threads;
+}
+BENCHMARK(BM_LoadElevationFileAllCores)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 void BM_LoadElevationFileLineByLine(benchmark::State& state) {
     const std::string name = settingsName(demFile().path());

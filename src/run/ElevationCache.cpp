@@ -369,14 +369,16 @@ ElevationCache ElevationCache::fromText(std::string_view text, bool inputErrorAt
         readPiece(pieces[0]);
     }
 
-    std::vector<ElevationRecord> records;
     std::size_t total = 0;
     for (const Piece& piece : pieces)
         total += piece.records.size();
+    // The first piece's records stay where they are; the others follow them.
+    std::vector<ElevationRecord> records = std::move(pieces[0].records);
     records.reserve(total);
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         Piece& piece = pieces[k];
-        records.insert(records.end(), piece.records.begin(), piece.records.end());
+        if (k > 0)
+            records.insert(records.end(), piece.records.begin(), piece.records.end());
         if (piece.end == ReadStatus::Failure)
             return fromRecords(std::move(records), true);
         if (piece.unfinishedRecord != nullptr && k + 1 < pieces.size()) {
