@@ -248,16 +248,25 @@ void BM_PrepareUnitGeographic(benchmark::State& state) {
         }
     }
     const ElevationCache loaded = ElevationCache::fromText(text);
+    // Argument: threads (0 for one per core, as a run prepares).
+    const int threads = state.range(0) > 0 ? static_cast<int>(state.range(0))
+                                           : static_cast<int>(std::thread::hardware_concurrency());
     for (auto _ : state) {
         state.PauseTiming();
         ElevationCache cache = loaded;
         state.ResumeTiming();
         LambertConformalConic lambert;
-        cache.prepareUnit(UNIT_GEOGRAPHIC, lambert);
+        cache.prepareUnit(UNIT_GEOGRAPHIC, lambert, threads);
         benchmark::DoNotOptimize(cache.isPrepared(UNIT_GEOGRAPHIC));
     }
+    state.counters["threads"] = threads;
 }
-BENCHMARK(BM_PrepareUnitGeographic)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PrepareUnitGeographic)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 // One whole 2900-point station, as a run computes it once the elevation data
 // are cached: its points gathered from the cache, then sorted, triangulated

@@ -453,7 +453,8 @@ std::int32_t ElevationCache::firstOutOfRangeRecord() const {
     return units_[UNIT_GEOGRAPHIC].outOfRange;
 }
 
-void ElevationCache::prepareUnit(std::int32_t unitCode, LambertConformalConic& lambert) {
+void ElevationCache::prepareUnit(std::int32_t unitCode, LambertConformalConic& lambert, int threads,
+                                 std::size_t minRecordsPerThread) {
     if (status_ != ElevationLoadStatus::Loaded || unitCode < 1 || unitCode > 6)
         return;
     UnitIndex& index = units_[unitCode];
@@ -475,10 +476,30 @@ void ElevationCache::prepareUnit(std::int32_t unitCode, LambertConformalConic& l
 
     std::vector<double> x(usable);
     std::vector<double> y(usable);
-    for (std::size_t r = 0; r < usable; ++r) {
-        const PlanePosition km = elevationPlanePosition(records_[r], unitCode, lambert);
-        x[r] = km.x;
-        y[r] = km.y;
+    auto place = [&](std::size_t begin, std::size_t end, LambertConformalConic& cone) {
+        for (std::size_t r = begin; r < end; ++r) {
+            const PlanePosition km = elevationPlanePosition(records_[r], unitCode, cone);
+            x[r] = km.x;
+            y[r] = km.y;
+        }
+    };
+    // Each record's position is its own computation: ranges of records are
+    // placed at the same time, each thread with its own copy of the cone.
+    const std::size_t pieces =
+        threads > 1 ? std::clamp<std::size_t>(usable / std::max<std::size_t>(minRecordsPerThread, 1),
+                                              1, static_cast<std::size_t>(threads))
+                    : 1;
+    if (pieces == 1) {
+        place(0, usable, lambert);
+    } else {
+        std::vector<LambertConformalConic> cones(pieces - 1, lambert);
+        std::vector<std::jthread> placers;
+        for (std::size_t k = 1; k < pieces; ++k) {
+            placers.emplace_back([&place, &cones, usable, pieces, k] {
+                place(usable * k / pieces, usable * (k + 1) / pieces, cones[k - 1]);
+            });
+        }
+        place(0, usable / pieces, lambert);
     }
     buildIndex(index, x, y);
     index.prepared = true;

@@ -91,8 +91,13 @@ class ElevationCache {
     // with `lambert` on the program's fixed cone, up to the first record whose
     // latitude or longitude is out of range. Does nothing when the unit is prepared
     // already or nothing was loaded. Not thread-safe: call it on the run's thread
-    // before any station of that unit code is gathered.
-    void prepareUnit(std::int32_t unitCode, LambertConformalConic& lambert);
+    // before any station of that unit code is gathered. With threads > 1, ranges
+    // of at least minRecordsPerThread records are placed at the same time (the
+    // same positions).
+    void prepareUnit(std::int32_t unitCode, LambertConformalConic& lambert, int threads = 1,
+                     std::size_t minRecordsPerThread = MIN_RECORDS_PER_THREAD);
+    // Smallest range of records placed on a thread of its own.
+    static constexpr std::size_t MIN_RECORDS_PER_THREAD = std::size_t{1} << 16;
     bool isPrepared(std::int32_t unitCode) const;
 
     // For geographic stations: the first record whose latitude or longitude is out

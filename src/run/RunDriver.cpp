@@ -186,7 +186,7 @@ class Run {
                                      state_.flags.noElevationFile, threads_));
         }
         if (elevations_->status() == ElevationLoadStatus::Loaded) {
-            elevations_->prepareUnit(station.unitCode, state_.lambert);
+            elevations_->prepareUnit(station.unitCode, state_.lambert, threads_);
         }
     }
 

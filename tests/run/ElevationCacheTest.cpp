@@ -119,7 +119,8 @@ struct Caches {
     void prepare(std::int32_t unitCode) {
         LambertConformalConic lambert;
         parsed.prepareUnit(unitCode, lambert);
-        readByLines.prepareUnit(unitCode, lambert);
+        // Placed in ranges of a few records on four threads at once.
+        readByLines.prepareUnit(unitCode, lambert, 4, 7);
     }
 
     ElevationCache parsed;
