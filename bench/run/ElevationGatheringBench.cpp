@@ -270,8 +270,9 @@ BENCHMARK(BM_PrepareUnitGeographic)
 
 // One whole 2900-point station, as a run computes it once the elevation data
 // are cached: its points gathered from the cache, then sorted, triangulated
-// with the accelerated search and summed; beside it the straightforward
-// station, the file read for it and every triangle tested at every insertion.
+// with the accelerated search and summed with shared edge terms; beside it
+// the straightforward station, the file read for it, every triangle tested at
+// every insertion and every prism computed on its own.
 // The console records are kept, as the run keeps them for its writer.
 void wholeStation(benchmark::State& state, bool straightforward) {
     const StationHeader s = station(0);
@@ -284,6 +285,7 @@ void wholeStation(benchmark::State& state, bool straightforward) {
     LambertConformalConic lambert;
     const auto workspace = std::make_unique<StationWorkspace>();
     workspace->literalTriangulation = straightforward;
+    workspace->shareEdgeTerms = !straightforward;
     for (auto _ : state) {
         PointSet points;
         RecordingConsole console;

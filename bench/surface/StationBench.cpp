@@ -1,6 +1,7 @@
 // One whole station of 2900 points after gathering: sorting and replicate
-// removal, triangulation and the terrain correction summation, with both
-// circle searches of the triangulation, side by side.
+// removal, triangulation and the terrain correction summation, the
+// straightforward way (every triangle tested at every insertion, every prism on
+// its own) and the accelerated one, side by side.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -38,8 +39,9 @@ PointSet gatheredStation() {
 
 void runStation(benchmark::State& state, CircleSearch search) {
     const PointSet gathered = gatheredStation();
+    // The accelerated station also shares the prisms' edge terms.
     const TerrainParameters parameters{STATION_ELEVATION, MAX_RADIUS, BUILT_IN_ROCK_DENSITY,
-                                       BUILT_IN_WATER_DENSITY};
+                                       BUILT_IN_WATER_DENSITY, search == CircleSearch::SWEEP};
     Triangulator triangulator(search);
     Triangulation surface;
     NullConsole quiet;
