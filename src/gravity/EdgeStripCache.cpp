@@ -19,19 +19,16 @@ std::size_t EdgeStripCache::slotOf(std::uint64_t edge) const {
     return slot;
 }
 
-const double* EdgeStripCache::find(std::uint64_t edge) const {
-    const std::size_t slot = slotOf(edge);
-    return slots_[slot].edge == edge ? &slots_[slot].value : nullptr;
-}
-
-void EdgeStripCache::keep(std::uint64_t edge, double value) {
-    if (room_ == 0 || edge == 0)
-        return;
-    const std::size_t slot = slotOf(edge);
-    if (slots_[slot].edge == edge)
-        return;
-    slots_[slot] = Slot{edge, value};
-    --room_;
+double* EdgeStripCache::place(std::uint64_t edge, bool& known) {
+    Slot& slot = slots_[slotOf(edge)];
+    known = slot.edge == edge;
+    if (!known) {
+        if (room_ == 0)
+            return nullptr;
+        slot.edge = edge;
+        --room_;
+    }
+    return &slot.value;
 }
 
 }  // namespace korvel

@@ -27,9 +27,11 @@ class EdgeStripCache {
                static_cast<std::uint32_t>(b);
     }
 
-    // The value kept for the edge, or nullptr.
-    const double* find(std::uint64_t edge) const;
-    void keep(std::uint64_t edge, double value);
+    // Where the edge's value is kept, found in one search: `known` tells
+    // whether it holds the value already; if not, the place is the edge's
+    // from now on and the caller stores the value there. nullptr when the
+    // edge is new and the cache is full.
+    double* place(std::uint64_t edge, bool& known);
 
   private:
     std::size_t slotOf(std::uint64_t edge) const;

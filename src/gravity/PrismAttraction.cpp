@@ -108,8 +108,8 @@ double flatFaceEndValue(double x, double c) {
 class PrismShared {
   public:
     PrismShared(const double x[3], const SlopingFace& face, const std::int32_t* vertexNumbers,
-                EdgeStripCache* strips)
-        : x_(x), face_(face), vertexNumbers_(vertexNumbers), strips_(strips) {}
+                EdgeStripCache& strips)
+        : x_(x), face_(face), vertexNumbers_(vertexNumbers), strips_(&strips) {}
 
     double logAbsX(int vertex) {
         if (!haveLog_[vertex]) {
@@ -149,10 +149,8 @@ class PrismShared {
         return lowerEnd_[reflection][vertex];
     }
 
-    // The strip cache's key of the edge from vertex i to vertex j, 0 without one.
+    // The strip cache's key of the edge from vertex i to vertex j.
     std::uint64_t edgeKey(int i, int j) const {
-        if (strips_ == nullptr)
-            return 0;
         return EdgeStripCache::key(vertexNumbers_[i], vertexNumbers_[j]);
     }
     EdgeStripCache* strips() const { return strips_; }
@@ -290,19 +288,25 @@ bool prismFace(const double x[3], const double y[3], const double z[3], SlopingF
     return true;
 }
 
+// The attraction from the edges from vertex i to vertex i + 1, the last one
+// back to the first.
+double edgeSum(const double x[3], const double y[3], const SlopingFace& face,
+               PrismShared* shared) {
+    double sum = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        const int j = (i + 1) % 3;
+        sum += edgeTermOf(x[i], y[i], x[j], y[j], face, i, j, shared);
+    }
+    return std::fabs(sum);
+}
+
 }  // namespace
 
 double prismAttraction(const double x[3], const double y[3], const double z[3]) {
     SlopingFace face;
     if (!prismFace(x, y, z, face))
         return 0.0;
-    double sum = 0.0;
-    // The edges from vertex i to vertex i + 1, the last one back to the first.
-    for (int i = 0; i < 3; ++i) {
-        const int j = (i + 1) % 3;
-        sum += edgeTermOf(x[i], y[i], x[j], y[j], face, i, j, nullptr);
-    }
-    return std::fabs(sum);
+    return edgeSum(x, y, face, nullptr);
 }
 
 double prismAttraction(const double x[3], const double y[3], const double z[3],
@@ -310,13 +314,8 @@ double prismAttraction(const double x[3], const double y[3], const double z[3],
     SlopingFace face;
     if (!prismFace(x, y, z, face))
         return 0.0;
-    PrismShared shared(x, face, vertexNumbers, &strips);
-    double sum = 0.0;
-    for (int i = 0; i < 3; ++i) {
-        const int j = (i + 1) % 3;
-        sum += edgeTermOf(x[i], y[i], x[j], y[j], face, i, j, &shared);
-    }
-    return std::fabs(sum);
+    PrismShared shared(x, face, vertexNumbers, strips);
+    return edgeSum(x, y, face, &shared);
 }
 
 double edgeTerm(double xa, double ya, double xb, double yb, const SlopingFace& face) {
@@ -403,8 +402,9 @@ double generalForm(const PieceEnds& ends, double m, double q, double a, double b
     // EA, which depends on the edge alone: kept for the other prisms of the
     // station that walk the same edge in the same direction.
     double ea = 0.0;
-    const double* kept = ends.edge != 0 ? ends.shared->strips()->find(ends.edge) : nullptr;
-    if (kept != nullptr) {
+    bool known = false;
+    double* kept = ends.edge != 0 ? ends.shared->strips()->place(ends.edge, known) : nullptr;
+    if (known) {
         ea = *kept;
     } else if (q > 0.0) {
         // sqrt(x^2 + Y^2) = sqrt((1+m^2)*x^2 + 2*m*q*x + q^2); the ln|x| part by parts.
@@ -417,8 +417,8 @@ double generalForm(const PieceEnds& ends, double m, double q, double a, double b
         // Along a line through the station the inner integral is asinh(m) for x > 0.
         ea = (xb - xa) * std::log(std::sqrt(m * m + 1.0) + m);
     }
-    if (kept == nullptr && ends.edge != 0)
-        ends.shared->strips()->keep(ends.edge, ea);
+    if (kept != nullptr && !known)
+        *kept = ea;
 
     // U: the upper limit y = m*x + q, where h = (b*m + a)*x + (b*q + c).
     const double slope = b * m + a;

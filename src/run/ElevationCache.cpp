@@ -296,6 +296,25 @@ ElevationCache ElevationCache::fromRecords(std::vector<ElevationRecord> records,
 
 namespace {
 
+// How many pieces of `size` items to work on at the same time: up to
+// `threads`, none smaller than `minPiece` items, at least one.
+std::size_t pieceCount(std::size_t size, int threads, std::size_t minPiece) {
+    if (threads <= 1)
+        return 1;
+    return std::clamp<std::size_t>(size / std::max<std::size_t>(minPiece, 1), 1,
+                                   static_cast<std::size_t>(threads));
+}
+
+// Runs work(k) for k = 0 .. pieces - 1 at the same time, work(0) on this
+// thread; returns when all have finished.
+template <class Work>
+void atTheSameTime(std::size_t pieces, const Work& work) {
+    std::vector<std::jthread> others;
+    for (std::size_t k = 1; k < pieces; ++k)
+        others.emplace_back([&work, k] { work(k); });
+    work(0);
+}
+
 // The records of a piece of the text read from its first line on, and how the
 // reading ended there.
 struct Piece {
@@ -337,13 +356,9 @@ ElevationCache ElevationCache::fromText(std::string_view text, bool inputErrorAt
     // on the line before it, which holds for a file of one record per line;
     // where a record runs on into the next piece, the reading goes on from
     // that record's first line, in order, to the end.
-    const std::size_t wanted =
-        threads > 1 ? std::min<std::size_t>(static_cast<std::size_t>(threads),
-                                            text.size() / std::max<std::size_t>(minPieceBytes, 1))
-                    : 1;
+    const std::size_t wanted = pieceCount(text.size(), threads, minPieceBytes);
     std::vector<Piece> pieces;
-    std::size_t begin = 0;
-    for (std::size_t k = 1; k <= wanted && begin < text.size(); ++k) {
+    for (std::size_t begin = 0, k = 1; k <= wanted; ++k) {
         std::size_t end = text.size();
         if (k < wanted) {
             const std::size_t cut = text.find('\n', std::max(begin, text.size() * k / wanted));
@@ -355,19 +370,10 @@ ElevationCache ElevationCache::fromText(std::string_view text, bool inputErrorAt
         piece.inputErrorAtEnd = end == text.size() && inputErrorAtEnd;
         pieces.push_back(std::move(piece));
         begin = end;
+        if (begin == text.size())
+            break;
     }
-    if (pieces.empty()) {
-        Piece piece;
-        piece.text = text;
-        piece.inputErrorAtEnd = inputErrorAtEnd;
-        pieces.push_back(std::move(piece));
-    }
-    {
-        std::vector<std::jthread> readers;
-        for (std::size_t k = 1; k < pieces.size(); ++k)
-            readers.emplace_back([&piece = pieces[k]] { readPiece(piece); });
-        readPiece(pieces[0]);
-    }
+    atTheSameTime(pieces.size(), [&pieces](std::size_t k) { readPiece(pieces[k]); });
 
     std::size_t total = 0;
     for (const Piece& piece : pieces)
@@ -484,23 +490,13 @@ void ElevationCache::prepareUnit(std::int32_t unitCode, LambertConformalConic& l
         }
     };
     // Each record's position is its own computation: ranges of records are
-    // placed at the same time, each thread with its own copy of the cone.
-    const std::size_t pieces =
-        threads > 1 ? std::clamp<std::size_t>(usable / std::max<std::size_t>(minRecordsPerThread, 1),
-                                              1, static_cast<std::size_t>(threads))
-                    : 1;
-    if (pieces == 1) {
-        place(0, usable, lambert);
-    } else {
-        std::vector<LambertConformalConic> cones(pieces - 1, lambert);
-        std::vector<std::jthread> placers;
-        for (std::size_t k = 1; k < pieces; ++k) {
-            placers.emplace_back([&place, &cones, usable, pieces, k] {
-                place(usable * k / pieces, usable * (k + 1) / pieces, cones[k - 1]);
-            });
-        }
-        place(0, usable / pieces, lambert);
-    }
+    // placed at the same time, the first with the run's cone, the others each
+    // with a copy of it.
+    const std::size_t pieces = pieceCount(usable, threads, minRecordsPerThread);
+    std::vector<LambertConformalConic> copies(pieces - 1, lambert);
+    atTheSameTime(pieces, [&](std::size_t k) {
+        place(usable * k / pieces, usable * (k + 1) / pieces, k == 0 ? lambert : copies[k - 1]);
+    });
     buildIndex(index, x, y);
     index.prepared = true;
 }
