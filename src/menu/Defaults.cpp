@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "Console.hpp"
@@ -32,24 +33,39 @@ std::string codeField(std::int32_t code) {
     return formatI(fitsWithBlank(code) ? code : (code & 0xFF), 5);
 }
 
+// The exponent form of a density in at most ten columns with `digits`
+// decimals: the mantissa as printf writes it, then E and the exponent without
+// a plus sign or leading zeros (2.147E109, -1.5E-5), which leaves room for
+// one to three more significant digits than printf's own E+109.
+std::string exponentForm(double density, int digits) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.*E", digits, density);
+    char* letter = std::strchr(text, 'E');
+    const int exponent = std::atoi(letter + 1);
+    std::snprintf(letter, sizeof text - static_cast<std::size_t>(letter - text), "E%d", exponent);
+    return text;
+}
+
 // F10.3, or, for a density too large for it, the same value in exponent
-// form in ten columns (as many mantissa digits as fit), so that it survives
-// the next load instead of turning into asterisks. Near the largest double a
-// rounded mantissa would read back as an overflow; it is cut instead.
+// form in ten columns with as many significant digits as fit (at least four,
+// whatever the exponent), so that it survives the next load instead of
+// turning into asterisks. Near the largest double a rounded mantissa would
+// read back as an overflow; it is cut instead.
 std::string densityField(double density) {
     const std::string field = formatF(density, 10, 3);
     if (field.find('*') == std::string::npos)
         return field;
-    for (int digits = 3; digits >= 0; --digits) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.*E", digits, density);
-        if (std::strlen(text) > 10)
+    for (int digits = 8; digits >= 0; --digits) {
+        std::string text = exponentForm(density, digits);
+        if (text.size() > 10)
             continue;
         if (!parseReal(text)) {
             const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(density))));
             const double scale = std::pow(10.0, digits);
             const double cut = std::trunc(density / std::pow(10.0, exponent) * scale) / scale;
-            std::snprintf(text, sizeof text, "%.*fE%+03d", digits, cut, exponent);
+            char cutText[40];
+            std::snprintf(cutText, sizeof cutText, "%.*fE%d", digits, cut, exponent);
+            text = cutText;
         }
         return formatA(text, 10);
     }

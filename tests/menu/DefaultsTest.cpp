@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "../platform/TempDirectory.hpp"
+#include "../run/FakeFileSystem.hpp"
 #include "PosixFileSystem.hpp"
 
 namespace korvel {
@@ -106,7 +111,7 @@ TEST(Defaults, ValuesThatWouldPrintAsAsterisksStayReadable) {
     s.rockDensity = 1.0e12;
     const std::string bytes = formatDefaults(s);
     EXPECT_NE(bytes.find("   10    1    1\r\n"), std::string::npos);
-    EXPECT_NE(bytes.find(" 1.000E+12\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("1.00000E12\r\n"), std::string::npos);
     EXPECT_EQ(bytes.find('*'), std::string::npos);
 }
 
@@ -127,8 +132,8 @@ TEST(Defaults, FieldsNeverRunTogetherAndExtremeDensitiesReload) {
     const std::string bytes = formatDefaults(s);
     EXPECT_NE(bytes.find("    2   10    1\r\n"), std::string::npos);
     EXPECT_NE(bytes.find("  159  241   57 9999 -999"), std::string::npos);
-    EXPECT_NE(bytes.find("-1.00E+100\r\n"), std::string::npos);
-    EXPECT_NE(bytes.find("1.797E+308\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("-1.000E100\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("1.7976E308\r\n"), std::string::npos);
     test::TempDirectory dir;
     PosixFileSystem files;
     ASSERT_TRUE(files.writeWholeFile(DEFAULTS_FILE_NAME, bytes));
@@ -137,7 +142,47 @@ TEST(Defaults, FieldsNeverRunTogetherAndExtremeDensitiesReload) {
     loadDefaults(loaded, flags, files);
     EXPECT_EQ(loaded.initCodes.codes[3], 9999);
     EXPECT_EQ(loaded.rockDensity, -1.0e100);
-    EXPECT_EQ(loaded.waterDensity, 1.797e308);
+    EXPECT_EQ(loaded.waterDensity, 1.7976e308);
+}
+
+// A density of -2.1e109 was saved as -2.15E+109: printf's three-digit
+// exponent left room for three significant digits, and the next load gave
+// a density 0.24 % off. Every density, whatever its exponent, comes back to
+// three decimals or to at least four significant digits.
+TEST(Defaults, DensitiesOfAnyMagnitudeReloadToTheirFieldsPrecision) {
+    const double densities[] = {0.0,
+                                2.67,
+                                -2.67,
+                                12345.679,
+                                -99999.999,
+                                1.0e7,
+                                1.0e12,
+                                1.0e99,
+                                1.0e100,
+                                -2.1e109,
+                                -2.147483647e109,
+                                1.0e308,
+                                -1.7976931348623157e308,
+                                std::numeric_limits<double>::min(),
+                                std::numeric_limits<double>::denorm_min(),
+                                -std::numeric_limits<double>::denorm_min()};
+    for (const double density : densities) {
+        Settings s = builtInSettings();
+        s.rockDensity = density;
+        s.waterDensity = -density;
+        const std::string bytes = formatDefaults(s);
+        FakeFileSystem files;
+        files.addFile(DEFAULTS_FILE_NAME, bytes);
+        Settings loaded = builtInSettings();
+        StateFlags flags;
+        loadDefaults(loaded, flags, files);
+        // Half a unit in the third decimal, or in the fourth significant digit.
+        const double tolerance = std::max(0.0005, 0.0005 * std::fabs(density));
+        EXPECT_LE(std::fabs(loaded.rockDensity - density), tolerance) << density << "\n" << bytes;
+        EXPECT_LE(std::fabs(loaded.waterDensity + density), tolerance) << density << "\n" << bytes;
+        // Each density line is ten columns.
+        EXPECT_EQ(bytes.size(), formatDefaults(builtInSettings()).size()) << density;
+    }
 }
 
 }  // namespace
