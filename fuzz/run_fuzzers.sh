@@ -6,7 +6,8 @@
 # SECONDS per target (default 60); all targets when none is named. Set in
 # the environment: FUZZ_BUILD, the build directory (default build-fuzz in the
 # repository); FUZZ_JOBS, how many targets fuzz at the same time (default:
-# one per core).
+# one per core); FUZZ_SEED, libFuzzer's random seed (default: one drawn from
+# the clock), to repeat a run.
 #
 # Each target starts from its seed corpus fuzz/corpus/<target>/ and keeps
 # what it finds in $FUZZ_BUILD/corpus/<target>/. A crash, a broken check, a
@@ -57,7 +58,7 @@ fuzz_one() {
     "$build/fuzz_$target" "$build/corpus/$target" "$root/fuzz/corpus/$target" \
         -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$(max_len "$target")" \
         -dict="$root/fuzz/numbers.dict" -artifact_prefix="$build/findings/$target/" \
-        -print_final_stats=1 >"$build/$target.log" 2>&1 && echo ok >"$build/$target.result" ||
+        ${FUZZ_SEED:+-seed="$FUZZ_SEED"} -print_final_stats=1 >"$build/$target.log" 2>&1 && echo ok >"$build/$target.result" ||
         echo FAILED >"$build/$target.result"
 }
 
