@@ -10,10 +10,6 @@ namespace {
 
 // Metres per kilometre, for the Lambert plane coordinates.
 constexpr double METRES_PER_KM = 1000.0;
-// Degrees in a full turn of longitude.
-constexpr double FULL_TURN_DEGREES = 360.0;
-// Largest longitude difference from the station kept as it is, degrees.
-constexpr double HALF_TURN_DEGREES = 180.0;
 
 }  // namespace
 
@@ -49,14 +45,6 @@ std::optional<StationFrame> StationFrame::forStation(const StationHeader& statio
     return frame;
 }
 
-double StationFrame::unrolledLongitude(double longitude) const {
-    if (longitude - stationLongitude_ > HALF_TURN_DEGREES)
-        return longitude - FULL_TURN_DEGREES;
-    if (longitude - stationLongitude_ < -HALF_TURN_DEGREES)
-        return longitude + FULL_TURN_DEGREES;
-    return longitude;
-}
-
 PlanePosition StationFrame::planeKm(double x, double y) const {
     if (geographic_) {
         const PlanePosition plane =
@@ -70,15 +58,6 @@ PlanePosition StationFrame::stationImageKm(double turn) const {
     const PlanePosition plane = cone_->geographicToLambert(
         stationLatitude_, stationLongitude_ + turn, LAMBERT_CENTRAL_MERIDIAN);
     return {plane.x / METRES_PER_KM, plane.y / METRES_PER_KM};
-}
-
-PlanePosition StationFrame::local(const PlanePosition& planeKm) const {
-    const double dx = planeKm.x - stationXkm_;
-    const double dy = planeKm.y - stationYkm_;
-    if (!geographic_)
-        return {dx, dy};
-    return {(dx * cosRotation_ - dy * sinRotation_) / scale_,
-            (dx * sinRotation_ + dy * cosRotation_) / scale_};
 }
 
 }  // namespace korvel

@@ -51,7 +51,13 @@ class StationFrame {
     // degrees of the station's by adding or subtracting 360: the cone is then
     // unrolled around the station, and a point just across the 180 degree
     // meridian from it lies next to it in the plane.
-    double unrolledLongitude(double longitude) const;
+    double unrolledLongitude(double longitude) const {
+        if (longitude - stationLongitude_ > HALF_TURN_DEGREES)
+            return longitude - FULL_TURN_DEGREES;
+        if (longitude - stationLongitude_ < -HALF_TURN_DEGREES)
+            return longitude + FULL_TURN_DEGREES;
+        return longitude;
+    }
 
     // The plane position in km of a position (x, y) in the station's unit: for
     // a geographic station (latitude, longitude) projected with the longitude
@@ -64,7 +70,14 @@ class StationFrame {
     // Lambert offset from the station in km, east = (dx cos t - dy sin t) / k
     // and north = (dx sin t + dy cos t) / k, t the rotation and k the scale.
     // Otherwise the offset (dx, dy) itself.
-    PlanePosition local(const PlanePosition& planeKm) const;
+    PlanePosition local(const PlanePosition& planeKm) const {
+        const double dx = planeKm.x - stationXkm_;
+        const double dy = planeKm.y - stationYkm_;
+        if (!geographic_)
+            return {dx, dy};
+        return {(dx * cosRotation_ - dy * sinRotation_) / scale_,
+                (dx * sinRotation_ + dy * cosRotation_) / scale_};
+    }
 
     // Geographic: the station's Lambert position in km with its longitude moved
     // by `turn` degrees (positive west), the cone not unrolled: a full turn
@@ -75,6 +88,11 @@ class StationFrame {
 
     // local(planeKm(x, y)).
     PlanePosition localOf(double x, double y) const { return local(planeKm(x, y)); }
+
+    // Degrees of longitude in a full turn.
+    static constexpr double FULL_TURN_DEGREES = 360.0;
+    // Largest longitude difference from the station kept as it is, degrees.
+    static constexpr double HALF_TURN_DEGREES = 180.0;
 
   private:
     StationFrame() = default;

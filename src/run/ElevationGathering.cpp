@@ -32,11 +32,6 @@ PlanePosition elevationPlanePosition(const ElevationRecord& record, std::int32_t
     return {record.x * KM_PER_UNIT[unitCode], record.y * KM_PER_UNIT[unitCode]};
 }
 
-bool isWithinRadius(const PlanePosition& local, double radius) {
-    const double distance = std::sqrt(local.x * local.x + local.y * local.y);
-    return distance <= radius;
-}
-
 namespace {
 
 // Writes value right-aligned in the w characters before `end` (value >= 0 and

@@ -9,6 +9,7 @@
 // every station, and it is read from its beginning for each.
 #pragma once
 
+#include <cmath>
 #include <string>
 
 #include "ConsoleSink.hpp"
@@ -59,7 +60,10 @@ PlanePosition elevationPlanePosition(const ElevationRecord& record, std::int32_t
 // The rule of the radius: a point at local position `local` (km from the
 // station) is the station's when its distance is at most radius (km). A point
 // without a finite distance is not.
-bool isWithinRadius(const PlanePosition& local, double radius);
+inline bool isWithinRadius(const PlanePosition& local, double radius) {
+    const double distance = std::sqrt(local.x * local.x + local.y * local.y);
+    return distance <= radius;
+}
 
 // The progress line after `readCount` records with `kept` points stored; its
 // '+' makes it overwrite the previous one.
