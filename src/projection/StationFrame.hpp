@@ -11,9 +11,9 @@
 // (so that the frame's y axis is the station's meridian) and divided by the
 // cone's point scale factor there (so that a kilometre in the frame is a
 // kilometre on the ellipsoid). The cone being conformal, the frame is true to
-// scale and north at the station, and off by the change of the scale factor
-// across the station's radius (a few parts in 10^5 over 50 km at mid
-// latitudes).
+// scale and north at the station; away from it a distance is off, to second
+// order, by the change of the scale factor: at 7.5 km by 0.02 % at 45 N and
+// 0.2 % at 60 S, at 50 km by 0.1 % at 45 N, 0.7 % at 34 S and 1.4 % at 60 S.
 #pragma once
 
 #include <optional>
