@@ -13,6 +13,12 @@ constexpr double METRES_PER_KM = 1000.0;
 
 }  // namespace
 
+PlanePosition lambertKm(const LambertConformalConic& cone, double latitude, double longitude) {
+    const PlanePosition plane =
+        cone.geographicToLambert(latitude, longitude, LAMBERT_CENTRAL_MERIDIAN);
+    return {plane.x / METRES_PER_KM, plane.y / METRES_PER_KM};
+}
+
 std::optional<StationFrame> StationFrame::forStation(const StationHeader& station,
                                                      const LambertConformalConic& cone) {
     StationFrame frame;
@@ -22,10 +28,9 @@ std::optional<StationFrame> StationFrame::forStation(const StationHeader& statio
         // x is the latitude, y the longitude (positive west).
         frame.stationLatitude_ = station.x;
         frame.stationLongitude_ = station.y;
-        const PlanePosition plane =
-            cone.geographicToLambert(station.x, station.y, LAMBERT_CENTRAL_MERIDIAN);
-        frame.stationXkm_ = plane.x / METRES_PER_KM;
-        frame.stationYkm_ = plane.y / METRES_PER_KM;
+        const PlanePosition plane = lambertKm(cone, station.x, station.y);
+        frame.stationXkm_ = plane.x;
+        frame.stationYkm_ = plane.y;
         frame.rotation_ = cone.convergence(station.y, LAMBERT_CENTRAL_MERIDIAN);
         frame.cosRotation_ = std::cos(frame.rotation_);
         frame.sinRotation_ = std::sin(frame.rotation_);
@@ -46,18 +51,13 @@ std::optional<StationFrame> StationFrame::forStation(const StationHeader& statio
 }
 
 PlanePosition StationFrame::planeKm(double x, double y) const {
-    if (geographic_) {
-        const PlanePosition plane =
-            cone_->geographicToLambert(x, unrolledLongitude(y), LAMBERT_CENTRAL_MERIDIAN);
-        return {plane.x / METRES_PER_KM, plane.y / METRES_PER_KM};
-    }
+    if (geographic_)
+        return lambertKm(*cone_, x, unrolledLongitude(y));
     return {x * unitFactor_, y * unitFactor_};
 }
 
 PlanePosition StationFrame::stationImageKm(double turn) const {
-    const PlanePosition plane = cone_->geographicToLambert(
-        stationLatitude_, stationLongitude_ + turn, LAMBERT_CENTRAL_MERIDIAN);
-    return {plane.x / METRES_PER_KM, plane.y / METRES_PER_KM};
+    return lambertKm(*cone_, stationLatitude_, stationLongitude_ + turn);
 }
 
 }  // namespace korvel

@@ -23,6 +23,12 @@
 
 namespace korvel {
 
+// The Lambert plane position in km of a geographic position (decimal degrees,
+// longitude positive west, used as given): projected with `cone` and the
+// program's central meridian, metres divided by 1000. The one rule by which
+// the station, its grid corner and the elevation records are placed.
+PlanePosition lambertKm(const LambertConformalConic& cone, double latitude, double longitude);
+
 class StationFrame {
   public:
     // The frame of a station that passed the header checks (unitCode 1-6; for

@@ -53,7 +53,8 @@ bool isInGeographicRange(const ElevationRecord& record);
 // before) projected with `cone` and the program's central meridian, the
 // longitude as written, and divided by 1000; the unit factor times x and y
 // otherwise. For a record whose longitude lies within 180 degrees of a
-// station's, the same bits as that station's StationFrame::planeKm.
+// station's, the same bits as that station's StationFrame::planeKm (both are
+// lambertKm).
 PlanePosition elevationPlanePosition(const ElevationRecord& record, std::int32_t unitCode,
                                      const LambertConformalConic& cone);
 
