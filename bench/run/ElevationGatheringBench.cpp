@@ -91,13 +91,23 @@ const DemFile& demFile() {
     return file;
 }
 
+// The program's cone, shared by every benchmark.
+const LambertConformalConic& programCone() {
+    static const LambertConformalConic cone;
+    return cone;
+}
+
+// The frame of a derived station.
+StationFrame frameOf(const StationHeader& s) {
+    return *StationFrame::forStation(s, programCone());
+}
+
 // The cache of the DEM, loaded and indexed for stations in metres.
 const ElevationCache& demCache() {
     static const ElevationCache cache = [] {
         PosixFileSystem files;
         ElevationCache loaded = ElevationCache::load(files, settingsName(demFile().path()), false);
-        LambertConformalConic lambert;
-        loaded.prepareUnit(UNIT_METERS, lambert);
+        loaded.prepareUnit(UNIT_METERS, programCone());
         return loaded;
     }();
     return cache;
@@ -114,8 +124,7 @@ StationHeader station(int which) {
     s.y = ORIGIN_NORTH_M + (which == 0 ? 12500.0 : 23000.0);
     s.elevation = 450.0;
     s.maxRadius = which == 0 ? 5000.0 : 2000.0;
-    LambertConformalConic lambert;
-    deriveStation(s, lambert);
+    deriveStation(s, programCone());
     return s;
 }
 
@@ -125,13 +134,13 @@ double secondsByReading(int which) {
     if (const auto it = measured.find(which); it != measured.end())
         return it->second;
     PosixFileSystem files;
-    LambertConformalConic lambert;
     const StationHeader s = station(which);
+    const StationFrame frame = frameOf(s);
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < READING_REPEATS; ++i) {
         PointSet points;
         RecordingConsole console;
-        gatherElevations(s, settingsName(demFile().path()), false, points, files, lambert, console);
+        gatherElevations(s, frame, settingsName(demFile().path()), false, points, files, console);
         benchmark::DoNotOptimize(points.pointCount);
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
@@ -145,13 +154,14 @@ void BM_GatherFromCache(benchmark::State& state) {
     const int which = static_cast<int>(state.range(0));
     const ElevationCache& cache = demCache();
     const StationHeader s = station(which);
+    const StationFrame frame = frameOf(s);
     std::size_t records = 0;
     std::int32_t points = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         PointSet set;
         RecordingConsole console;
-        cache.gather(s, set, console);
+        cache.gather(s, frame, set, console);
         records = console.size();
         points = set.pointCount;
         benchmark::DoNotOptimize(set.x.data());
@@ -171,13 +181,13 @@ BENCHMARK(BM_GatherFromCache)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_GatherByReading(benchmark::State& state) {
     const int which = static_cast<int>(state.range(0));
     const StationHeader s = station(which);
+    const StationFrame frame = frameOf(s);
     const std::string name = settingsName(demFile().path());
     PosixFileSystem files;
-    LambertConformalConic lambert;
     for (auto _ : state) {
         PointSet set;
         RecordingConsole console;
-        gatherElevations(s, name, false, set, files, lambert, console);
+        gatherElevations(s, frame, name, false, set, files, console);
         benchmark::DoNotOptimize(set.x.data());
     }
 }
@@ -207,7 +217,10 @@ void BM_LoadElevationFileAllCores(benchmark::State& state) {
     }
     state.counters["threads"] = threads;
 }
-BENCHMARK(BM_LoadElevationFileAllCores)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_LoadElevationFileAllCores)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
 
 void BM_LoadElevationFileLineByLine(benchmark::State& state) {
     const std::string name = settingsName(demFile().path());
@@ -227,27 +240,35 @@ void BM_PrepareUnitMetres(benchmark::State& state) {
         state.PauseTiming();
         ElevationCache cache = loaded;
         state.ResumeTiming();
-        LambertConformalConic lambert;
-        cache.prepareUnit(UNIT_FEET, lambert);  // a unit not yet indexed: the same work as metres
+        // A unit not yet indexed: the same work as metres.
+        cache.prepareUnit(UNIT_FEET, programCone());
         benchmark::DoNotOptimize(cache.isPrepared(UNIT_FEET));
     }
 }
 BENCHMARK(BM_PrepareUnitMetres)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Indexing 1,000,000 geographic records (a 0.25 x 0.35 degree lattice near
-// 49 N 92 W), each projected with the Lambert cone.
-void BM_PrepareUnitGeographic(benchmark::State& state) {
-    std::string text;
-    text.reserve(static_cast<std::size_t>(LATTICE) * LATTICE * 32);
-    char line[64];
-    for (int row = 0; row < LATTICE; ++row) {
-        for (int column = 0; column < LATTICE; ++column) {
-            std::snprintf(line, sizeof line, "%.6f %.6f %.1f\n", 48.9 + 0.00025 * row,
-                          91.8 + 0.00035 * column, 300.0);
-            text += line;
+// 1,000,000 geographic records: a 0.25 x 0.35 degree lattice near 49 N 92 W
+// (about 28 x 26 m), loaded.
+const ElevationCache& geographicLattice() {
+    static const ElevationCache cache = [] {
+        std::string text;
+        text.reserve(static_cast<std::size_t>(LATTICE) * LATTICE * 32);
+        char line[64];
+        for (int row = 0; row < LATTICE; ++row) {
+            for (int column = 0; column < LATTICE; ++column) {
+                std::snprintf(line, sizeof line, "%.6f %.6f %.1f\n", 48.9 + 0.00025 * row,
+                              91.8 + 0.00035 * column, 300.0);
+                text += line;
+            }
         }
-    }
-    const ElevationCache loaded = ElevationCache::fromText(text);
+        return ElevationCache::fromText(text);
+    }();
+    return cache;
+}
+
+// Indexing the 1,000,000 geographic records, each projected with the Lambert cone.
+void BM_PrepareUnitGeographic(benchmark::State& state) {
+    const ElevationCache& loaded = geographicLattice();
     // Argument: threads (0 for one per core, as a run prepares).
     const int threads = state.range(0) > 0 ? static_cast<int>(state.range(0))
                                            : static_cast<int>(std::thread::hardware_concurrency());
@@ -255,8 +276,7 @@ void BM_PrepareUnitGeographic(benchmark::State& state) {
         state.PauseTiming();
         ElevationCache cache = loaded;
         state.ResumeTiming();
-        LambertConformalConic lambert;
-        cache.prepareUnit(UNIT_GEOGRAPHIC, lambert, threads);
+        cache.prepareUnit(UNIT_GEOGRAPHIC, programCone(), threads);
         benchmark::DoNotOptimize(cache.isPrepared(UNIT_GEOGRAPHIC));
     }
     state.counters["threads"] = threads;
@@ -268,6 +288,36 @@ BENCHMARK(BM_PrepareUnitGeographic)
     ->Iterations(3)
     ->UseRealTime();
 
+// One geographic station from the cache: the records its search finds turned
+// and scaled into its frame. Argument: the radius in metres, 500 (about 1100
+// points) or 1000 (the capacity, reached about half way through the file).
+void BM_GatherGeographicFromCache(benchmark::State& state) {
+    static const ElevationCache cache = [] {
+        ElevationCache prepared = geographicLattice();
+        prepared.prepareUnit(UNIT_GEOGRAPHIC, programCone());
+        return prepared;
+    }();
+    StationHeader s;
+    s.unitCode = UNIT_GEOGRAPHIC;
+    s.elevationUnitCode = UNIT_METERS;
+    s.x = 49.0125;
+    s.y = 91.975;
+    s.elevation = 300.0;
+    s.maxRadius = static_cast<double>(state.range(0)) / 1000.0;
+    deriveStation(s, programCone());
+    const StationFrame frame = frameOf(s);
+    std::int32_t points = 0;
+    for (auto _ : state) {
+        PointSet set;
+        RecordingConsole console;
+        cache.gather(s, frame, set, console);
+        points = set.pointCount;
+        benchmark::DoNotOptimize(set.x.data());
+    }
+    state.counters["points"] = points;
+}
+BENCHMARK(BM_GatherGeographicFromCache)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
 // One whole 2900-point station, as a run computes it once the elevation data
 // are cached: its points gathered from the cache, then sorted, triangulated
 // with the accelerated search and summed with shared edge terms; beside it
@@ -276,13 +326,13 @@ BENCHMARK(BM_PrepareUnitGeographic)
 // The console records are kept, as the run keeps them for its writer.
 void wholeStation(benchmark::State& state, bool straightforward) {
     const StationHeader s = station(0);
+    const StationFrame frame = frameOf(s);
     const std::string name = settingsName(demFile().path());
     const ElevationCache& cache = demCache();
     Settings settings;
     settings.rockDensity = BUILT_IN_ROCK_DENSITY;
     settings.waterDensity = BUILT_IN_WATER_DENSITY;
     PosixFileSystem files;
-    LambertConformalConic lambert;
     const auto workspace = std::make_unique<StationWorkspace>();
     workspace->literalTriangulation = straightforward;
     workspace->shareEdgeTerms = !straightforward;
@@ -290,9 +340,9 @@ void wholeStation(benchmark::State& state, bool straightforward) {
         PointSet points;
         RecordingConsole console;
         if (straightforward)
-            gatherElevations(s, name, false, points, files, lambert, console);
+            gatherElevations(s, frame, name, false, points, files, console);
         else
-            cache.gather(s, points, console);
+            cache.gather(s, frame, points, console);
         const StationResult result = computeStation(s, points, settings, *workspace, console);
         benchmark::DoNotOptimize(result.terrainCorrection);
     }
