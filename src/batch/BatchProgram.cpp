@@ -14,6 +14,7 @@
 #include "ResultsCsv.hpp"
 #include "StationCount.hpp"
 #include "SurveyMap.hpp"
+#include "Units.hpp"
 
 namespace korvel {
 
@@ -28,23 +29,42 @@ constexpr double PROGRESS_INTERVAL_S = 0.1;
 // Erases the current terminal line: carriage return, erase to its end.
 constexpr std::string_view ERASE_LINE = "\r\x1b[K";
 
-// Error lines and the progress line of all runs, from any thread: an error
-// line erases the progress line, and the progress line is shown again after it.
-class ConsoleReporter : public BatchReporter {
+// Error lines and the progress line of all runs, from any thread. The error
+// lines of the runs come out in the order of the run directories: those of a
+// run are held until every run before it has finished (with one run at a
+// time, none is held). An error line erases the progress line, which is
+// shown again after it.
+class ConsoleReporter {
   public:
-    ConsoleReporter(BatchMachine& machine, std::int64_t total)
-        : machine_(machine), total_(total), start_(machine.seconds()) {}
+    ConsoleReporter(BatchMachine& machine, std::size_t runs, std::int64_t total)
+        : machine_(machine),
+          held_(runs),
+          finished_(runs, false),
+          total_(total),
+          start_(machine.seconds()) {}
 
-    void error(std::string_view message) override {
+    void error(std::size_t run, std::string_view message) {
         std::lock_guard lock(mutex_);
-        if (shown_)
-            machine_.writeOut(ERASE_LINE);
-        machine_.writeErr(std::string(PROGRAM) + std::string(message) + "\n");
-        if (shown_)
-            show(machine_.seconds());
+        std::string line = std::string(PROGRAM) + std::string(message) + "\n";
+        if (run == current_)
+            writeError(line);
+        else
+            held_[run] += line;
     }
 
-    void stationDone() override {
+    void runFinished(std::size_t run) {
+        std::lock_guard lock(mutex_);
+        finished_[run] = true;
+        while (current_ < finished_.size() && finished_[current_]) {
+            ++current_;
+            if (current_ < held_.size() && !held_[current_].empty()) {
+                writeError(held_[current_]);
+                held_[current_].clear();
+            }
+        }
+    }
+
+    void stationDone() {
         std::lock_guard lock(mutex_);
         ++done_;
         if (!machine_.outIsTerminal)
@@ -64,6 +84,14 @@ class ConsoleReporter : public BatchReporter {
     }
 
   private:
+    void writeError(const std::string& lines) {
+        if (shown_)
+            machine_.writeOut(ERASE_LINE);
+        machine_.writeErr(lines);
+        if (shown_)
+            show(machine_.seconds());
+    }
+
     void show(double now) {
         machine_.writeOut(std::string(ERASE_LINE) + progressLine(done_, total_, now - start_));
         shown_ = true;
@@ -72,11 +100,26 @@ class ConsoleReporter : public BatchReporter {
 
     BatchMachine& machine_;
     std::mutex mutex_;
+    std::vector<std::string> held_;  // error lines held, by run
+    std::vector<bool> finished_;     // by run
+    std::size_t current_ = 0;        // the first run not finished
     std::int64_t total_;
     std::int64_t done_ = 0;
     double start_;
     double lastShown_ = 0.0;
     bool shown_ = false;
+};
+
+// What one run reports, passed on to the console reporter.
+class RunReporter : public BatchReporter {
+  public:
+    RunReporter(ConsoleReporter& console, std::size_t run) : console_(console), run_(run) {}
+    void error(std::string_view message) override { console_.error(run_, message); }
+    void stationDone() override { console_.stationDone(); }
+
+  private:
+    ConsoleReporter& console_;
+    std::size_t run_;
 };
 
 // The stations of all directories, counted before the runs for the progress line.
@@ -95,7 +138,7 @@ std::int64_t countAllStations(const std::vector<std::string>& runDirs, FileSyste
 
 // Runs every directory, `jobs` at the same time; the reports in argument order.
 std::vector<RunReport> runAll(const BatchOptions& options, BatchMachine& machine,
-                              BatchReporter& reporter) {
+                              ConsoleReporter& console) {
     const std::size_t count = options.runDirs.size();
     const int jobs = static_cast<int>(std::min<std::size_t>(options.jobs, count));
     // One directory has every core; several share them.
@@ -104,8 +147,10 @@ std::vector<RunReport> runAll(const BatchOptions& options, BatchMachine& machine
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t k; (k = next.fetch_add(1)) < count;) {
+            RunReporter reporter(console, k);
             reports[k] =
                 runDirectory(options.runDirs[k], threads, machine.files, machine.clock, reporter);
+            console.runFinished(k);
         }
     };
     std::vector<std::thread> workers;
@@ -160,6 +205,8 @@ bool writeTables(const BatchOptions& options, const std::vector<RunReport>& repo
         return ok;
     }
     for (const RunReport& report : reports) {
+        if (!report.started)
+            continue;  // no table replaces those of an earlier run
         Tables one;
         one.add(report);
         write(joinPath(report.runDir, RESULTS_FILE), one.results);
@@ -187,6 +234,7 @@ bool writeMap(const std::string& path, const std::vector<RunReport>& reports,
             MapStation& s = stations.emplace_back();
             s.eastKm = record.station.stationXkm;
             s.northKm = record.station.stationYkm;
+            s.geographic = record.station.unitCode == UNIT_GEOGRAPHIC;
             if (!gridError)
                 s.correction = record.result.terrainCorrection;
             s.label = (reports.size() > 1 ? report.runDir + " " : std::string()) + "station " +
@@ -204,10 +252,10 @@ std::string plural(std::size_t n, std::string_view one, std::string_view many) {
 }
 
 std::string summaryLine(const std::vector<RunReport>& reports) {
-    std::size_t stations = 0, computed = 0, gridErrors = 0, incomplete = 0;
+    std::size_t stations = 0, computed = 0, gridErrors = 0, stopped = 0;
     for (const RunReport& report : reports) {
-        if (!report.complete)
-            ++incomplete;
+        if (!report.finished)
+            ++stopped;
         for (const StationRecord& record : report.stations) {
             if (stopsRun(record.status))
                 continue;
@@ -223,8 +271,8 @@ std::string summaryLine(const std::vector<RunReport>& reports) {
                        plural(stations, "station", "stations") + " written: " +
                        std::to_string(computed) + " computed, " + std::to_string(gridErrors) +
                        " with a grid error; ";
-    line += incomplete == 0 ? std::string("every run complete")
-                            : plural(incomplete, "run", "runs") + " not complete";
+    line += stopped == 0 ? std::string("every run finished")
+                         : plural(stopped, "run", "runs") + " stopped";
     return line + "\n";
 }
 
@@ -253,7 +301,7 @@ int runBatchProgram(std::span<const std::string_view> args, BatchMachine& machin
 
     const std::int64_t total =
         machine.outIsTerminal ? countAllStations(options.runDirs, machine.files) : 0;
-    ConsoleReporter reporter(machine, total);
+    ConsoleReporter reporter(machine, options.runDirs.size(), total);
     const std::vector<RunReport> reports = runAll(options, machine, reporter);
     reporter.finish();
 

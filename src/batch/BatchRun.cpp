@@ -158,6 +158,7 @@ RunReport runDirectory(const std::string& runDir, int threads, FileSystem& files
     if (!summary)
         return fail(trimmedName(settings.summaryFileName), "cannot create the summary file");
 
+    report.started = true;
     DiscardingTerminal terminal;
     // The run never ends the program; should anything try, it is a fault.
     Console console(terminal, [] { std::abort(); });
@@ -175,7 +176,8 @@ RunReport runDirectory(const std::string& runDir, int threads, FileSystem& files
         reporter.error(runDir + ": " + trimmedName(settings.summaryFileName) +
                        ": cannot write the summary listing; the pages written before are kept");
     }
-    report.complete = stop == RunStop::None && listingWritten;
+    report.finished = stop == RunStop::None && listingWritten;
+    report.complete = report.finished;
     for (const StationRecord& record : report.stations) {
         if (record.status != StationStatus::Ok)
             report.complete = false;

@@ -29,8 +29,12 @@ struct RunReport {
     // Every station whose page was written, and last the station that
     // stopped the run, if one did.
     std::vector<StationRecord> stations;
-    // The run reached the end of its station file, every station was
-    // computed and the listing was written and closed.
+    // The station file and the summary file were opened and the run began.
+    bool started = false;
+    // The run went through the whole station file and the listing was
+    // written and closed.
+    bool finished = false;
+    // Finished, and every station was computed.
     bool complete = false;
 };
 

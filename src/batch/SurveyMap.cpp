@@ -11,14 +11,14 @@ namespace korvel {
 namespace {
 
 // Layout of the drawing, SVG pixels.
-constexpr double WIDTH = 860.0;
-constexpr double HEIGHT = 700.0;
 constexpr double PLOT_LEFT = 40.0;
-constexpr double PLOT_TOP = 60.0;
-constexpr double PLOT_SIZE = 560.0;  // the square plot area
-constexpr double BAR_LEFT = 660.0;
+constexpr double PLOT_TOP = 70.0;
+constexpr double ONE_PANEL_SIZE = 560.0;  // the square plot area of a single panel
+constexpr double TWO_PANEL_SIZE = 440.0;  // each of two panels
+constexpr double PANEL_GAP = 40.0;
+constexpr double LEGEND_WIDTH = 260.0;  // colour bar and legend right of the panels
 constexpr double BAR_WIDTH = 22.0;
-constexpr double BAR_TOP = 80.0;
+constexpr double BAR_TOP = 90.0;
 constexpr double BAR_HEIGHT = 420.0;
 constexpr double STATION_RADIUS = 6.0;
 constexpr double CROSS_HALF = 5.5;
@@ -54,31 +54,34 @@ double niceStep(double rough) {
     return 10.0 * power;
 }
 
-// The plane-to-drawing mapping: equal scales, north up, centred in the plot.
+// The plane-to-drawing mapping of one panel: equal scales, north up, centred.
 struct Frame {
+    double left = PLOT_LEFT;
+    double size = ONE_PANEL_SIZE;
     double centreEast = 0.0;
     double centreNorth = 0.0;
     double pixelsPerKm = 1.0;
-    double x(double east) const { return PLOT_LEFT + PLOT_SIZE / 2 + (east - centreEast) * pixelsPerKm; }
-    double y(double north) const {
-        return PLOT_TOP + PLOT_SIZE / 2 - (north - centreNorth) * pixelsPerKm;
-    }
+    double x(double east) const { return left + size / 2 + (east - centreEast) * pixelsPerKm; }
+    double y(double north) const { return PLOT_TOP + size / 2 - (north - centreNorth) * pixelsPerKm; }
 };
 
-Frame frameFor(std::span<const MapStation> stations) {
-    double minE = stations.front().eastKm, maxE = minE;
-    double minN = stations.front().northKm, maxN = minN;
-    for (const MapStation& s : stations) {
-        minE = std::min(minE, s.eastKm);
-        maxE = std::max(maxE, s.eastKm);
-        minN = std::min(minN, s.northKm);
-        maxN = std::max(maxN, s.northKm);
+// A frame for stations (not empty) in a panel at `left` of `size` pixels.
+Frame frameFor(const std::vector<const MapStation*>& stations, double left, double size) {
+    double minE = stations.front()->eastKm, maxE = minE;
+    double minN = stations.front()->northKm, maxN = minN;
+    for (const MapStation* s : stations) {
+        minE = std::min(minE, s->eastKm);
+        maxE = std::max(maxE, s->eastKm);
+        minN = std::min(minN, s->northKm);
+        maxN = std::max(maxN, s->northKm);
     }
     Frame frame;
+    frame.left = left;
+    frame.size = size;
     frame.centreEast = (minE + maxE) / 2;
     frame.centreNorth = (minN + maxN) / 2;
     const double extent = std::max({maxE - minE, maxN - minN, SMALLEST_EXTENT_KM});
-    frame.pixelsPerKm = PLOT_SIZE / (extent * (1.0 + 2.0 * MARGIN_FRACTION));
+    frame.pixelsPerKm = size / (extent * (1.0 + 2.0 * MARGIN_FRACTION));
     return frame;
 }
 
@@ -99,7 +102,8 @@ void text(std::string& svg, double x, double y, std::string_view content,
     svg += ">" + xmlEscaped(content) + "</text>\n";
 }
 
-void colourBar(std::string& svg, double lo, double hi) {
+void colourBar(std::string& svg, double barLeft, double lo, double hi) {
+    const double BAR_LEFT = barLeft;
     svg += "<defs><linearGradient id=\"scale\" x1=\"0\" y1=\"1\" x2=\"0\" y2=\"0\">\n";
     for (const ColourStop& stop : VIRIDIS_STOPS) {
         svg += "<stop offset=\"" + num(stop.t * 100.0) + "%\" stop-color=\"" +
@@ -123,9 +127,9 @@ void colourBar(std::string& svg, double lo, double hi) {
 }
 
 void scaleBar(std::string& svg, const Frame& frame) {
-    const double km = niceLength(PLOT_SIZE / 4 / frame.pixelsPerKm);
+    const double km = niceLength(frame.size / 4 / frame.pixelsPerKm);
     const double length = km * frame.pixelsPerKm;
-    const double x0 = PLOT_LEFT + 10, y0 = PLOT_TOP + PLOT_SIZE + 32;
+    const double x0 = frame.left + 10, y0 = PLOT_TOP + frame.size + 26;
     svg += "<g stroke=\"#222\" stroke-width=\"1.5\">";
     svg += "<line x1=\"" + num(x0) + "\" y1=\"" + num(y0) + "\" x2=\"" + num(x0 + length) +
            "\" y2=\"" + num(y0) + "\"/>";
@@ -136,16 +140,16 @@ void scaleBar(std::string& svg, const Frame& frame) {
     svg += "</g>\n";
     text(svg, x0, y0 + 18, "0", "font-size=\"12\" text-anchor=\"middle\"");
     char label[48];
-    std::snprintf(label, sizeof label, "%g km", km);
+    std::snprintf(label, sizeof label, "%.15g km", km);
     text(svg, x0 + length, y0 + 18, label, "font-size=\"12\" text-anchor=\"middle\"");
     // North arrow at the top right of the plot.
-    const double nx = PLOT_LEFT + PLOT_SIZE - 18, ny = PLOT_TOP + 14;
+    const double nx = frame.left + frame.size - 18, ny = PLOT_TOP + 14;
     svg += "<path d=\"M " + num(nx) + " " + num(ny) + " l -6 16 l 6 -4 l 6 4 z\" fill=\"#222\"/>\n";
     text(svg, nx, ny + 30, "N", "font-size=\"12\" text-anchor=\"middle\"");
 }
 
-void legend(std::string& svg, bool anyGridError) {
-    const double x = BAR_LEFT, y = BAR_TOP + BAR_HEIGHT + 50;
+void legend(std::string& svg, double x, bool anyGridError) {
+    const double y = BAR_TOP + BAR_HEIGHT + 50;
     svg += "<circle cx=\"" + num(x + 6) + "\" cy=\"" + num(y) + "\" r=\"" + num(STATION_RADIUS) +
            "\" fill=\"" + hexColour(viridis(0.5)) + "\" stroke=\"#222\" stroke-width=\"0.8\"/>\n";
     text(svg, x + 18, y + 4, "station, coloured by correction", "font-size=\"12\"");
@@ -199,22 +203,37 @@ double niceLength(double longest) {
 }
 
 std::string surveyMapSvg(std::span<const MapStation> stations, std::string_view title) {
-    std::string svg =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + num(WIDTH) +
-        "\" height=\"" + num(HEIGHT) + "\" viewBox=\"0 0 " + num(WIDTH) + " " + num(HEIGHT) +
-        "\" font-family=\"DejaVu Sans, Arial, sans-serif\">\n";
+    // The panels: geographic stations, then stations in plane coordinates.
+    std::vector<const MapStation*> groups[2];
+    for (const MapStation& s : stations)
+        groups[s.geographic ? 0 : 1].push_back(&s);
+    std::vector<std::pair<const std::vector<const MapStation*>*, std::string_view>> panels;
+    if (!groups[0].empty())
+        panels.emplace_back(&groups[0], "geographic stations (station frame)");
+    if (!groups[1].empty())
+        panels.emplace_back(&groups[1], "stations in plane coordinates");
+    const double size = panels.size() > 1 ? TWO_PANEL_SIZE : ONE_PANEL_SIZE;
+    const double panelCount = std::max<double>(1.0, static_cast<double>(panels.size()));
+    const double legendLeft = PLOT_LEFT + panelCount * size + (panelCount - 1) * PANEL_GAP + 40;
+    const double width = legendLeft + LEGEND_WIDTH - 40;
+    const double height = std::max(PLOT_TOP + size + 70, BAR_TOP + BAR_HEIGHT + 100);
+
+    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
+                      num(width) + "\" height=\"" + num(height) + "\" viewBox=\"0 0 " + num(width) +
+                      " " + num(height) + "\" font-family=\"DejaVu Sans, Arial, sans-serif\">\n";
     svg += "<title>" + xmlEscaped(title) + "</title>\n";
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
     text(svg, PLOT_LEFT, 32, title, "font-size=\"18\" font-weight=\"bold\"");
-    svg += "<rect x=\"" + num(PLOT_LEFT) + "\" y=\"" + num(PLOT_TOP) + "\" width=\"" +
-           num(PLOT_SIZE) + "\" height=\"" + num(PLOT_SIZE) +
-           "\" fill=\"#f7f7f7\" stroke=\"#999\" stroke-width=\"1\"/>\n";
-    if (stations.empty()) {
-        text(svg, PLOT_LEFT + PLOT_SIZE / 2, PLOT_TOP + PLOT_SIZE / 2, "no station to show",
+    if (panels.empty()) {
+        svg += "<rect x=\"" + num(PLOT_LEFT) + "\" y=\"" + num(PLOT_TOP) + "\" width=\"" +
+               num(size) + "\" height=\"" + num(size) +
+               "\" fill=\"#f7f7f7\" stroke=\"#999\" stroke-width=\"1\"/>\n";
+        text(svg, PLOT_LEFT + size / 2, PLOT_TOP + size / 2, "no station to show",
              "font-size=\"14\" text-anchor=\"middle\"");
         return svg + "</svg>\n";
     }
+
     double lo = 0.0, hi = 0.0;
     bool anyCorrection = false, anyGridError = false;
     for (const MapStation& s : stations) {
@@ -230,23 +249,33 @@ std::string surveyMapSvg(std::span<const MapStation> stations, std::string_view 
         lo -= FLAT_HALF_RANGE_MGAL;
         hi += FLAT_HALF_RANGE_MGAL;
     }
-    const Frame frame = frameFor(stations);
-    for (const MapStation& s : stations) {
-        const double x = frame.x(s.eastKm), y = frame.y(s.northKm);
-        if (!s.correction) {
-            cross(svg, x, y, s.label);
-            continue;
+    double left = PLOT_LEFT;
+    for (const auto& [members, caption] : panels) {
+        const Frame frame = frameFor(*members, left, size);
+        svg += "<rect x=\"" + num(left) + "\" y=\"" + num(PLOT_TOP) + "\" width=\"" + num(size) +
+               "\" height=\"" + num(size) +
+               "\" fill=\"#f7f7f7\" stroke=\"#999\" stroke-width=\"1\"/>\n";
+        if (panels.size() > 1)
+            text(svg, left, PLOT_TOP - 8, caption, "font-size=\"13\"");
+        for (const MapStation* s : *members) {
+            const double x = frame.x(s->eastKm), y = frame.y(s->northKm);
+            if (!s->correction) {
+                cross(svg, x, y, s->label);
+                continue;
+            }
+            char value[48];
+            std::snprintf(value, sizeof value, ": %.4f mGal", *s->correction);
+            svg += "<circle class=\"station\" cx=\"" + num(x) + "\" cy=\"" + num(y) + "\" r=\"" +
+                   num(STATION_RADIUS) + "\" fill=\"" +
+                   hexColour(viridis((*s->correction - lo) / (hi - lo))) +
+                   "\" stroke=\"#222\" stroke-width=\"0.8\"><title>" + xmlEscaped(s->label) +
+                   value + "</title></circle>\n";
         }
-        char value[48];
-        std::snprintf(value, sizeof value, ": %.4f mGal", *s.correction);
-        svg += "<circle class=\"station\" cx=\"" + num(x) + "\" cy=\"" + num(y) + "\" r=\"" +
-               num(STATION_RADIUS) + "\" fill=\"" + hexColour(viridis((*s.correction - lo) / (hi - lo))) +
-               "\" stroke=\"#222\" stroke-width=\"0.8\"><title>" + xmlEscaped(s.label) + value +
-               "</title></circle>\n";
+        scaleBar(svg, frame);
+        left += size + PANEL_GAP;
     }
-    colourBar(svg, lo, hi);
-    scaleBar(svg, frame);
-    legend(svg, anyGridError);
+    colourBar(svg, legendLeft, lo, hi);
+    legend(svg, legendLeft, anyGridError);
     return svg + "</svg>\n";
 }
 

@@ -1,7 +1,9 @@
 // The map of a batch: the stations at their plane positions, coloured by
 // terrain correction on the viridis scale, with a labelled colour bar, a
 // scale bar, the stations with a grid error marked apart, and a title.
-// Plain SVG 1.1, north up, equal scales east and north.
+// Plain SVG 1.1, north up, equal scales east and north. Geographic stations
+// (placed in the station frame) and stations given in plane coordinates lie
+// in different planes: when a survey has both, each has a panel of its own.
 #pragma once
 
 #include <optional>
@@ -13,10 +15,11 @@
 namespace korvel {
 
 struct MapStation {
-    // Plane position of the station, km (the station frame of geographic
-    // stations, the file's own plane otherwise).
+    // Plane position of the station, km: in the station frame for geographic
+    // stations, in the station file's own plane otherwise.
     double eastKm = 0.0;
     double northKm = 0.0;
+    bool geographic = false;
     // mGal; nothing for a station with a grid error (not computed).
     std::optional<double> correction;
     std::string label;  // shown when the pointer rests on the station
