@@ -45,15 +45,6 @@ std::string tickText(double value, double step) {
     return s == "-0" ? "0" : s;
 }
 
-double niceStep(double rough) {
-    const double power = std::pow(10.0, std::floor(std::log10(rough)));
-    for (double m : {1.0, 2.0, 5.0}) {
-        if (m * power >= rough)
-            return m * power;
-    }
-    return 10.0 * power;
-}
-
 // The plane-to-drawing mapping of one panel: equal scales, north up, centred.
 struct Frame {
     double left = PLOT_LEFT;
@@ -186,11 +177,25 @@ std::string xmlEscaped(std::string_view content) {
 }
 
 std::vector<double> niceTicks(double lo, double hi, int most) {
-    const double step = niceStep((hi - lo) / std::max(1, most - 1));
-    std::vector<double> ticks;
-    for (double k = std::ceil(lo / step - 1e-9); k * step <= hi + step * 1e-9; k += 1.0)
-        ticks.push_back(k * step);
-    return ticks;
+    // The smallest step of 1, 2 or 5 times 10^e that gives at most `most`
+    // ticks; a tick is the multiple k * m / 10^-e (or k * m * 10^e), so that
+    // 0.3 is written as the double nearest 0.3.
+    int e = static_cast<int>(std::floor(std::log10((hi - lo) / std::max(1, most)))) - 1;
+    for (;; ++e) {
+        for (double m : {1.0, 2.0, 5.0}) {
+            const double power = std::pow(10.0, std::abs(e));
+            const auto tick = [&](double k) { return e < 0 ? k * m / power : k * m * power; };
+            const double step = tick(1.0);
+            const double first = std::ceil(lo / step - 1e-9);
+            const double last = std::floor(hi / step + 1e-9);
+            if (last - first + 1 > most)
+                continue;
+            std::vector<double> ticks;
+            for (double k = first; k <= last; k += 1.0)
+                ticks.push_back(tick(k));
+            return ticks;
+        }
+    }
 }
 
 double niceLength(double longest) {
