@@ -266,11 +266,10 @@ std::string summaryLine(const std::vector<RunReport>& reports) {
                 ++gridErrors;
         }
     }
-    std::string line = std::string(PROGRAM) +
-                       plural(reports.size(), "run directory", "run directories") + ", " +
-                       plural(stations, "station", "stations") + " written: " +
-                       std::to_string(computed) + " computed, " + std::to_string(gridErrors) +
-                       " with a grid error; ";
+    std::string line =
+        std::string(PROGRAM) + plural(reports.size(), "run directory", "run directories") + ", " +
+        plural(stations, "station", "stations") + " written: " + std::to_string(computed) +
+        " computed, " + std::to_string(gridErrors) + " with a grid error; ";
     line += stopped == 0 ? std::string("every run finished")
                          : plural(stopped, "run", "runs") + " stopped";
     return line + "\n";

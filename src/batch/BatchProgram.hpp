@@ -15,8 +15,8 @@ namespace korvel {
 
 // Exit statuses.
 inline constexpr int EXIT_ALL_COMPUTED = 0;  // every station of every run computed
-inline constexpr int EXIT_NOT_ALL = 1;       // a station not computed, a run stopped, a write failed
-inline constexpr int EXIT_USAGE = 2;         // bad command line or missing directory
+inline constexpr int EXIT_NOT_ALL = 1;  // a station not computed, a run stopped, a write failed
+inline constexpr int EXIT_USAGE = 2;    // bad command line or missing directory
 
 // What the program needs of the machine.
 struct BatchMachine {

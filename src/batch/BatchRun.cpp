@@ -69,7 +69,8 @@ class RecordingObserver : public RunObserver {
         } else {
             const bool rotated = station.gridType == GRID_ROTATED;
             record.status = rotated ? StationStatus::GridRotated : StationStatus::GridLocationError;
-            reporter_.error(prefix(settings_.stationFileName) + stationText(stationNumber, station) +
+            reporter_.error(prefix(settings_.stationFileName) +
+                            stationText(stationNumber, station) +
                             (rotated ? ": grid corner not to the north-west of the station"
                                      : ": grid corner too near or too far from the station") +
                             "; not computed");

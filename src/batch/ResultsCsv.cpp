@@ -62,10 +62,9 @@ std::string csvField(std::string_view text) {
 
 std::string resultsHeader() {
     std::string table;
-    appendRecord(table, {"run_dir", "station", "identification", "unit_code", "x", "y",
-                         "latitude", "longitude", "utm_zone", "utm_northing", "utm_easting",
-                         "elevation_m", "radius_km", "points", "prisms",
-                         "terrain_correction_mgal", "status"});
+    appendRecord(table, {"run_dir", "station", "identification", "unit_code", "x", "y", "latitude",
+                         "longitude", "utm_zone", "utm_northing", "utm_easting", "elevation_m",
+                         "radius_km", "points", "prisms", "terrain_correction_mgal", "status"});
     return table;
 }
 
@@ -75,8 +74,8 @@ void appendResultRecord(std::string& table, std::string_view runDir, const Stati
     const std::string_view status = statusName(record.status);
     if (record.status == StationStatus::HeaderError) {
         // Nothing of the header is known to be valid.
-        appendRecord(table, {runDir, number, identification(s), "", "", "", "", "", "", "", "",
-                             "", "", "", "", "", status});
+        appendRecord(table, {runDir, number, identification(s), "", "", "", "", "", "", "", "", "",
+                             "", "", "", "", status});
         return;
     }
     std::string latitude, longitude, zone, northing, easting;
@@ -96,9 +95,9 @@ void appendResultRecord(std::string& table, std::string_view runDir, const Stati
         correction = fixed(record.result.terrainCorrection, 6);
     }
     appendRecord(table, {runDir, number, identification(s), std::to_string(s.unitCode),
-                         shortestText(s.x), shortestText(s.y), latitude, longitude, zone,
-                         northing, easting, fixed(s.elevationKm * METRES_PER_KM, 3),
-                         fixed(s.maxRadius, 6), points, prisms, correction, status});
+                         shortestText(s.x), shortestText(s.y), latitude, longitude, zone, northing,
+                         easting, fixed(s.elevationKm * METRES_PER_KM, 3), fixed(s.maxRadius, 6),
+                         points, prisms, correction, status});
 }
 
 std::string binsHeader() {

@@ -53,7 +53,9 @@ struct Frame {
     double centreNorth = 0.0;
     double pixelsPerKm = 1.0;
     double x(double east) const { return left + size / 2 + (east - centreEast) * pixelsPerKm; }
-    double y(double north) const { return PLOT_TOP + size / 2 - (north - centreNorth) * pixelsPerKm; }
+    double y(double north) const {
+        return PLOT_TOP + size / 2 - (north - centreNorth) * pixelsPerKm;
+    }
 };
 
 // A frame for stations (not empty) in a panel at `left` of `size` pixels.
@@ -78,7 +80,8 @@ Frame frameFor(const std::vector<const MapStation*>& stations, double left, doub
 
 void cross(std::string& svg, double x, double y, std::string_view label) {
     svg += "<g class=\"grid-error\" stroke=\"" + std::string(GRID_ERROR_COLOUR) +
-           "\" stroke-width=\"2.2\"><title>" + xmlEscaped(label) + ": grid error, not computed</title>";
+           "\" stroke-width=\"2.2\"><title>" + xmlEscaped(label) +
+           ": grid error, not computed</title>";
     svg += "<line x1=\"" + num(x - CROSS_HALF) + "\" y1=\"" + num(y - CROSS_HALF) + "\" x2=\"" +
            num(x + CROSS_HALF) + "\" y2=\"" + num(y + CROSS_HALF) + "\"/>";
     svg += "<line x1=\"" + num(x - CROSS_HALF) + "\" y1=\"" + num(y + CROSS_HALF) + "\" x2=\"" +
@@ -223,10 +226,11 @@ std::string surveyMapSvg(std::span<const MapStation> stations, std::string_view 
     const double width = legendLeft + LEGEND_WIDTH - 40;
     const double height = std::max(PLOT_TOP + size + 70, BAR_TOP + BAR_HEIGHT + 100);
 
-    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
-                      num(width) + "\" height=\"" + num(height) + "\" viewBox=\"0 0 " + num(width) +
-                      " " + num(height) + "\" font-family=\"DejaVu Sans, Arial, sans-serif\">\n";
+    std::string svg =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
+        num(width) + "\" height=\"" + num(height) + "\" viewBox=\"0 0 " + num(width) + " " +
+        num(height) + "\" font-family=\"DejaVu Sans, Arial, sans-serif\">\n";
     svg += "<title>" + xmlEscaped(title) + "</title>\n";
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
     text(svg, PLOT_LEFT, 32, title, "font-size=\"18\" font-weight=\"bold\"");

@@ -38,7 +38,8 @@ std::string elevations() {
     return text;
 }
 
-MemoryFileSystem survey(const std::string& stations, const std::string& elevationFile = "ELEV.DAT") {
+MemoryFileSystem survey(const std::string& stations,
+                        const std::string& elevationFile = "ELEV.DAT") {
     MemoryFileSystem files;
     Settings settings = builtInSettings();
     settings.stationFileName = padName("STATION.DAT");
@@ -108,8 +109,7 @@ TEST(BatchRun, TheStationThatStopsTheRunIsTheLastRecord) {
 TEST(BatchRun, AnUnreadableHeaderCountsAsTheNextStation) {
     // The second station's identification is there, its values are not numbers
     // over two lines, and the file ends: a read error, not the end of the file.
-    MemoryFileSystem files = survey(station("S1", "10500 20000 300 700 1 1") +
-                                    "S2\r\nX Y\r\n");
+    MemoryFileSystem files = survey(station("S1", "10500 20000 300 700 1 1") + "S2\r\nX Y\r\n");
     FixedClock clock;
     CollectingReporter reporter;
     const RunReport report = runDirectory("run", 1, files, clock, reporter);

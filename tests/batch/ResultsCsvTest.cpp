@@ -87,7 +87,8 @@ TEST(ResultsCsv, StationsNotComputed) {
     grid.status = StationStatus::GridLocationError;
     std::string table;
     appendResultRecord(table, "d", grid);
-    EXPECT_EQ(table, "d,6,M-06,1,5.15e+08,5.03e+09,,,,,,500.000,1.500000,,,,grid_location_error\r\n");
+    EXPECT_EQ(table,
+              "d,6,M-06,1,5.15e+08,5.03e+09,,,,,,500.000,1.500000,,,,grid_location_error\r\n");
 
     // Nothing of a header that stopped the run is given but its identification.
     StationRecord header = grid;

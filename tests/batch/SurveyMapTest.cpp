@@ -37,9 +37,11 @@ TEST(SurveyMap, StationsColouredAndGridErrorsMarkedApart) {
     EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
     EXPECT_EQ(occurrences(svg, "<circle class=\"station\""), 2);
     // The lowest correction takes the first colour of the scale, the highest the last.
-    EXPECT_NE(svg.find("fill=\"" + hexColour(viridis(0.0)) + "\" stroke=\"#222\" stroke-width=\"0.8\"><title>low &lt;1&gt;"),
+    EXPECT_NE(svg.find("fill=\"" + hexColour(viridis(0.0)) +
+                       "\" stroke=\"#222\" stroke-width=\"0.8\"><title>low &lt;1&gt;"),
               std::string::npos);
-    EXPECT_NE(svg.find("fill=\"" + hexColour(viridis(1.0)) + "\" stroke=\"#222\" stroke-width=\"0.8\"><title>high &amp; dry"),
+    EXPECT_NE(svg.find("fill=\"" + hexColour(viridis(1.0)) +
+                       "\" stroke=\"#222\" stroke-width=\"0.8\"><title>high &amp; dry"),
               std::string::npos);
     // One cross for the station and one in the legend.
     EXPECT_EQ(occurrences(svg, "<g class=\"grid-error\""), 2);
@@ -66,7 +68,8 @@ TEST(SurveyMap, EqualCorrectionsAndNoStations) {
     stations[0] = {0.0, 0.0, false, 2.5, "alone"};
     const std::string svg = surveyMapSvg(stations, "one");
     // The middle of the scale for a correction that spans no range.
-    EXPECT_NE(svg.find("fill=\"" + hexColour(viridis(0.5)) + "\" stroke=\"#222\" stroke-width=\"0.8\"><title>alone"),
+    EXPECT_NE(svg.find("fill=\"" + hexColour(viridis(0.5)) +
+                       "\" stroke=\"#222\" stroke-width=\"0.8\"><title>alone"),
               std::string::npos);
     const std::string empty = surveyMapSvg({}, "none");
     EXPECT_NE(empty.find("no station to show"), std::string::npos);

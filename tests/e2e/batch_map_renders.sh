@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # The map of the worked example rendered by rsvg-convert (librsvg): at the
 # centres of two stations whose corrections differ, the PNG's pixels have the
-# colours the map gives the stations, and those colours differ.
+# colours the map gives the stations, and those colours differ. The map is
+# the one the README shows.
 #
-#   batch_map_renders.sh KORVEL_BATCH EXAMPLES_DIR
+#   batch_map_renders.sh KORVEL_BATCH EXAMPLES_DIR README_MAP
 set -u
-batch=$(realpath "$1"); examples=$(realpath "$2")
+batch=$(realpath "$1"); examples=$(realpath "$2"); readme_map=$(realpath "$3")
 command -v rsvg-convert >/dev/null || { echo "rsvg-convert (librsvg2-bin) is not installed: skipped"; exit 77; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/korvel-batch-map.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-mkdir example
-cp "$examples"/* example/
-"$batch" --quiet --map map.svg example 2>/dev/null
+mkdir examples
+cp "$examples"/* examples/
+"$batch" --quiet --map map.svg examples 2>/dev/null
 [ -s map.svg ] || { echo "no map written"; exit 1; }
+cmp -s map.svg "$readme_map" || { echo "the map differs from the README's $readme_map"; exit 1; }
 rsvg-convert map.svg -o map.png || { echo "rsvg-convert cannot render the map"; exit 1; }
 python3 - map.svg map.png <<'PY'
 import struct, sys, zlib

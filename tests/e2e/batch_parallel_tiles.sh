@@ -9,7 +9,7 @@
 #   batch_parallel_tiles.sh KORVEL_BATCH MAKE_SURVEY
 set -u
 batch=$(realpath "$1"); make_survey=$(realpath "$2")
-command -v parallel >/dev/null || { echo "GNU parallel is not installed: skipped"; exit 77; }
+parallel --version 2>/dev/null | grep -q "GNU parallel" || { echo "GNU parallel is not installed: skipped"; exit 77; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/korvel-batch-tiles.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
