@@ -34,9 +34,12 @@ int main(int argc, char** argv) {
             std::fflush(stderr);
         },
         ::isatty(STDOUT_FILENO) == 1,
-        [](const std::string& path) {
+        [](const std::string& path) -> std::optional<std::string> {
             std::error_code error;
-            return std::filesystem::is_directory(path, error);
+            if (!std::filesystem::is_directory(path, error))
+                return std::nullopt;
+            const auto canonical = std::filesystem::canonical(path, error);
+            return error ? path : canonical.string();
         },
         [start] {
             return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

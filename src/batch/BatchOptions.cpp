@@ -65,6 +65,11 @@ ParsedOptions parseBatchOptions(std::span<const std::string_view> args) {
         } else if (value->empty()) {
             return {std::nullopt, std::string(name) + " needs a file name"};
         } else if (name == "--csv") {
+            const std::size_t slash = value->find_last_of('/');
+            const std::string_view base =
+                slash == std::string_view::npos ? *value : value->substr(slash + 1);
+            if (base == "bins.csv")
+                return {std::nullopt, "--csv cannot name bins.csv: the bins table goes there"};
             options.csvFile = std::string(*value);
         } else {
             options.mapFile = std::string(*value);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -288,14 +289,22 @@ int runBatchProgram(std::span<const std::string_view> args, BatchMachine& machin
         machine.writeOut(batchUsage());
         return EXIT_ALL_COMPUTED;
     }
-    bool missing = false;
+    // Every directory must exist, and none may come twice: two runs would
+    // write the same files.
+    bool bad = false;
+    std::map<std::string, std::string> seen;  // canonical path -> as given
     for (const std::string& dir : options.runDirs) {
-        if (!machine.isDirectory(dir)) {
+        const std::optional<std::string> path = machine.directoryPath(dir);
+        if (!path) {
             machine.writeErr(std::string(PROGRAM) + dir + ": no such directory\n");
-            missing = true;
+            bad = true;
+        } else if (const auto [it, added] = seen.emplace(*path, dir); !added) {
+            machine.writeErr(std::string(PROGRAM) + dir + ": the same directory as " + it->second +
+                             "\n");
+            bad = true;
         }
     }
-    if (missing)
+    if (bad)
         return EXIT_USAGE;
 
     const std::int64_t total =

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,7 +26,8 @@ struct BatchMachine {
     std::function<void(std::string_view)> writeOut;  // standard output
     std::function<void(std::string_view)> writeErr;  // standard error
     bool outIsTerminal = false;                      // progress is shown only then
-    std::function<bool(const std::string&)> isDirectory;
+    // The canonical path of a directory, or nothing when the path names none.
+    std::function<std::optional<std::string>(const std::string&)> directoryPath;
     std::function<double()> seconds;  // a steady clock, for the progress line
     int cores = 1;                    // cores the program may use
 };

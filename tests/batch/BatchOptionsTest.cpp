@@ -55,6 +55,7 @@ TEST(BatchOptions, BadCommandLines) {
         {{"d", "-j", "2x"}, "--jobs needs a whole number from 1 to 1024, not '2x'"},
         {{"d", "--jobs", "-3"}, "--jobs needs a whole number from 1 to 1024, not '-3'"},
         {{"d", "--csv="}, "--csv needs a file name"},
+        {{"d", "--csv", "out/bins.csv"}, "--csv cannot name bins.csv: the bins table goes there"},
         {{"d", "--map"}, "--map needs a value"},
         {{"d", "--quiet=yes"}, "unknown option --quiet=yes"},
     };
