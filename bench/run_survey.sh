@@ -6,6 +6,8 @@
 # one thread). The straightforward variant is timed on the first FIRST
 # stations only (it is slow); both figures are given per station, side by
 # side, with their ratio, and the program is timed on one core and on all.
+# korvel-batch runs the same directory on all cores beside korvel, whose
+# console transcript goes to /dev/null; their listings must be the same.
 #
 #   run_survey.sh BUILD_DIR [STATIONS [SIDE [FIRST [RADIUS_M]]]]
 set -eu
@@ -36,14 +38,20 @@ read -r one_s one_kb < <(timed "$work/all" taskset -c 0 "$build/korvel")
 cp "$work/all/SUMMARY.LST" "$work/one.lst"
 read -r all_s all_kb < <(timed "$work/all" "$build/korvel")
 cmp -s "$work/all/SUMMARY.LST" "$work/one.lst" || echo "WARNING: listings of one core and all cores differ"
+rm -f "$work/all/SUMMARY.LST"
+read -r batch_s batch_kb < <(cd "$work" && /usr/bin/time -f '%e %M' "$build/korvel-batch" --quiet all 2>&1 >/dev/null | tail -n 1)
+cmp -s "$work/all/SUMMARY.LST" "$work/one.lst" || echo "WARNING: the listings of korvel-batch and korvel differ"
 
 awk -v rs="$ref_s" -v n1="$first" -v os="$one_s" -v as="$all_s" -v n="$stations" \
-    -v rk="$ref_kb" -v ok="$one_kb" -v ak="$all_kb" -v cores="$cores" 'BEGIN {
+    -v rk="$ref_kb" -v ok="$one_kb" -v ak="$all_kb" -v cores="$cores" \
+    -v bs="$batch_s" -v bk="$batch_kb" 'BEGIN {
     ref = rs / n1; one = os / n; all = as / n
     printf "%-34s %12s %12s %10s\n", "", "per station", "whole run", "peak MB"
     printf "%-34s %10.2f ms %10.2f s %10.1f\n", "straightforward, 1 core", 1000 * ref, ref * n, rk / 1024
     printf "%-34s %10.2f ms %10.2f s %10.1f\n", "program, 1 core", 1000 * one, os, ok / 1024
     printf "%-34s %10.2f ms %10.2f s %10.1f\n", "program, " cores " cores", 1000 * all, as, ak / 1024
+    printf "%-34s %10.2f ms %10.2f s %10.1f\n", "korvel-batch, " cores " cores", 1000 * bs / n, bs, bk / 1024
     printf "ratio straightforward / program on 1 core: %.1f\n", ref / one
     printf "ratio 1 core / %d cores:                    %.1f\n", cores, one / all
+    printf "ratio program (transcript to /dev/null) / korvel-batch: %.2f\n", as / bs
 }'

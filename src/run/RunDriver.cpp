@@ -69,6 +69,7 @@ std::unique_ptr<OutputStream> openSummaryDestination(Settings& settings, Platfor
 struct StationJob {
     enum class Kind { Compute, GridError, Stop };
     Kind kind = Kind::Compute;
+    RunStop stop = RunStop::None;  // for Kind::Stop
     std::int32_t stationNumber = 0;
     StationHeader station;
     // Where the station's positions are expressed (set once the header is derived).
@@ -89,20 +90,22 @@ struct StationJob {
 class Run {
   public:
     Run(ProgramState& state, Platform& platform, std::unique_ptr<InputFile> stations,
-        std::unique_ptr<OutputStream>& summary)
+        std::unique_ptr<OutputStream>& summary, RunObserver* observer)
         : state_(state),
           platform_(platform),
           console_(platform.console),
           stations_(std::move(stations)),
           summary_(summary),
+          observer_(observer),
           codes_(buildPrinterStrings(state.settings)),
           threads_(workerCount(state.runOptions)) {
         if (threads_ > 1)
             pool_ = std::make_unique<WorkerPool>(threads_);
     }
 
-    [[noreturn]] void execute() {
-        emit(composeSummaryHeader(codes_, state_.settings, state_.context.runDate));
+    RunStop execute() {
+        if (!emit(composeSummaryHeader(codes_, state_.settings, state_.context.runDate)))
+            return endRun(RunStop::SummaryWriteError);
         state_.context.stationNumber = 0;
         const std::size_t window = static_cast<std::size_t>(2 * threads_ + 1);
         for (;;) {
@@ -119,12 +122,16 @@ class Run {
             pending_.push_back(std::move(job));
             if (stops)
                 break;
-            while (pending_.size() >= window)
-                writeNextStation();
+            while (pending_.size() >= window) {
+                if (const RunStop stop = writeNextStation(); stop != RunStop::None)
+                    return endRun(stop);
+            }
         }
-        while (!pending_.empty())
-            writeNextStation();
-        finish();
+        while (!pending_.empty()) {
+            if (const RunStop stop = writeNextStation(); stop != RunStop::None)
+                return endRun(stop);
+        }
+        return finish();
     }
 
   private:
@@ -147,9 +154,11 @@ class Run {
         const StationReadStatus status = readStation(*stations_, station);
         if (status == StationReadStatus::EndOfFile)
             return nullptr;
-        if (status == StationReadStatus::ReadError)
-            return stopJob(std::move(job), HEADER_STOP);
         RunContext& context = state_.context;
+        if (status == StationReadStatus::ReadError) {
+            job->stationNumber = context.stationNumber + 1;
+            return stopJob(std::move(job), RunStop::HeaderError, HEADER_STOP);
+        }
         job->stationNumber = ++context.stationNumber;
         console.emptyLine();
         console.emptyLine();
@@ -160,14 +169,14 @@ class Run {
         console.emptyLine();
         console.emptyLine();
         if (!checkStation(station))
-            return stopJob(std::move(job), HEADER_STOP);
+            return stopJob(std::move(job), RunStop::HeaderError, HEADER_STOP);
         job->frame = deriveStation(station, state_.cone);
         if (!job->frame)
-            return stopJob(std::move(job), HEADER_STOP);
+            return stopJob(std::move(job), RunStop::HeaderError, HEADER_STOP);
         job->points = std::make_unique<PointSet>();
         PointSet& points = *job->points;
         if (!readStationGrid(*stations_, station, points))
-            return stopJob(std::move(job), GRID_STOP);
+            return stopJob(std::move(job), RunStop::GridReadError, GRID_STOP);
         if (station.gridType == GRID_OUTER || station.gridType == GRID_WITH_INNER) {
             placeGrid(station, points, *job->frame);
             if (station.gridType == GRID_LOCATION_ERROR || station.gridType == GRID_ROTATED) {
@@ -220,9 +229,9 @@ class Run {
                                    state_.flags.noElevationFile, points, platform_.files, console);
         if (gathered != GatherStatus::Done) {
             if (gathered == GatherStatus::ElevationError) {
-                recordStop(job, ELEVATION_STOP);
+                recordStop(job, RunStop::ElevationError, ELEVATION_STOP);
             } else {
-                recordStop(job, ELEVATION_OPEN_STOP);
+                recordStop(job, RunStop::ElevationOpenError, ELEVATION_OPEN_STOP);
             }
             return;
         }
@@ -240,8 +249,9 @@ class Run {
         job.points.reset();
     }
 
-    // Shows the oldest pending station and writes its page; ends the run at a stop.
-    void writeNextStation() {
+    // Shows the oldest pending station and writes its page; the stop that
+    // ends the run there, or None.
+    RunStop writeNextStation() {
         std::unique_ptr<StationJob> job = std::move(pending_.front());
         pending_.pop_front();
         if (job->ready.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
@@ -252,18 +262,27 @@ class Run {
         RunContext& context = state_.context;
         switch (job->kind) {
             case StationJob::Kind::Compute:
-                emit(composeStationPage(codes_, job->station, job->result, context.pageNumber,
-                                        context.runDate));
+                if (!emit(composeStationPage(codes_, job->station, job->result, context.pageNumber,
+                                             context.runDate)))
+                    return RunStop::SummaryWriteError;
                 ++context.pageNumber;
+                if (observer_)
+                    observer_->stationWritten(job->stationNumber, job->station, &job->result);
                 break;
             case StationJob::Kind::GridError:
-                emit(composeGridErrorPage(codes_, job->station, job->stationNumber,
-                                          context.pageNumber));
+                if (!emit(composeGridErrorPage(codes_, job->station, job->stationNumber,
+                                               context.pageNumber)))
+                    return RunStop::SummaryWriteError;
                 ++context.pageNumber;
+                if (observer_)
+                    observer_->stationWritten(job->stationNumber, job->station, nullptr);
                 break;
             case StationJob::Kind::Stop:
-                endProgram();
+                if (observer_)
+                    observer_->runStopped(job->stop, job->stationNumber, job->station);
+                return job->stop;
         }
+        return RunStop::None;
     }
 
     static constexpr std::string_view HEADER_STOP[] = {
@@ -275,61 +294,44 @@ class Run {
     static constexpr std::string_view ELEVATION_OPEN_STOP[] = {
         "  *** ERROR *** cannot open elevation file"};
 
-    static void recordStop(StationJob& job, std::span<const std::string_view> lines) {
+    static void recordStop(StationJob& job, RunStop stop, std::span<const std::string_view> lines) {
         for (std::string_view line : lines)
             job.console.line(line);
         job.kind = StationJob::Kind::Stop;
+        job.stop = stop;
         job.points.reset();
     }
 
-    static std::unique_ptr<StationJob> stopJob(std::unique_ptr<StationJob> job,
+    static std::unique_ptr<StationJob> stopJob(std::unique_ptr<StationJob> job, RunStop stop,
                                                std::span<const std::string_view> lines) {
-        recordStop(*job, lines);
+        recordStop(*job, stop, lines);
         return job;
     }
 
     // Writes a finished part of the listing and pushes it to the destination,
     // so that every finished page survives whatever stops the program later.
-    void emit(const std::string& bytes) {
+    // False when the destination failed: nothing more can be written there.
+    bool emit(const std::string& bytes) {
         if (summary_->write(bytes) && summary_->flush())
-            return;
-        writeFailureStop();
-    }
-
-    [[noreturn]] void writeFailureStop() {
-        summary_.reset();  // nothing more can be written there
+            return true;
+        summary_.reset();
         state_.flags.summaryOpen = false;
-        console_.emptyLine();
-        console_.emptyLine();
-        console_.line(" *** ERROR *** CANNOT WRITE TO THE SUMMARY FILE OR PRINTER");
-        console_.line(LineBuilder().X(1).A(state_.settings.summaryFileName, NAME_LENGTH));
-        console_.line(" THE PAGES WRITTEN BEFORE THIS ERROR ARE KEPT.");
-        endProgram();
+        return false;
     }
 
-    // Ends the program once no worker is busy any more.
-    [[noreturn]] void endProgram() {
+    // Ends the run once no worker is busy any more.
+    RunStop endRun(RunStop stop) {
         if (pool_)
             pool_->stop();
-        console_.endProgram(std::nullopt);
+        return stop;
     }
 
-    [[noreturn]] void finish() {
+    RunStop finish() {
         const bool closed = summary_->close();
         summary_.reset();
         state_.flags.summaryOpen = false;
         stations_.reset();
-        if (!closed)
-            writeFailureStop();
-        console_.emptyLine();
-        console_.emptyLine();
-        console_.emptyLine();
-        console_.line("  PROCESSING FINISHED ");
-        console_.line(
-            LineBuilder("  YOUR RESULTS ARE ON : ").A(state_.settings.summaryFileName, 30));
-        for (int k = 0; k < 5; ++k)
-            console_.line("+\a");
-        endProgram();
+        return endRun(closed ? RunStop::None : RunStop::SummaryWriteError);
     }
 
     ProgramState& state_;
@@ -337,6 +339,7 @@ class Run {
     Console& console_;
     std::unique_ptr<InputFile> stations_;
     std::unique_ptr<OutputStream>& summary_;
+    RunObserver* observer_;
     PrinterStrings codes_;
     int threads_;
     StationWorkspace workspace_;  // for computing on this thread
@@ -369,9 +372,31 @@ void executeRun(ProgramState& state, Platform& platform,
             return;
         state.flags.summaryOpen = true;
     }
-    // The run ends the program; the points and tables live on the heap.
-    auto run = std::make_unique<Run>(state, platform, std::move(stations), state.summary);
-    run->execute();
+    const RunStop stop = runStations(state, platform, std::move(stations), state.summary, nullptr);
+    if (stop == RunStop::SummaryWriteError) {
+        console.emptyLine();
+        console.emptyLine();
+        console.line(" *** ERROR *** CANNOT WRITE TO THE SUMMARY FILE OR PRINTER");
+        console.line(LineBuilder().X(1).A(state.settings.summaryFileName, NAME_LENGTH));
+        console.line(" THE PAGES WRITTEN BEFORE THIS ERROR ARE KEPT.");
+    } else if (stop == RunStop::None) {
+        console.emptyLine();
+        console.emptyLine();
+        console.emptyLine();
+        console.line("  PROCESSING FINISHED ");
+        console.line(LineBuilder("  YOUR RESULTS ARE ON : ").A(state.settings.summaryFileName, 30));
+        for (int k = 0; k < 5; ++k)
+            console.line("+\a");
+    }
+    // Every run ends the program.
+    console.endProgram(std::nullopt);
+}
+
+RunStop runStations(ProgramState& state, Platform& platform, std::unique_ptr<InputFile> stations,
+                    std::unique_ptr<OutputStream>& summary, RunObserver* observer) {
+    // The points and tables live on the heap.
+    auto run = std::make_unique<Run>(state, platform, std::move(stations), summary, observer);
+    return run->execute();
 }
 
 }  // namespace korvel

@@ -3,8 +3,11 @@
 
 #include <functional>
 
+#include "FileSystem.hpp"
+#include "OutputStream.hpp"
 #include "Platform.hpp"
 #include "ProgramState.hpp"
+#include "RunObserver.hpp"
 
 namespace korvel {
 
@@ -15,5 +18,17 @@ namespace korvel {
 // otherwise the run ends the program.
 void executeRun(ProgramState& state, Platform& platform,
                 const std::function<void()>& offerToSaveDefaults);
+
+// The station loop of a run whose station file and summary destination are
+// open, without any dialogue: writes the summary header to `summary`, then
+// reads and computes every station, writing its console lines to
+// platform.console and its page to `summary`, and tells `observer` (when not
+// nullptr) of each station in station order. state.context.runDate must be
+// set. At the end of the station file `summary` is closed; after a summary
+// write failure it is released; after a station stop it stays open with
+// every page written before the stop. Returns how the run ended; the
+// program goes on.
+RunStop runStations(ProgramState& state, Platform& platform, std::unique_ptr<InputFile> stations,
+                    std::unique_ptr<OutputStream>& summary, RunObserver* observer);
 
 }  // namespace korvel

@@ -1,0 +1,326 @@
+#include "BatchProgram.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "BatchOptions.hpp"
+#include "BatchRun.hpp"
+#include "Defaults.hpp"
+#include "DirectoryFileSystem.hpp"
+#include "Progress.hpp"
+#include "ResultsCsv.hpp"
+#include "StationCount.hpp"
+#include "SurveyMap.hpp"
+#include "Units.hpp"
+
+namespace korvel {
+
+namespace {
+
+constexpr std::string_view PROGRAM = "korvel-batch: ";
+// Names of the tables written into each run directory.
+constexpr const char* RESULTS_FILE = "results.csv";
+constexpr const char* BINS_FILE = "bins.csv";
+// Shortest time between two showings of the progress line, seconds.
+constexpr double PROGRESS_INTERVAL_S = 0.1;
+// Erases the current terminal line: carriage return, erase to its end.
+constexpr std::string_view ERASE_LINE = "\r\x1b[K";
+
+// Error lines and the progress line of all runs, from any thread. The error
+// lines of the runs come out in the order of the run directories: those of a
+// run are held until every run before it has finished (with one run at a
+// time, none is held). An error line erases the progress line, which is
+// shown again after it.
+class ConsoleReporter {
+  public:
+    ConsoleReporter(BatchMachine& machine, std::size_t runs, std::int64_t total)
+        : machine_(machine),
+          held_(runs),
+          finished_(runs, false),
+          total_(total),
+          start_(machine.seconds()) {}
+
+    void error(std::size_t run, std::string_view message) {
+        std::lock_guard lock(mutex_);
+        std::string line = std::string(PROGRAM) + std::string(message) + "\n";
+        if (run == current_)
+            writeError(line);
+        else
+            held_[run] += line;
+    }
+
+    void runFinished(std::size_t run) {
+        std::lock_guard lock(mutex_);
+        finished_[run] = true;
+        while (current_ < finished_.size() && finished_[current_]) {
+            ++current_;
+            if (current_ < held_.size() && !held_[current_].empty()) {
+                writeError(held_[current_]);
+                held_[current_].clear();
+            }
+        }
+    }
+
+    void stationDone() {
+        std::lock_guard lock(mutex_);
+        ++done_;
+        if (!machine_.outIsTerminal)
+            return;
+        const double now = machine_.seconds();
+        if (shown_ && now - lastShown_ < PROGRESS_INTERVAL_S && done_ != total_)
+            return;
+        show(now);
+    }
+
+    // Erases the progress line for good.
+    void finish() {
+        std::lock_guard lock(mutex_);
+        if (shown_)
+            machine_.writeOut(ERASE_LINE);
+        shown_ = false;
+    }
+
+  private:
+    void writeError(const std::string& lines) {
+        if (shown_)
+            machine_.writeOut(ERASE_LINE);
+        machine_.writeErr(lines);
+        if (shown_)
+            show(machine_.seconds());
+    }
+
+    void show(double now) {
+        machine_.writeOut(std::string(ERASE_LINE) + progressLine(done_, total_, now - start_));
+        shown_ = true;
+        lastShown_ = now;
+    }
+
+    BatchMachine& machine_;
+    std::mutex mutex_;
+    std::vector<std::string> held_;  // error lines held, by run
+    std::vector<bool> finished_;     // by run
+    std::size_t current_ = 0;        // the first run not finished
+    std::int64_t total_;
+    std::int64_t done_ = 0;
+    double start_;
+    double lastShown_ = 0.0;
+    bool shown_ = false;
+};
+
+// What one run reports, passed on to the console reporter.
+class RunReporter : public BatchReporter {
+  public:
+    RunReporter(ConsoleReporter& console, std::size_t run) : console_(console), run_(run) {}
+    void error(std::string_view message) override { console_.error(run_, message); }
+    void stationDone() override { console_.stationDone(); }
+
+  private:
+    ConsoleReporter& console_;
+    std::size_t run_;
+};
+
+// The stations of all directories, counted before the runs for the progress line.
+std::int64_t countAllStations(const std::vector<std::string>& runDirs, FileSystem& files) {
+    std::int64_t total = 0;
+    for (const std::string& dir : runDirs) {
+        DirectoryFileSystem dirFiles(files, dir);
+        Settings settings = builtInSettings();
+        StateFlags flags;
+        loadDefaults(settings, flags, dirFiles);
+        if (auto stations = dirFiles.openExisting(settings.stationFileName))
+            total += countStations(*stations);
+    }
+    return total;
+}
+
+// Runs every directory, `jobs` at the same time; the reports in argument order.
+std::vector<RunReport> runAll(const BatchOptions& options, BatchMachine& machine,
+                              ConsoleReporter& console) {
+    const std::size_t count = options.runDirs.size();
+    const int jobs = static_cast<int>(std::min<std::size_t>(options.jobs, count));
+    // One directory has every core; several share them.
+    const int threads = jobs == 1 ? 0 : std::max(1, machine.cores / jobs);
+    std::vector<RunReport> reports(count);
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t k; (k = next.fetch_add(1)) < count;) {
+            RunReporter reporter(console, k);
+            reports[k] =
+                runDirectory(options.runDirs[k], threads, machine.files, machine.clock, reporter);
+            console.runFinished(k);
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int j = 1; j < jobs; ++j)
+        workers.emplace_back(work);
+    work();
+    for (std::thread& t : workers)
+        t.join();
+    return reports;
+}
+
+std::string directoryOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string joinPath(const std::string& dir, const std::string& name) {
+    if (dir == ".")
+        return name;
+    return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+struct Tables {
+    std::string results = resultsHeader();
+    std::string bins = binsHeader();
+    void add(const RunReport& report) {
+        for (const StationRecord& record : report.stations) {
+            appendResultRecord(results, report.runDir, record);
+            appendBinRecords(bins, report.runDir, record);
+        }
+    }
+};
+
+// Writes the tables; false (with an error line) when a file cannot be written.
+bool writeTables(const BatchOptions& options, const std::vector<RunReport>& reports,
+                 BatchMachine& machine) {
+    bool ok = true;
+    auto write = [&](const std::string& path, const std::string& bytes) {
+        if (machine.files.writeWholeFile(path, bytes))
+            return;
+        machine.writeErr(std::string(PROGRAM) + path + ": cannot write the file\n");
+        ok = false;
+    };
+    if (options.csvFile) {
+        Tables all;
+        for (const RunReport& report : reports)
+            all.add(report);
+        write(*options.csvFile, all.results);
+        write(joinPath(directoryOf(*options.csvFile), BINS_FILE), all.bins);
+        return ok;
+    }
+    for (const RunReport& report : reports) {
+        if (!report.started)
+            continue;  // no table replaces those of an earlier run
+        Tables one;
+        one.add(report);
+        write(joinPath(report.runDir, RESULTS_FILE), one.results);
+        write(joinPath(report.runDir, BINS_FILE), one.bins);
+    }
+    return ok;
+}
+
+std::string mapTitle(const std::vector<RunReport>& reports) {
+    if (reports.size() == 1)
+        return "Terrain corrections of " + reports.front().runDir;
+    return "Terrain corrections of " + std::to_string(reports.size()) + " run directories (" +
+           reports.front().runDir + " to " + reports.back().runDir + ")";
+}
+
+bool writeMap(const std::string& path, const std::vector<RunReport>& reports,
+              BatchMachine& machine) {
+    std::vector<MapStation> stations;
+    for (const RunReport& report : reports) {
+        for (const StationRecord& record : report.stations) {
+            const bool gridError = record.status == StationStatus::GridLocationError ||
+                                   record.status == StationStatus::GridRotated;
+            if (record.status != StationStatus::Ok && !gridError)
+                continue;
+            MapStation& s = stations.emplace_back();
+            s.eastKm = record.station.stationXkm;
+            s.northKm = record.station.stationYkm;
+            s.geographic = record.station.unitCode == UNIT_GEOGRAPHIC;
+            if (!gridError)
+                s.correction = record.result.terrainCorrection;
+            s.label = (reports.size() > 1 ? report.runDir + " " : std::string()) + "station " +
+                      std::to_string(record.number) + " " + trimmedName(record.station.stationId);
+        }
+    }
+    if (machine.files.writeWholeFile(path, surveyMapSvg(stations, mapTitle(reports))))
+        return true;
+    machine.writeErr(std::string(PROGRAM) + path + ": cannot write the map\n");
+    return false;
+}
+
+std::string plural(std::size_t n, std::string_view one, std::string_view many) {
+    return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+std::string summaryLine(const std::vector<RunReport>& reports) {
+    std::size_t stations = 0, computed = 0, gridErrors = 0, stopped = 0;
+    for (const RunReport& report : reports) {
+        if (!report.finished)
+            ++stopped;
+        for (const StationRecord& record : report.stations) {
+            if (stopsRun(record.status))
+                continue;
+            ++stations;
+            if (record.status == StationStatus::Ok)
+                ++computed;
+            else
+                ++gridErrors;
+        }
+    }
+    std::string line =
+        std::string(PROGRAM) + plural(reports.size(), "run directory", "run directories") + ", " +
+        plural(stations, "station", "stations") + " written: " + std::to_string(computed) +
+        " computed, " + std::to_string(gridErrors) + " with a grid error; ";
+    line += stopped == 0 ? std::string("every run finished")
+                         : plural(stopped, "run", "runs") + " stopped";
+    return line + "\n";
+}
+
+}  // namespace
+
+int runBatchProgram(std::span<const std::string_view> args, BatchMachine& machine) {
+    const ParsedOptions parsed = parseBatchOptions(args);
+    if (!parsed.options) {
+        machine.writeErr(std::string(PROGRAM) + parsed.error + "\n" + batchUsage());
+        return EXIT_USAGE;
+    }
+    const BatchOptions& options = *parsed.options;
+    if (options.help) {
+        machine.writeOut(batchUsage());
+        return EXIT_ALL_COMPUTED;
+    }
+    // Every directory must exist, and none may come twice: two runs would
+    // write the same files.
+    bool bad = false;
+    std::map<std::string, std::string> seen;  // canonical path -> as given
+    for (const std::string& dir : options.runDirs) {
+        const std::optional<std::string> path = machine.directoryPath(dir);
+        if (!path) {
+            machine.writeErr(std::string(PROGRAM) + dir + ": no such directory\n");
+            bad = true;
+        } else if (const auto [it, added] = seen.emplace(*path, dir); !added) {
+            machine.writeErr(std::string(PROGRAM) + dir + ": the same directory as " + it->second +
+                             "\n");
+            bad = true;
+        }
+    }
+    if (bad)
+        return EXIT_USAGE;
+
+    const std::int64_t total =
+        machine.outIsTerminal ? countAllStations(options.runDirs, machine.files) : 0;
+    ConsoleReporter reporter(machine, options.runDirs.size(), total);
+    const std::vector<RunReport> reports = runAll(options, machine, reporter);
+    reporter.finish();
+
+    bool ok = std::all_of(reports.begin(), reports.end(),
+                          [](const RunReport& report) { return report.complete; });
+    ok = writeTables(options, reports, machine) && ok;
+    if (options.mapFile)
+        ok = writeMap(*options.mapFile, reports, machine) && ok;
+    if (!options.quiet)
+        machine.writeOut(summaryLine(reports));
+    return ok ? EXIT_ALL_COMPUTED : EXIT_NOT_ALL;
+}
+
+}  // namespace korvel

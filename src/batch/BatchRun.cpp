@@ -1,0 +1,189 @@
+#include "BatchRun.hpp"
+
+#include <cstdlib>
+
+#include "Console.hpp"
+#include "Defaults.hpp"
+#include "DirectoryFileSystem.hpp"
+#include "ProgramState.hpp"
+#include "RunDriver.hpp"
+#include "SummaryDestination.hpp"
+
+namespace korvel {
+
+namespace {
+
+// The batch shows none of the run's console lines.
+class DiscardingTerminal : public Terminal {
+  public:
+    void write(std::string_view) override {}
+    bool readLine(std::string&) override { return false; }
+    bool echoesInput() const override { return false; }
+    void flush() override {}
+};
+
+// The batch never opens a printer.
+class NoDevices : public Devices {
+  public:
+    std::unique_ptr<OutputStream> open(std::string_view) override { return nullptr; }
+};
+
+std::string trimmedId(const StationHeader& station) {
+    return trimmedName(station.stationId);
+}
+
+std::string stationText(std::int32_t number, const StationHeader& station) {
+    std::string text = "station " + std::to_string(number);
+    const std::string id = trimmedId(station);
+    if (!id.empty())
+        text += " (" + id + ")";
+    return text;
+}
+
+StationStatus statusOfStop(RunStop stop) {
+    switch (stop) {
+        case RunStop::GridReadError:
+            return StationStatus::GridReadError;
+        case RunStop::ElevationError:
+            return StationStatus::ElevationError;
+        case RunStop::ElevationOpenError:
+            return StationStatus::ElevationOpenError;
+        default:
+            return StationStatus::HeaderError;
+    }
+}
+
+// Keeps each station's outcome and reports the stations not computed.
+class RecordingObserver : public RunObserver {
+  public:
+    RecordingObserver(RunReport& report, const Settings& settings, BatchReporter& reporter)
+        : report_(report), settings_(settings), reporter_(reporter) {}
+
+    void stationWritten(std::int32_t stationNumber, const StationHeader& station,
+                        const StationResult* result) override {
+        StationRecord& record = report_.stations.emplace_back();
+        record.number = stationNumber;
+        record.station = station;
+        if (result) {
+            record.result = *result;
+        } else {
+            const bool rotated = station.gridType == GRID_ROTATED;
+            record.status = rotated ? StationStatus::GridRotated : StationStatus::GridLocationError;
+            reporter_.error(prefix(settings_.stationFileName) +
+                            stationText(stationNumber, station) +
+                            (rotated ? ": grid corner not to the north-west of the station"
+                                     : ": grid corner too near or too far from the station") +
+                            "; not computed");
+        }
+        reporter_.stationDone();
+    }
+
+    void runStopped(RunStop stop, std::int32_t stationNumber,
+                    const StationHeader& station) override {
+        StationRecord& record = report_.stations.emplace_back();
+        record.number = stationNumber;
+        record.station = station;
+        record.status = statusOfStop(stop);
+        const std::string where = stationText(stationNumber, station);
+        switch (stop) {
+            case RunStop::GridReadError:
+                reporter_.error(prefix(settings_.stationFileName) + where +
+                                ": grid row cannot be read, or the file ends inside the grid; "
+                                "run stopped");
+                break;
+            case RunStop::ElevationError:
+                reporter_.error(prefix(settings_.elevationFileName) + "at " + where +
+                                ": elevation record cannot be read or out of range; run stopped");
+                break;
+            case RunStop::ElevationOpenError:
+                reporter_.error(prefix(settings_.elevationFileName) + "at " + where +
+                                ": cannot open the elevation file; run stopped");
+                break;
+            default:
+                reporter_.error(prefix(settings_.stationFileName) + where +
+                                ": header record cannot be read or a value is out of range; "
+                                "run stopped");
+                break;
+        }
+    }
+
+    std::string prefix(const std::string& fileName) const {
+        return report_.runDir + ": " + trimmedName(fileName) + ": ";
+    }
+
+  private:
+    RunReport& report_;
+    const Settings& settings_;
+    BatchReporter& reporter_;
+};
+
+// Creates the summary file, or replaces it when it exists.
+std::unique_ptr<OutputStream> openSummaryFile(FileSystem& files, const std::string& name) {
+    CreateResult created = files.createNew(name);
+    if (created.status == CreateStatus::Created)
+        return std::move(created.stream);
+    if (created.status == CreateStatus::AlreadyExists)
+        return files.replaceExisting(name);
+    return nullptr;
+}
+
+}  // namespace
+
+RunReport runDirectory(const std::string& runDir, int threads, FileSystem& files, Clock& clock,
+                       BatchReporter& reporter) {
+    RunReport report;
+    report.runDir = runDir;
+    DirectoryFileSystem dirFiles(files, runDir);
+    auto state = std::make_unique<ProgramState>();
+    state->runOptions.threads = threads;
+    const auto fail = [&](std::string_view file, std::string_view what) {
+        reporter.error(runDir + ": " + std::string(file) + ": " + std::string(what));
+        return std::move(report);
+    };
+
+    if (!dirFiles.openExisting(DEFAULTS_FILE_NAME))
+        return fail(DEFAULTS_FILE_NAME, "cannot open the defaults file");
+    loadDefaults(state->settings, state->flags, dirFiles);
+    const Settings& settings = state->settings;
+    if (const auto device = summaryDevice(settings.summaryFileName)) {
+        return fail(DEFAULTS_FILE_NAME, "the summary destination is the device " +
+                                            std::string(*device) +
+                                            "; korvel-batch writes the listing to a disk file");
+    }
+    // The station file is opened first: without it no summary file is touched.
+    auto stations = dirFiles.openExisting(settings.stationFileName);
+    if (!stations)
+        return fail(trimmedName(settings.stationFileName), "cannot open the station file");
+    state->context.runDate = clock.today();
+    std::unique_ptr<OutputStream> summary = openSummaryFile(dirFiles, settings.summaryFileName);
+    if (!summary)
+        return fail(trimmedName(settings.summaryFileName), "cannot create the summary file");
+
+    report.started = true;
+    DiscardingTerminal terminal;
+    // The run never ends the program; should anything try, it is a fault.
+    Console console(terminal, [] { std::abort(); });
+    NoDevices devices;
+    Platform platform{console, dirFiles, devices, clock};
+    RecordingObserver observer(report, settings, reporter);
+    const RunStop stop = runStations(*state, platform, std::move(stations), summary, &observer);
+    bool listingWritten = stop != RunStop::SummaryWriteError;
+    if (summary) {
+        // After a station stop the pages written before it are kept.
+        listingWritten = summary->close() && listingWritten;
+        summary.reset();
+    }
+    if (!listingWritten) {
+        reporter.error(runDir + ": " + trimmedName(settings.summaryFileName) +
+                       ": cannot write the summary listing; the pages written before are kept");
+    }
+    report.finished = stop == RunStop::None && listingWritten;
+    report.complete = report.finished;
+    for (const StationRecord& record : report.stations) {
+        if (record.status != StationStatus::Ok)
+            report.complete = false;
+    }
+    return report;
+}
+
+}  // namespace korvel

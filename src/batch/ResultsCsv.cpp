@@ -1,0 +1,122 @@
+#include "ResultsCsv.hpp"
+
+#include <charconv>
+#include <cstdio>
+#include <initializer_list>
+
+#include "Units.hpp"
+#include "Utm.hpp"
+
+namespace korvel {
+
+namespace {
+
+constexpr std::string_view RECORD_END = "\r\n";
+// Metres per kilometre.
+constexpr double METRES_PER_KM = 1000.0;
+
+std::string fixed(double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+void appendRecord(std::string& table, std::initializer_list<std::string_view> fields) {
+    bool first = true;
+    for (std::string_view field : fields) {
+        if (!first)
+            table += ',';
+        first = false;
+        table += csvField(field);
+    }
+    table += RECORD_END;
+}
+
+// The identification without its blank padding.
+std::string_view identification(const StationHeader& station) {
+    const std::string_view id = station.stationId;
+    const std::size_t end = id.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string_view() : id.substr(0, end + 1);
+}
+
+}  // namespace
+
+std::string shortestText(double value) {
+    char text[64];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    return ec == std::errc() ? std::string(text, end) : std::string();
+}
+
+std::string csvField(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+        return std::string(text);
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    quoted += '"';
+    return quoted;
+}
+
+std::string resultsHeader() {
+    std::string table;
+    appendRecord(table, {"run_dir", "station", "identification", "unit_code", "x", "y", "latitude",
+                         "longitude", "utm_zone", "utm_northing", "utm_easting", "elevation_m",
+                         "radius_km", "points", "prisms", "terrain_correction_mgal", "status"});
+    return table;
+}
+
+void appendResultRecord(std::string& table, std::string_view runDir, const StationRecord& record) {
+    const StationHeader& s = record.station;
+    const std::string number = std::to_string(record.number);
+    const std::string_view status = statusName(record.status);
+    if (record.status == StationStatus::HeaderError) {
+        // Nothing of the header is known to be valid.
+        appendRecord(table, {runDir, number, identification(s), "", "", "", "", "", "", "", "", "",
+                             "", "", "", "", status});
+        return;
+    }
+    std::string latitude, longitude, zone, northing, easting;
+    if (s.unitCode == UNIT_GEOGRAPHIC) {
+        latitude = shortestText(s.x);
+        // East positive; 0.0 - y keeps a zero longitude unsigned.
+        longitude = shortestText(0.0 - s.y);
+        const UtmPosition utm = geographicToUtm(s.x, s.y);
+        zone = std::to_string(utm.zone);
+        northing = fixed(utm.northing, 3);
+        easting = fixed(utm.easting, 3);
+    }
+    std::string points, prisms, correction;
+    if (record.status == StationStatus::Ok) {
+        points = std::to_string(record.result.pointCount);
+        prisms = std::to_string(prismCount(record.result.histogram, s.binCount));
+        correction = fixed(record.result.terrainCorrection, 6);
+    }
+    appendRecord(table, {runDir, number, identification(s), std::to_string(s.unitCode),
+                         shortestText(s.x), shortestText(s.y), latitude, longitude, zone, northing,
+                         easting, fixed(s.elevationKm * METRES_PER_KM, 3), fixed(s.maxRadius, 6),
+                         points, prisms, correction, status});
+}
+
+std::string binsHeader() {
+    std::string table;
+    appendRecord(table,
+                 {"run_dir", "station", "from_km", "to_km", "triangles", "contribution_mgal"});
+    return table;
+}
+
+void appendBinRecords(std::string& table, std::string_view runDir, const StationRecord& record) {
+    if (record.status != StationStatus::Ok)
+        return;
+    const std::string number = std::to_string(record.number);
+    const RadialHistogram& h = record.result.histogram;
+    for (int bin = 1; bin <= record.station.binCount; ++bin) {
+        appendRecord(table, {runDir, number, std::to_string(bin - 1), std::to_string(bin),
+                             std::to_string(static_cast<std::int64_t>(h.binTriangles[bin])),
+                             fixed(h.binContribution[bin], 6)});
+    }
+}
+
+}  // namespace korvel

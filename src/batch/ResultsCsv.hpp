@@ -1,0 +1,45 @@
+// The results tables as CSV (RFC 4180: fields separated by commas, a field
+// with a comma, a double quote or a line break quoted with its quotes
+// doubled, every record ended by CR LF, one header record).
+//
+// results: one record per station in station order,
+//   run_dir, station, identification, unit_code, x, y,
+//   latitude, longitude, utm_zone, utm_northing, utm_easting,   (geographic stations)
+//   elevation_m, radius_km, points, prisms, terrain_correction_mgal, status
+// where x and y are the position as read (shortest text that reads back to
+// the same double), latitude and longitude are in decimal degrees with
+// longitude positive EAST (the station file's longitude negated), the UTM
+// position is the listing's (Clarke 1866), elevation and radius are the
+// values the run used, and the counts and the correction (six decimals)
+// are given for computed stations only. A station that stopped the run is
+// the last record, with its status and what was read of it before the stop.
+//
+// bins: one record per computed station and bin 1..binCount,
+//   run_dir, station, from_km, to_km, triangles, contribution_mgal
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "StationRecord.hpp"
+
+namespace korvel {
+
+// A field as RFC 4180 writes it: quoted when it holds a comma, a double
+// quote, CR or LF, with its double quotes doubled; otherwise as it is.
+std::string csvField(std::string_view text);
+
+// The header record of the results table.
+std::string resultsHeader();
+// Appends the station's record to the results table.
+void appendResultRecord(std::string& table, std::string_view runDir, const StationRecord& record);
+
+// The header record of the bins table.
+std::string binsHeader();
+// Appends a computed station's bin records (nothing for other stations).
+void appendBinRecords(std::string& table, std::string_view runDir, const StationRecord& record);
+
+// The shortest decimal text that reads back to exactly this double.
+std::string shortestText(double value);
+
+}  // namespace korvel

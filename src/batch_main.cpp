@@ -1,0 +1,50 @@
+// korvel-batch: runs KORVEL run directories without the menu.
+// main only supplies the machine's services to the batch program.
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "BatchProgram.hpp"
+#include "Cores.hpp"
+#include "PosixFileSystem.hpp"
+#include "SystemClock.hpp"
+
+int main(int argc, char** argv) {
+    using namespace korvel;
+    // A pipe that goes away makes writes fail instead of killing the program.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    PosixFileSystem files;
+    SystemClock clock;
+    const auto start = std::chrono::steady_clock::now();
+    BatchMachine machine{
+        files,
+        clock,
+        [](std::string_view bytes) {
+            std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+            std::fflush(stdout);
+        },
+        [](std::string_view bytes) {
+            std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+            std::fflush(stderr);
+        },
+        ::isatty(STDOUT_FILENO) == 1,
+        [](const std::string& path) -> std::optional<std::string> {
+            std::error_code error;
+            if (!std::filesystem::is_directory(path, error))
+                return std::nullopt;
+            const auto canonical = std::filesystem::canonical(path, error);
+            return error ? path : canonical.string();
+        },
+        [start] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        },
+        availableCores(),
+    };
+    return runBatchProgram(args, machine);
+}

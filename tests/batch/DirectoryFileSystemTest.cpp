@@ -1,0 +1,42 @@
+#include "DirectoryFileSystem.hpp"
+
+#include <gtest/gtest.h>
+
+#include "../run/FakeFileSystem.hpp"
+
+namespace korvel {
+namespace {
+
+TEST(DirectoryFileSystem, RelativeNamesAreTakenInsideTheDirectory) {
+    FakeFileSystem base;
+    const struct {
+        std::string directory;
+        std::string_view name;
+        std::string inside;
+    } cases[] = {
+        {"tiles/t1", "STATION.DAT                             ", "tiles/t1/STATION.DAT"},
+        {"tiles/t1/", "ELEV.DAT", "tiles/t1/ELEV.DAT"},
+        {"tiles/t1//", "sub/ELEV.DAT", "tiles/t1/sub/ELEV.DAT"},
+        {".", "STATION.DAT", "STATION.DAT"},
+        {"/", "STATION.DAT", "/STATION.DAT"},
+        {"run", "/data/ELEV.DAT  ", "/data/ELEV.DAT"},
+        // A blank name names no file, inside a directory too.
+        {"run", "    ", "    "},
+    };
+    for (const auto& c : cases) {
+        DirectoryFileSystem files(base, c.directory);
+        EXPECT_EQ(files.inside(c.name), c.inside) << c.directory << " " << c.name;
+    }
+}
+
+TEST(DirectoryFileSystem, OpensThroughTheBase) {
+    FakeFileSystem base;
+    base.addFile("run/DEFAULT.CFG", "x\r\n");
+    DirectoryFileSystem files(base, "run");
+    EXPECT_TRUE(files.openExisting("DEFAULT.CFG"));
+    EXPECT_FALSE(files.openExisting("OTHER.CFG"));
+    EXPECT_EQ(base.opened, (std::vector<std::string>{"run/DEFAULT.CFG", "run/OTHER.CFG"}));
+}
+
+}  // namespace
+}  // namespace korvel

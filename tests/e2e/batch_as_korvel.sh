@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# korvel-batch against korvel on the same run directories: the worked example
+# and a generated survey with grids of both types. The summary listings must
+# be byte for byte the same, and every correction of results.csv, rounded to
+# the four decimals the console shows, must be the console's value.
+#
+#   batch_as_korvel.sh KORVEL KORVEL_BATCH MAKE_SURVEY EXAMPLES_DIR
+set -u
+korvel=$(realpath "$1"); batch=$(realpath "$2"); make_survey=$(realpath "$3"); examples=$(realpath "$4")
+work=$(mktemp -d "${TMPDIR:-/tmp}/korvel-batch-as.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+fail() { echo "$*"; exit 1; }
+
+normalise() {
+    sed -E -e 's#(PROGRAM EXECUTED ON\.+:)[ 0-9]{2}/[0-9]{2}/[0-9 ]{4}#\1DD/MM/YYYY#' \
+           -e 's#( DATE OF RUN )[ 0-9]{2}/[ 0-9]{2}/[0-9 ]{4}#\1DD/MM/YYYY#' "$1"
+}
+
+# The corrections of the "ok" records of a results table, one a line, as
+# awk rounds them to four decimals (the table holds six).
+csv_corrections() {
+    awk -F, 'NR > 1 && $NF ~ /^ok\r?$/ { printf "%.4f\n", $(NF - 1) }' "$1"
+}
+
+compare() {
+    local name=$1 summary=$2
+    cp -a "$work/$name" "$work/$name-korvel"
+    (cd "$work/$name-korvel" && printf '\nX\n' | timeout 120 "$korvel" >transcript 2>&1) ||
+        fail "$name: korvel failed"
+    (cd "$work" && timeout 120 "$batch" --quiet "$name" >/dev/null 2>"$name.stderr")
+    local status=$?
+    [ $status -le 1 ] || fail "$name: korvel-batch exit status $status"
+    cmp -s <(normalise "$work/$name/$summary") <(normalise "$work/$name-korvel/$summary") ||
+        fail "$name: the listings of korvel-batch and korvel differ"
+    local console
+    console=$(grep -a -o 'IS  *-\?[0-9.]* mGal' "$work/$name-korvel/transcript" | awk '{ print $2 }')
+    [ -n "$console" ] || fail "$name: no correction on korvel's console"
+    [ "$(grep -c . "$work/$name/results.csv")" -gt 1 ] || fail "$name: results.csv has no station"
+    # Identifications of the generated survey hold no comma; the example's
+    # are quoted, so its fields are found from the end of the record.
+    if [ "$(csv_corrections "$work/$name/results.csv")" != "$console" ]; then
+        diff <(csv_corrections "$work/$name/results.csv") <(echo "$console") | head
+        fail "$name: the corrections of results.csv are not the console's"
+    fi
+    echo "$name: same listing, $(echo "$console" | wc -l) corrections agree"
+}
+
+mkdir "$work/example"
+cp "$examples"/* "$work/example/"
+compare example SUMMARY.LST
+mkdir "$work/survey"
+"$make_survey" "$work/survey" 30 120 600 5 >/dev/null || fail "no survey"
+compare survey SUMMARY.LST
