@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "LambertConformalConic.hpp"
 #include "PointSet.hpp"
 #include "Settings.hpp"
+#include "StationFrame.hpp"
 #include "StationHeader.hpp"
 #include "StationReader.hpp"
 #include "StringLineSource.hpp"
@@ -110,7 +112,7 @@ void checkGathered(const StationHeader& station, const PointSet& points) {
         const double x = points.x[k];
         const double y = points.y[k];
         FUZZ_CHECK(std::isfinite(x) && std::isfinite(y) && std::isfinite(points.z[k]));
-        // The distance as the gathering forms it (x and y are the negated differences).
+        // The distance as the gathering forms it from the local position.
         FUZZ_CHECK(std::sqrt(x * x + y * y) <= station.maxRadius);
     }
 }
@@ -132,22 +134,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Pieces of a few bytes read on three threads.
     checkSameRecords(read, ElevationCache::fromText(text, false, 3, 1 + size % 16));
 
-    korvel::LambertConformalConic lambert;
+    const korvel::LambertConformalConic cone;
     StationHeader station = stationFrom(record2);
-    if (!korvel::deriveStation(station, lambert))
+    const std::optional<korvel::StationFrame> frame = korvel::deriveStation(station, cone);
+    if (!frame)
         return 0;  // the run stops at such a station
     korvel::FakeFileSystem files;
     files.addFile(ELEVATION_FILE_NAME, text);
     PointSet points;
     korvel::RecordingConsole console;
     const korvel::GatherStatus status = korvel::gatherElevations(
-        station, korvel::padName(ELEVATION_FILE_NAME), false, points, files, lambert, console);
+        station, *frame, korvel::padName(ELEVATION_FILE_NAME), false, points, files, console);
     FUZZ_CHECK(status != korvel::GatherStatus::ElevationOpenError);
 
-    cache.prepareUnit(station.unitCode, lambert);
+    cache.prepareUnit(station.unitCode, cone);
     PointSet cached;
     korvel::RecordingConsole cachedConsole;
-    const korvel::GatherStatus cachedStatus = cache.gather(station, cached, cachedConsole);
+    const korvel::GatherStatus cachedStatus = cache.gather(station, *frame, cached, cachedConsole);
     checkGathered(station, points);
     FUZZ_CHECK(cachedStatus == status);
     FUZZ_CHECK(cached.pointCount == points.pointCount);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "FuzzCheck.hpp"
@@ -54,7 +55,7 @@ void checkPlacedGrid(const PointSet& points) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     korvel::StringLineSource file(std::string(reinterpret_cast<const char*>(data), size));
-    korvel::LambertConformalConic lambert;
+    const korvel::LambertConformalConic cone;
     for (;;) {
         StationHeader station;
         if (korvel::readStation(file, station) != korvel::StationReadStatus::Station)
@@ -65,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    std::isfinite(station.gridX) && std::isfinite(station.gridY));
         if (!korvel::checkStation(station))
             break;  // the run stops at a bad header
-        if (!korvel::deriveStation(station, lambert))
+        const std::optional<korvel::StationFrame> frame = korvel::deriveStation(station, cone);
+        if (!frame)
             break;  // a station that cannot be placed stops the run
         checkDerived(station);
 
@@ -81,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (expected == 0)
             continue;
 
-        korvel::placeGrid(station, points, lambert);
+        korvel::placeGrid(station, points, *frame);
         if (station.gridType == korvel::GRID_LOCATION_ERROR ||
             station.gridType == korvel::GRID_ROTATED) {
             continue;  // an error page, then the next station

@@ -15,53 +15,10 @@ import math
 import os
 import random
 
+import geodesic
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "examples")
-
-# Lambert conformal conic of the program: Clarke 1866, central meridian 92 W, parallels 49 N, 77 N.
-A, B, E = 6378206.4, 6356583.8, 0.08227185422
-RAD = 0.01745329252
-LAMBDA0, PHI1, PHI2 = 92.0, 49.0, 77.0
-
-
-def _t(phi):
-    s = math.sin(phi * RAD)
-    return math.tan((90.0 - phi) * RAD * 0.5) * ((1 + E * s) / (1 - E * s)) ** (E / 2)
-
-
-def _cone():
-    r1, r2 = PHI1 * RAD, PHI2 * RAD
-    w1 = math.sqrt(A * A * math.cos(r1) ** 2 + B * B * math.sin(r1) ** 2)
-    w2 = math.sqrt(A * A * math.cos(r2) ** 2 + B * B * math.sin(r2) ** 2)
-    t1, t2 = _t(PHI1), _t(PHI2)
-    n = math.log(math.cos(r1) * w2 / (math.cos(r2) * w1)) / math.log(t1 / t2)
-    af = A * A * math.cos(r1) / (n * w1 * t1 ** n)
-    return n, af
-
-
-N_CONE, AF = _cone()
-
-
-def to_plane(lat, lon):
-    """Latitude, longitude (positive west) to Lambert plane km."""
-    rho = AF * _t(lat) ** N_CONE
-    theta = (lon - LAMBDA0) * RAD * N_CONE
-    return -rho * math.sin(theta) / 1000.0, -rho * math.cos(theta) / 1000.0
-
-
-def to_geographic(x_km, y_km):
-    """Lambert plane km to latitude, longitude (positive west), by fixed-point iteration."""
-    x, y = x_km * 1000.0, y_km * 1000.0
-    rho = math.hypot(x, y)
-    theta = math.atan2(-x, -y)
-    lon = LAMBDA0 + theta / (N_CONE * RAD)
-    t = (rho / AF) ** (1.0 / N_CONE)
-    lat = 90.0 - 2.0 * math.atan(t) / RAD
-    for _ in range(20):
-        s = math.sin(lat * RAD)
-        lat = 90.0 - 2.0 * math.atan(t * ((1 - E * s) / (1 + E * s)) ** (E / 2)) / RAD
-    return lat, lon
-
 
 rng = random.Random(1866)
 
@@ -81,9 +38,14 @@ def noisy(h):
     return h + rng.uniform(-3.0, 3.0)
 
 
-# Centre of the geographic survey area and its position in the Lambert plane.
+# Centre of the geographic survey area (longitude positive west). Positions e km east and
+# n km north of it are placed on the ground along the geodesic at that bearing.
 CENTRE_LAT, CENTRE_LON = 45.40, 75.60
-CX, CY = to_plane(CENTRE_LAT, CENTRE_LON)
+
+
+def to_geographic(e, n):
+    """Latitude and longitude (positive west) of the point e km east and n km north of the centre."""
+    return geodesic.offset(CENTRE_LAT, CENTRE_LON, e, n)
 
 
 def grid_offsets(grid_type, alpha=0.0):
@@ -125,12 +87,13 @@ def station(ident, x, y, elevation, radius, unit, elev_unit, grid_type, gx, gy, 
 
 
 def geographic_station(ident, e, n, radius, grid_type=0, elevation=None):
-    lat, lon = to_geographic(CX + e, CY + n)
+    lat, lon = to_geographic(e, n)
     z = terrain(e, n) if elevation is None else elevation
     if not grid_type:
         return station(ident, lat, lon, z, radius, 3, 1, 0, lat, lon)
     offsets, corner = grid_offsets(grid_type)
-    glat, glon = to_geographic(CX + e + corner[0], CY + n + corner[1])
+    # The grid's corner on the ground, true to north from the station.
+    glat, glon = geodesic.offset(lat, lon, corner[0], corner[1])
     heights = [noisy(terrain(e + dx, n + dy)) for dx, dy in offsets]
     return station(ident, lat, lon, z, radius, 3, 1, grid_type, glat, glon, heights)
 
@@ -172,7 +135,7 @@ def main():
         e, n = rng.uniform(-16.0, 16.0), rng.uniform(-16.0, 16.0)
         if e > 10.0 and rng.random() < 0.5:
             continue  # fewer soundings offshore
-        lat, lon = to_geographic(CX + e, CY + n)
+        lat, lon = to_geographic(e, n)
         records.append("%10.6f %11.6f %8.1f" % (lat, lon, noisy(terrain(e, n))))
     with open(os.path.join(OUT, "TERRAIN.TST"), "w", newline="\r\n") as f:
         f.write("\n".join(records) + "\n")

@@ -91,13 +91,23 @@ const DemFile& demFile() {
     return file;
 }
 
+// The program's cone, shared by every benchmark.
+const LambertConformalConic& programCone() {
+    static const LambertConformalConic cone;
+    return cone;
+}
+
+// The frame of a derived station.
+StationFrame frameOf(const StationHeader& s) {
+    return *StationFrame::forStation(s, programCone());
+}
+
 // The cache of the DEM, loaded and indexed for stations in metres.
 const ElevationCache& demCache() {
     static const ElevationCache cache = [] {
         PosixFileSystem files;
         ElevationCache loaded = ElevationCache::load(files, settingsName(demFile().path()), false);
-        LambertConformalConic lambert;
-        loaded.prepareUnit(UNIT_METERS, lambert);
+        loaded.prepareUnit(UNIT_METERS, programCone());
         return loaded;
     }();
     return cache;
@@ -114,8 +124,7 @@ StationHeader station(int which) {
     s.y = ORIGIN_NORTH_M + (which == 0 ? 12500.0 : 23000.0);
     s.elevation = 450.0;
     s.maxRadius = which == 0 ? 5000.0 : 2000.0;
-    LambertConformalConic lambert;
-    deriveStation(s, lambert);
+    deriveStation(s, programCone());
     return s;
 }
 
@@ -125,13 +134,13 @@ double secondsByReading(int which) {
     if (const auto it = measured.find(which); it != measured.end())
         return it->second;
     PosixFileSystem files;
-    LambertConformalConic lambert;
     const StationHeader s = station(which);
+    const StationFrame frame = frameOf(s);
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < READING_REPEATS; ++i) {
         PointSet points;
         RecordingConsole console;
-        gatherElevations(s, settingsName(demFile().path()), false, points, files, lambert, console);
+        gatherElevations(s, frame, settingsName(demFile().path()), false, points, files, console);
         benchmark::DoNotOptimize(points.pointCount);
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
@@ -145,13 +154,14 @@ void BM_GatherFromCache(benchmark::State& state) {
     const int which = static_cast<int>(state.range(0));
     const ElevationCache& cache = demCache();
     const StationHeader s = station(which);
+    const StationFrame frame = frameOf(s);
     std::size_t records = 0;
     std::int32_t points = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         PointSet set;
         RecordingConsole console;
-        cache.gather(s, set, console);
+        cache.gather(s, frame, set, console);
         records = console.size();
         points = set.pointCount;
         benchmark::DoNotOptimize(set.x.data());
@@ -171,13 +181,13 @@ BENCHMARK(BM_GatherFromCache)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_GatherByReading(benchmark::State& state) {
     const int which = static_cast<int>(state.range(0));
     const StationHeader s = station(which);
+    const StationFrame frame = frameOf(s);
     const std::string name = settingsName(demFile().path());
     PosixFileSystem files;
-    LambertConformalConic lambert;
     for (auto _ : state) {
         PointSet set;
         RecordingConsole console;
-        gatherElevations(s, name, false, set, files, lambert, console);
+        gatherElevations(s, frame, name, false, set, files, console);
         benchmark::DoNotOptimize(set.x.data());
     }
 }
@@ -207,7 +217,10 @@ void BM_LoadElevationFileAllCores(benchmark::State& state) {
     }
     state.counters["threads"] = threads;
 }
-BENCHMARK(BM_LoadElevationFileAllCores)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_LoadElevationFileAllCores)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
 
 void BM_LoadElevationFileLineByLine(benchmark::State& state) {
     const std::string name = settingsName(demFile().path());
@@ -227,8 +240,8 @@ void BM_PrepareUnitMetres(benchmark::State& state) {
         state.PauseTiming();
         ElevationCache cache = loaded;
         state.ResumeTiming();
-        LambertConformalConic lambert;
-        cache.prepareUnit(UNIT_FEET, lambert);  // a unit not yet indexed: the same work as metres
+        cache.prepareUnit(UNIT_FEET,
+                          programCone());  // a unit not yet indexed: the same work as metres
         benchmark::DoNotOptimize(cache.isPrepared(UNIT_FEET));
     }
 }
@@ -255,8 +268,7 @@ void BM_PrepareUnitGeographic(benchmark::State& state) {
         state.PauseTiming();
         ElevationCache cache = loaded;
         state.ResumeTiming();
-        LambertConformalConic lambert;
-        cache.prepareUnit(UNIT_GEOGRAPHIC, lambert, threads);
+        cache.prepareUnit(UNIT_GEOGRAPHIC, programCone(), threads);
         benchmark::DoNotOptimize(cache.isPrepared(UNIT_GEOGRAPHIC));
     }
     state.counters["threads"] = threads;
@@ -276,13 +288,13 @@ BENCHMARK(BM_PrepareUnitGeographic)
 // The console records are kept, as the run keeps them for its writer.
 void wholeStation(benchmark::State& state, bool straightforward) {
     const StationHeader s = station(0);
+    const StationFrame frame = frameOf(s);
     const std::string name = settingsName(demFile().path());
     const ElevationCache& cache = demCache();
     Settings settings;
     settings.rockDensity = BUILT_IN_ROCK_DENSITY;
     settings.waterDensity = BUILT_IN_WATER_DENSITY;
     PosixFileSystem files;
-    LambertConformalConic lambert;
     const auto workspace = std::make_unique<StationWorkspace>();
     workspace->literalTriangulation = straightforward;
     workspace->shareEdgeTerms = !straightforward;
@@ -290,9 +302,9 @@ void wholeStation(benchmark::State& state, bool straightforward) {
         PointSet points;
         RecordingConsole console;
         if (straightforward)
-            gatherElevations(s, name, false, points, files, lambert, console);
+            gatherElevations(s, frame, name, false, points, files, console);
         else
-            cache.gather(s, points, console);
+            cache.gather(s, frame, points, console);
         const StationResult result = computeStation(s, points, settings, *workspace, console);
         benchmark::DoNotOptimize(result.terrainCorrection);
     }

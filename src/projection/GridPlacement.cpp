@@ -62,29 +62,29 @@ int placeInnerBlock(const GridFrame& g, int j, double elevationFactor, PointSet&
 
 }  // namespace
 
-void placeGrid(StationHeader& station, PointSet& points, LambertConformalConic& lambert) {
-    // Plane positions in km of the station (x1, y1) and of the grid corner (x2, y2).
+void placeGrid(StationHeader& station, PointSet& points, const StationFrame& frame) {
+    // Positions in km of the station (x1, y1) and of the grid corner (x2, y2),
+    // and the station position (xs, ys) the placed points are taken relative to.
     double x1 = 0.0;
     double y1 = 0.0;
     double x2 = 0.0;
     double y2 = 0.0;
-    if (station.unitCode == UNIT_GEOGRAPHIC) {
-        const double kmPerMetre = KM_PER_UNIT[UNIT_GEOGRAPHIC];
-        const PlanePosition ps = lambert.geographicToLambert(
-            station.x, station.y, LAMBERT_CENTRAL_MERIDIAN, LAMBERT_PARALLEL_1, LAMBERT_PARALLEL_2);
-        const PlanePosition pc =
-            lambert.geographicToLambert(station.gridX, station.gridY, LAMBERT_CENTRAL_MERIDIAN,
-                                        LAMBERT_PARALLEL_1, LAMBERT_PARALLEL_2);
-        x1 = ps.x * kmPerMetre;
-        y1 = ps.y * kmPerMetre;
-        x2 = pc.x * kmPerMetre;
-        y2 = pc.y * kmPerMetre;
+    double xs = 0.0;
+    double ys = 0.0;
+    if (frame.isGeographic()) {
+        // In the station's local frame: the station is the origin, and the corner
+        // lies where it lies on the ground, true to scale and to north.
+        const PlanePosition corner = frame.localOf(station.gridX, station.gridY);
+        x2 = corner.x;
+        y2 = corner.y;
     } else {
         const double kmPerUnit = KM_PER_UNIT[station.unitCode];
         x1 = station.x * kmPerUnit;
         y1 = station.y * kmPerUnit;
         x2 = station.gridX * kmPerUnit;
         y2 = station.gridY * kmPerUnit;
+        xs = station.stationXkm;
+        ys = station.stationYkm;
     }
 
     // Everything is decided before the point set is written.
@@ -114,13 +114,8 @@ void placeGrid(StationHeader& station, PointSet& points, LambertConformalConic& 
         alpha = beta + GRID_ROTATION_OFFSET;
     }
 
-    const GridFrame g{x2,
-                      y2,
-                      station.stationXkm,
-                      station.stationYkm,
-                      alpha,
-                      GRID_SPACING * std::cos(alpha),
-                      GRID_SPACING * std::sin(alpha)};
+    const GridFrame g{
+        x2, y2, xs, ys, alpha, GRID_SPACING * std::cos(alpha), GRID_SPACING * std::sin(alpha)};
     const double elevationFactor = KM_PER_UNIT[station.elevationUnitCode];
 
     int k = 1;

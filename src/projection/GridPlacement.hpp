@@ -7,8 +7,8 @@
 // station gives the grid's rotation against north.
 #pragma once
 
-#include "LambertConformalConic.hpp"
 #include "PointSet.hpp"
+#include "StationFrame.hpp"
 #include "StationHeader.hpp"
 
 namespace korvel {
@@ -48,8 +48,10 @@ inline constexpr int GRID_WITH_INNER_POINT_COUNT =
 // Reads station.x, y, gridX, gridY (in unitCode; latitude and longitude in
 // degrees, longitude positive west, when unitCode is 3), unitCode (1-6),
 // elevationUnitCode (1-2), gridType (1 or 2) and stationXkm, stationYkm (the
-// station's plane position in km). Geographic positions are placed in the Lambert
-// plane through `lambert` with the program's fixed parameters.
+// station's plane position in km). A geographic grid is placed in the station's
+// local frame `frame` (the frame of this station): the station at its origin,
+// the corner at its local position, so that the grid lies true to scale and to
+// north around the station. Other units are placed in the station's plane.
 //
 // On entry points.z[1..144] (type 1) or [1..384] (type 2) hold the grid
 // elevations as read, in file order. On success gridType is unchanged and those
@@ -59,6 +61,6 @@ inline constexpr int GRID_WITH_INNER_POINT_COUNT =
 // 3.94 km from the station) or GRID_ROTATED (corner not in the north-west
 // quadrant of the station: south of it, or east of it), and the point set is not
 // touched. pointCount and gridPointCount are never changed.
-void placeGrid(StationHeader& station, PointSet& points, LambertConformalConic& lambert);
+void placeGrid(StationHeader& station, PointSet& points, const StationFrame& frame);
 
 }  // namespace korvel

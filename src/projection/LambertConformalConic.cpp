@@ -20,9 +20,18 @@ double coneFunctionT(double latitude, double s) {
            std::pow((1.0 + E * s) / (1.0 - E * s), E / 2.0);
 }
 
+// W = sqrt(a^2 cos^2 phi + b^2 sin^2 phi) = a sqrt(1 - e^2 sin^2 phi), so that
+// m = a cos phi / W is the parallel's radius in units of a.
+double ellipsoidW(double s, double c) {
+    return std::sqrt((A * A) * (c * c) + (B * B) * (s * s));
+}
+
 }  // namespace
 
-void LambertConformalConic::setUp(double parallel1, double parallel2) {
+LambertConformalConic::LambertConformalConic()
+    : LambertConformalConic(LAMBERT_PARALLEL_1, LAMBERT_PARALLEL_2) {}
+
+LambertConformalConic::LambertConformalConic(double parallel1, double parallel2) {
     cone_.parallel1 = parallel1;
     cone_.parallel2 = parallel2;
 
@@ -33,10 +42,8 @@ void LambertConformalConic::setUp(double parallel1, double parallel2) {
     const double s2 = std::sin(r2);
     const double c2 = std::cos(r2);
 
-    // W = sqrt(a^2 cos^2 phi + b^2 sin^2 phi) = a sqrt(1 - e^2 sin^2 phi), so that
-    // m = a cos phi / W is the parallel's radius in units of a.
-    const double w1 = std::sqrt((A * A) * (c1 * c1) + (B * B) * (s1 * s1));
-    const double w2 = std::sqrt((A * A) * (c2 * c2) + (B * B) * (s2 * s2));
+    const double w1 = ellipsoidW(s1, c1);
+    const double w2 = ellipsoidW(s2, c2);
 
     const double t1 = coneFunctionT(parallel1, s1);
     const double t2 = coneFunctionT(parallel2, s2);
@@ -44,25 +51,30 @@ void LambertConformalConic::setUp(double parallel1, double parallel2) {
     // Both standard parallels keep true scale: n = ln(m1/m2) / ln(t1/t2).
     cone_.n = std::log(c1 * w2 / (c2 * w1)) / std::log(t1 / t2);
     cone_.aF = (A * A) * c1 / (cone_.n * w1 * std::pow(t1, cone_.n));
-    ++setUpCount_;
 }
 
 PlanePosition LambertConformalConic::geographicToLambert(double latitude, double longitude,
-                                                         double centralMeridian, double parallel1,
-                                                         double parallel2) {
-    // Exact comparison: only a different pair of parallels changes the cone; the
-    // central meridian enters per point.
-    if (parallel1 != cone_.parallel1 || parallel2 != cone_.parallel2) {
-        setUp(parallel1, parallel2);
-    }
-
+                                                         double centralMeridian) const {
     const double r = latitude * DEG;
     const double s = std::sin(r);
     const double t = coneFunctionT(latitude, s);
     const double rho = cone_.aF * std::pow(t, cone_.n);
-    // Angle from the central meridian, positive west of it.
-    const double theta = (longitude - centralMeridian) * DEG * cone_.n;
+    const double theta = convergence(longitude, centralMeridian);
     return {-rho * std::sin(theta), -rho * std::cos(theta)};
+}
+
+double LambertConformalConic::convergence(double longitude, double centralMeridian) const {
+    // Angle from the central meridian, positive west of it.
+    return (longitude - centralMeridian) * DEG * cone_.n;
+}
+
+double LambertConformalConic::scaleFactor(double latitude) const {
+    const double r = latitude * DEG;
+    const double s = std::sin(r);
+    const double c = std::cos(r);
+    const double rho = cone_.aF * std::pow(coneFunctionT(latitude, s), cone_.n);
+    // The parallel's plane radius n rho over its radius on the ellipsoid a cos phi / (W / a).
+    return cone_.n * rho * ellipsoidW(s, c) / ((A * A) * c);
 }
 
 }  // namespace korvel

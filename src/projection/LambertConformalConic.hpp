@@ -3,8 +3,7 @@
 
 namespace korvel {
 
-// The projection every caller of this program uses (each caller passes them on
-// every call).
+// The projection every caller of this program uses.
 // Central meridian, degrees west.
 inline constexpr double LAMBERT_CENTRAL_MERIDIAN = 92.0;
 // First standard parallel, degrees north.
@@ -20,43 +19,51 @@ struct PlanePosition {
 
 // Cone constants built for one pair of standard parallels.
 struct LambertCone {
-    // Marks an empty cache: no standard parallel can have this value, so the first
-    // projection always builds the cone.
-    static constexpr double UNSET_PARALLEL = 1.0e20;
-
-    double parallel1 = UNSET_PARALLEL;  // degrees north the constants were built for
-    double parallel2 = UNSET_PARALLEL;
+    double parallel1 = 0.0;  // degrees north the constants were built for
+    double parallel2 = 0.0;
     double n = 0.0;   // cone constant (dimensionless)
     double aF = 0.0;  // semi-major axis times the cone's scale constant F, metres
 };
 
-// Two-parallel Lambert conformal conic projection whose cone set-up is cached in
-// the object. The run owns one instance; the set-up is rebuilt only when a call
-// brings a different pair of parallels (exact comparison of the doubles).
+// Two-parallel Lambert conformal conic projection. The cone is built once, in
+// the constructor, and never changes afterwards: one object serves any number
+// of threads at the same time.
 class LambertConformalConic {
   public:
+    // The program's cone: standard parallels LAMBERT_PARALLEL_1 and LAMBERT_PARALLEL_2.
+    LambertConformalConic();
+    // A cone with standard parallels parallel1 and parallel2 (decimal degrees,
+    // positive north; they must differ).
+    LambertConformalConic(double parallel1, double parallel2);
+
     // Projects a geographic position.
     //
-    // latitude, parallel1, parallel2: decimal degrees, positive north;
-    // parallel1 and parallel2 must differ.
+    // latitude: decimal degrees, positive north.
     // longitude, centralMeridian: decimal degrees, POSITIVE WEST.
     // Returns metres with the origin at the apex of the cone (the pole): x = -rho sin theta
     // grows eastward, y = -rho cos theta grows northward and is negative over the
-    // area of use. No false origin is applied.
-    PlanePosition geographicToLambert(double latitude, double longitude, double centralMeridian,
-                                      double parallel1, double parallel2);
+    // area of use. No false origin is applied. The cone is cut at the meridian
+    // 180 degrees from the central one: longitudes are used as given, not wrapped.
+    PlanePosition geographicToLambert(double latitude, double longitude,
+                                      double centralMeridian) const;
 
-    // The cone currently held.
+    // The cone's angle theta = n (longitude - centralMeridian), radians, positive
+    // west of the central meridian: the angle by which plane north at that
+    // longitude is turned from the plane's y axis (the meridian convergence).
+    // Degrees west as for geographicToLambert.
+    double convergence(double longitude, double centralMeridian) const;
+
+    // The point scale factor k = n rho W / (a^2 cos phi) at a latitude (decimal
+    // degrees, positive north): plane length per length on the ellipsoid, the
+    // same in every direction. 1 on the standard parallels. Not finite, or 0,
+    // at the poles, where the cone has no scale.
+    double scaleFactor(double latitude) const;
+
+    // The cone constants.
     const LambertCone& cone() const { return cone_; }
 
-    // How many times the cone has been built since construction.
-    int setUpCount() const { return setUpCount_; }
-
   private:
-    void setUp(double parallel1, double parallel2);
-
     LambertCone cone_;
-    int setUpCount_ = 0;
 };
 
 }  // namespace korvel

@@ -16,6 +16,11 @@ constexpr double ARC_SECONDS_PER_DEGREE = 3600.0;
 UtmPosition geographicToUtm(double latitude, double longitude) {
     // Zone and its central meridian, both counted west-positive: zone 1 is
     // centred on 177 W, each zone is 6 degrees wide.
+    // 180 E (-180) is the meridian 180 W, the western edge of zone 1: zone 61
+    // does not exist. Its longitude difference from zone 1's central meridian
+    // 177 W is the same -3 degrees as from 183 E.
+    if (longitude == -180.0)
+        longitude = 180.0;
     const auto zone = static_cast<std::int32_t>((186.0 - longitude) / 6.0);
     const double centralMeridian = 183.0 - 6.0 * zone;
 

@@ -22,8 +22,8 @@ struct UtmPosition {
 //
 // latitude: decimal degrees, positive north, -90..90.
 // longitude: decimal degrees, POSITIVE WEST (75.0 is 75 W), -180..180.
-// The zone is trunc((186 - longitude) / 6) with no wrap-around: 180 E (-180)
-// gives zone 61 with central meridian 183 E. A latitude of 0 counts as northern.
+// The zone is trunc((186 - longitude) / 6); 180 E (-180) is taken as 180 W and
+// gives zone 1 with central meridian 177 W. A latitude of 0 counts as northern.
 // Pure function.
 UtmPosition geographicToUtm(double latitude, double longitude);
 

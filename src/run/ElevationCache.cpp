@@ -33,6 +33,8 @@ constexpr double GRID_TRIM_FRACTION = 0.001;
 // never drop a record that the exact distance test keeps (the computed distance
 // is within a few units of 1e-16, relative, of the true one).
 constexpr double SEARCH_MARGIN = 1.0e-9;
+// Degrees of longitude in a full turn.
+constexpr double FULL_TURN_DEGREES = 360.0;
 
 // ---------------------------------------------------------------------------
 // Reading records from bytes held in memory, by the free-format rules: the same
@@ -252,10 +254,10 @@ class CursorHeap {
     const std::uint32_t* record_;
 };
 
-// Stores record r with plane position (px, py) as the next point when it fits,
-// and notes it among the found records. False once the capacity is exceeded: the
+// Stores record r at its local position as the next point when it fits, and
+// notes it among the found records. False once the capacity is exceeded: the
 // search is over.
-bool take(std::uint32_t r, double px, double py, const StationHeader& station,
+bool take(std::uint32_t r, const PlanePosition& local, const StationHeader& station,
           const ElevationRecord& record, std::int32_t firstEntry, PointSet& points,
           std::vector<std::uint32_t>& found, std::int32_t capacity) {
     const std::int32_t n = static_cast<std::int32_t>(found.size());
@@ -263,8 +265,8 @@ bool take(std::uint32_t r, double px, double py, const StationHeader& station,
     if (n >= capacity)
         return false;
     const int k = firstEntry + n;
-    points.x[k] = px - station.stationXkm;
-    points.y[k] = py - station.stationYkm;
+    points.x[k] = local.x;
+    points.y[k] = local.y;
     points.z[k] = record.z * KM_PER_UNIT[station.elevationUnitCode];
     return true;
 }
@@ -459,8 +461,8 @@ std::int32_t ElevationCache::firstOutOfRangeRecord() const {
     return units_[UNIT_GEOGRAPHIC].outOfRange;
 }
 
-void ElevationCache::prepareUnit(std::int32_t unitCode, LambertConformalConic& lambert, int threads,
-                                 std::size_t minRecordsPerThread) {
+void ElevationCache::prepareUnit(std::int32_t unitCode, const LambertConformalConic& cone,
+                                 int threads, std::size_t minRecordsPerThread) {
     if (status_ != ElevationLoadStatus::Loaded || unitCode < 1 || unitCode > 6)
         return;
     UnitIndex& index = units_[unitCode];
@@ -482,21 +484,27 @@ void ElevationCache::prepareUnit(std::int32_t unitCode, LambertConformalConic& l
 
     std::vector<double> x(usable);
     std::vector<double> y(usable);
-    auto place = [&](std::size_t begin, std::size_t end, LambertConformalConic& cone) {
+    auto place = [&](std::size_t begin, std::size_t end) {
         for (std::size_t r = begin; r < end; ++r) {
             const PlanePosition km = elevationPlanePosition(records_[r], unitCode, cone);
             x[r] = km.x;
             y[r] = km.y;
         }
     };
-    // Each record's position is its own computation: ranges of records are
-    // placed at the same time, the first with the run's cone, the others each
-    // with a copy of it.
+    // Each record's position is its own computation, and the cone does not
+    // change: ranges of records are placed at the same time.
     const std::size_t pieces = pieceCount(usable, threads, minRecordsPerThread);
-    std::vector<LambertConformalConic> copies(pieces - 1, lambert);
-    atTheSameTime(pieces, [&](std::size_t k) {
-        place(usable * k / pieces, usable * (k + 1) / pieces, k == 0 ? lambert : copies[k - 1]);
-    });
+    atTheSameTime(pieces,
+                  [&](std::size_t k) { place(usable * k / pieces, usable * (k + 1) / pieces); });
+    if (unitCode == UNIT_GEOGRAPHIC) {
+        // Geographic records lie in the plane with their longitudes as written;
+        // the span of those longitudes tells which stations see some of them
+        // unrolled across the 180 degree meridian.
+        for (std::size_t r = 0; r < usable; ++r) {
+            index.minLongitude = std::min(index.minLongitude, records_[r].y);
+            index.maxLongitude = std::max(index.maxLongitude, records_[r].y);
+        }
+    }
     buildIndex(index, x, y);
     index.prepared = true;
 }
@@ -600,39 +608,66 @@ void ElevationCache::buildIndex(UnitIndex& index, const std::vector<double>& x,
 // Gathering.
 
 void ElevationCache::selectIndexed(const UnitIndex& index, const StationHeader& station,
-                                   std::int32_t capacity, PointSet& points,
-                                   Selection& selection) const {
-    const double sx = station.stationXkm;
-    const double sy = station.stationYkm;
+                                   const StationFrame& frame, std::int32_t capacity,
+                                   PointSet& points, Selection& selection) const {
     const double radius = station.maxRadius;
-    const double reach = radius + radius * SEARCH_MARGIN;
+    // The radius in the plane: the local frame divides plane lengths by the
+    // station's scale factor, and turning them keeps them.
+    const double planeRadius = radius * frame.scale();
+    const double reach = planeRadius + planeRadius * SEARCH_MARGIN;
     const double reachSquared = reach * reach;
 
-    // The cells whose records may lie within the radius: those of the circle's
-    // bounding square (one cell more on each side), whose records' bounding box
-    // comes within reach of the station.
-    const std::int32_t i0 = std::max(0, index.cellX(sx - reach) - 1);
-    const std::int32_t i1 = std::min(index.nx - 1, index.cellX(sx + reach) + 1);
-    const std::int32_t j0 = std::max(0, index.cellY(sy - reach) - 1);
-    const std::int32_t j1 = std::min(index.ny - 1, index.cellY(sy + reach) + 1);
-    std::vector<Cursor> cursors;
-    for (std::int32_t j = j0; j <= j1; ++j) {
-        for (std::int32_t i = i0; i <= i1; ++i) {
-            const std::size_t cell =
-                static_cast<std::size_t>(j) * static_cast<std::size_t>(index.nx) +
-                static_cast<std::size_t>(i);
-            const std::uint32_t begin = index.cellStart[cell];
-            const std::uint32_t end = index.cellStart[cell + 1];
-            if (begin == end)
-                continue;
-            const CellBox& box = index.cellBox[cell];
-            const double gapX = std::max({box.minX - sx, sx - box.maxX, 0.0});
-            const double gapY = std::max({box.minY - sy, sy - box.maxY, 0.0});
-            if (gapX > reach || gapY > reach || gapX * gapX + gapY * gapY > reachSquared)
-                continue;
-            cursors.push_back({begin, end});
+    // Where to look in the plane: around the station, and for a geographic
+    // station whose records' longitudes reach more than 180 degrees away, also
+    // around the station's images a full turn of longitude east and west. A
+    // record whose longitude is unrolled by +360 degrees lies, as placed, next
+    // to the station's image at the station's longitude less 360 degrees, the
+    // cone being the same turned by the cone angle of a full turn.
+    std::vector<PlanePosition> centres{{frame.stationXkm(), frame.stationYkm()}};
+    if (frame.isGeographic() && index.minLongitude <= index.maxLongitude) {
+        if (frame.unrolledLongitude(index.minLongitude) != index.minLongitude)
+            centres.push_back(frame.stationImageKm(-FULL_TURN_DEGREES));
+        if (frame.unrolledLongitude(index.maxLongitude) != index.maxLongitude)
+            centres.push_back(frame.stationImageKm(FULL_TURN_DEGREES));
+    }
+
+    // The cells whose records may lie within the radius: those of each search
+    // square (one cell more on each side), whose records' bounding box comes
+    // within reach of the centre; each cell once.
+    std::vector<std::size_t> cells;
+    for (const PlanePosition& centre : centres) {
+        const double sx = centre.x;
+        const double sy = centre.y;
+        if (!(std::isfinite(sx) && std::isfinite(sy)))
+            continue;
+        const std::int32_t i0 = std::max(0, index.cellX(sx - reach) - 1);
+        const std::int32_t i1 = std::min(index.nx - 1, index.cellX(sx + reach) + 1);
+        const std::int32_t j0 = std::max(0, index.cellY(sy - reach) - 1);
+        const std::int32_t j1 = std::min(index.ny - 1, index.cellY(sy + reach) + 1);
+        for (std::int32_t j = j0; j <= j1; ++j) {
+            for (std::int32_t i = i0; i <= i1; ++i) {
+                const std::size_t cell =
+                    static_cast<std::size_t>(j) * static_cast<std::size_t>(index.nx) +
+                    static_cast<std::size_t>(i);
+                if (index.cellStart[cell] == index.cellStart[cell + 1])
+                    continue;
+                const CellBox& box = index.cellBox[cell];
+                const double gapX = std::max({box.minX - sx, sx - box.maxX, 0.0});
+                const double gapY = std::max({box.minY - sy, sy - box.maxY, 0.0});
+                if (gapX > reach || gapY > reach || gapX * gapX + gapY * gapY > reachSquared)
+                    continue;
+                cells.push_back(cell);
+            }
         }
     }
+    if (centres.size() > 1) {
+        std::sort(cells.begin(), cells.end());
+        cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    }
+    std::vector<Cursor> cursors;
+    cursors.reserve(cells.size());
+    for (const std::size_t cell : cells)
+        cursors.push_back({index.cellStart[cell], index.cellStart[cell + 1]});
 
     // Merge the cells' ascending record lists into file order, testing each
     // record as reading the file does, until one more than fits is found.
@@ -641,25 +676,25 @@ void ElevationCache::selectIndexed(const UnitIndex& index, const StationHeader& 
     while (!heap.empty()) {
         const std::uint32_t k = heap.topPosition();
         heap.advanceTop();
-        const double px = index.px[k];
-        const double py = index.py[k];
-        const double dx = sx - px;
-        const double dy = sy - py;
-        const double distance = std::sqrt(dx * dx + dy * dy);
-        if (distance > radius)
-            continue;
         const std::uint32_t r = index.record[k];
-        if (!take(r, px, py, station, records_[r - 1], firstEntry, points, selection.found,
-                  capacity))
+        const ElevationRecord& record = records_[r - 1];
+        // The record as placed, unless the station sees its longitude unrolled:
+        // then placed again as reading the file places it.
+        const PlanePosition local =
+            frame.isGeographic() && frame.unrolledLongitude(record.y) != record.y
+                ? frame.localOf(record.x, record.y)
+                : frame.local({index.px[k], index.py[k]});
+        if (!isWithinRadius(local, radius))
+            continue;
+        if (!take(r, local, station, record, firstEntry, points, selection.found, capacity))
             break;
     }
     selection.outOfRange = index.outOfRange;
 }
 
-void ElevationCache::selectByScan(const StationHeader& station, std::int32_t capacity,
-                                  PointSet& points, Selection& selection) const {
-    // A projection of this call's own: the same cone, so the same positions.
-    LambertConformalConic lambert;
+void ElevationCache::selectByScan(const StationHeader& station, const StationFrame& frame,
+                                  std::int32_t capacity, PointSet& points,
+                                  Selection& selection) const {
     const std::int32_t firstEntry = points.pointCount + 1;
     for (std::size_t i = 0; i < records_.size(); ++i) {
         const ElevationRecord& record = records_[i];
@@ -668,13 +703,10 @@ void ElevationCache::selectByScan(const StationHeader& station, std::int32_t cap
             selection.outOfRange = static_cast<std::int32_t>(r);
             return;
         }
-        const PlanePosition km = elevationPlanePosition(record, station.unitCode, lambert);
-        const double dx = station.stationXkm - km.x;
-        const double dy = station.stationYkm - km.y;
-        const double distance = std::sqrt(dx * dx + dy * dy);
-        if (distance > station.maxRadius)
+        const PlanePosition local = frame.localOf(record.x, record.y);
+        if (!isWithinRadius(local, station.maxRadius))
             continue;
-        if (!take(r, km.x, km.y, station, record, firstEntry, points, selection.found, capacity))
+        if (!take(r, local, station, record, firstEntry, points, selection.found, capacity))
             return;
     }
 }
@@ -714,8 +746,8 @@ GatherStatus ElevationCache::finish(const Selection& selection, PointSet& points
     return stopped ? GatherStatus::ElevationError : GatherStatus::Done;
 }
 
-GatherStatus ElevationCache::gather(const StationHeader& station, PointSet& points,
-                                    ConsoleSink& console) const {
+GatherStatus ElevationCache::gather(const StationHeader& station, const StationFrame& frame,
+                                    PointSet& points, ConsoleSink& console) const {
     // The station itself, at the origin of the station's plane coordinates.
     ++points.pointCount;
     ++points.gridPointCount;
@@ -727,12 +759,14 @@ GatherStatus ElevationCache::gather(const StationHeader& station, PointSet& poin
         Selection selection;
         selection.capacity = std::max(0, MAX_POINTS - points.pointCount);
         selection.found.reserve(static_cast<std::size_t>(selection.capacity) + 1);
-        const bool indexed = isPrepared(station.unitCode) && std::isfinite(station.stationXkm) &&
-                             std::isfinite(station.stationYkm) && std::isfinite(station.maxRadius);
+        const bool indexed = isPrepared(station.unitCode) && std::isfinite(frame.stationXkm()) &&
+                             std::isfinite(frame.stationYkm()) &&
+                             std::isfinite(station.maxRadius * frame.scale());
         if (indexed) {
-            selectIndexed(units_[station.unitCode], station, selection.capacity, points, selection);
+            selectIndexed(units_[station.unitCode], station, frame, selection.capacity, points,
+                          selection);
         } else {
-            selectByScan(station, selection.capacity, points, selection);
+            selectByScan(station, frame, selection.capacity, points, selection);
         }
         const GatherStatus status = finish(selection, points, console);
         if (status != GatherStatus::Done)

@@ -23,6 +23,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "LambertConformalConic.hpp"
 #include "LineSource.hpp"
 #include "PointSet.hpp"
+#include "StationFrame.hpp"
 #include "StationHeader.hpp"
 
 namespace korvel {
@@ -88,13 +90,14 @@ class ElevationCache {
 
     // Computes the plane positions of the records for stations of unitCode (1-6)
     // and indexes them. For geographic stations (code 3) the records are projected
-    // with `lambert` on the program's fixed cone, up to the first record whose
-    // latitude or longitude is out of range. Does nothing when the unit is prepared
+    // on `cone` with their longitudes as written, up to the first record whose
+    // latitude or longitude is out of range; each station's search turns and
+    // scales only the records it finds into its frame. Does nothing when the unit is prepared
     // already or nothing was loaded. Not thread-safe: call it on the run's thread
     // before any station of that unit code is gathered. With threads > 1, ranges
     // of at least minRecordsPerThread records are placed at the same time (the
     // same positions).
-    void prepareUnit(std::int32_t unitCode, LambertConformalConic& lambert, int threads = 1,
+    void prepareUnit(std::int32_t unitCode, const LambertConformalConic& cone, int threads = 1,
                      std::size_t minRecordsPerThread = MIN_RECORDS_PER_THREAD);
     // Smallest range of records placed on a thread of its own.
     static constexpr std::size_t MIN_RECORDS_PER_THREAD = std::size_t{1} << 16;
@@ -112,12 +115,13 @@ class ElevationCache {
     // ElevationError at a record that cannot be read or a geographic record out of
     // range when the station reads that far.
     //
-    // Uses station.stationXkm, stationYkm, elevationKm, maxRadius, unitCode (1-6)
-    // and elevationUnitCode. Thread-safe (const, no shared mutable state). Uses the
-    // index of the station's unit code; for a unit code not prepared, or a station
-    // position that is not finite, it scans all records in file order instead
-    // (same results, slower).
-    GatherStatus gather(const StationHeader& station, PointSet& points, ConsoleSink& console) const;
+    // Uses station.elevationKm, maxRadius, unitCode (1-6) and elevationUnitCode,
+    // and places the records in the station's frame `frame`. Thread-safe (const,
+    // no shared mutable state). Uses the index of the station's unit code; for a
+    // unit code not prepared it scans all records in file order instead (same
+    // results, slower).
+    GatherStatus gather(const StationHeader& station, const StationFrame& frame, PointSet& points,
+                        ConsoleSink& console) const;
 
   private:
     // A run of records in one grid cell, in ascending record order: positions
@@ -139,6 +143,10 @@ class ElevationCache {
     struct UnitIndex {
         bool prepared = false;
         std::int32_t outOfRange = 0;  // geographic: first record out of range, 0 none
+        // Geographic: the smallest and largest longitude of the placed records,
+        // degrees west (none placed: the smallest is the larger).
+        double minLongitude = std::numeric_limits<double>::infinity();
+        double maxLongitude = -std::numeric_limits<double>::infinity();
         // Grid over the plane: cell (i, j) for i = 0..nx-1 east, j = 0..ny-1 north;
         // positions beyond the grid's edges belong to the edge cells.
         std::int32_t nx = 1;
@@ -165,10 +173,11 @@ class ElevationCache {
     static ElevationCache fromRecords(std::vector<ElevationRecord> records, bool endsWithFailure);
     static void buildIndex(UnitIndex& index, const std::vector<double>& x,
                            const std::vector<double>& y);
-    void selectIndexed(const UnitIndex& index, const StationHeader& station, std::int32_t capacity,
-                       PointSet& points, Selection& selection) const;
-    void selectByScan(const StationHeader& station, std::int32_t capacity, PointSet& points,
-                      Selection& selection) const;
+    void selectIndexed(const UnitIndex& index, const StationHeader& station,
+                       const StationFrame& frame, std::int32_t capacity, PointSet& points,
+                       Selection& selection) const;
+    void selectByScan(const StationHeader& station, const StationFrame& frame,
+                      std::int32_t capacity, PointSet& points, Selection& selection) const;
     GatherStatus finish(const Selection& selection, PointSet& points, ConsoleSink& console) const;
 
     ElevationLoadStatus status_ = ElevationLoadStatus::NotUsed;

@@ -23,13 +23,18 @@ bool isInGeographicRange(const ElevationRecord& record) {
 }
 
 PlanePosition elevationPlanePosition(const ElevationRecord& record, std::int32_t unitCode,
-                                     LambertConformalConic& lambert) {
+                                     const LambertConformalConic& cone) {
     if (unitCode == UNIT_GEOGRAPHIC) {
-        const PlanePosition plane = lambert.geographicToLambert(
-            record.x, record.y, LAMBERT_CENTRAL_MERIDIAN, LAMBERT_PARALLEL_1, LAMBERT_PARALLEL_2);
+        const PlanePosition plane =
+            cone.geographicToLambert(record.x, record.y, LAMBERT_CENTRAL_MERIDIAN);
         return {plane.x / METRES_PER_KM, plane.y / METRES_PER_KM};
     }
     return {record.x * KM_PER_UNIT[unitCode], record.y * KM_PER_UNIT[unitCode]};
+}
+
+bool isWithinRadius(const PlanePosition& local, double radius) {
+    const double distance = std::sqrt(local.x * local.x + local.y * local.y);
+    return distance <= radius;
 }
 
 namespace {
@@ -81,8 +86,8 @@ void writeElevationCounts(ConsoleSink& console, const PointSet& points) {
 namespace {
 
 // Reads the whole elevation file, adding the points within the radius.
-GatherStatus gatherFilePoints(LineSource& file, const StationHeader& station, PointSet& points,
-                              LambertConformalConic& lambert, ConsoleSink& console) {
+GatherStatus gatherFilePoints(LineSource& file, const StationHeader& station,
+                              const StationFrame& frame, PointSet& points, ConsoleSink& console) {
     std::int32_t readCount = 0;
     for (;;) {
         ElevationRecord record;
@@ -101,13 +106,10 @@ GatherStatus gatherFilePoints(LineSource& file, const StationHeader& station, Po
         if (station.unitCode == UNIT_GEOGRAPHIC && !isInGeographicRange(record)) {
             return GatherStatus::ElevationError;
         }
-        const PlanePosition km = elevationPlanePosition(record, station.unitCode, lambert);
-        const double dx = station.stationXkm - km.x;
-        const double dy = station.stationYkm - km.y;
-        const double distance = std::sqrt(dx * dx + dy * dy);
+        const PlanePosition local = frame.localOf(record.x, record.y);
         // Written so that a position without a finite distance (a record at
         // the south pole, which the cone cannot place) is left out too.
-        if (!(distance <= station.maxRadius))
+        if (!isWithinRadius(local, station.maxRadius))
             continue;
 
         ++points.pointCount;
@@ -118,8 +120,8 @@ GatherStatus gatherFilePoints(LineSource& file, const StationHeader& station, Po
             return GatherStatus::Done;
         }
         const int k = points.pointCount;
-        points.x[k] = km.x - station.stationXkm;
-        points.y[k] = km.y - station.stationYkm;
+        points.x[k] = local.x;
+        points.y[k] = local.y;
         points.z[k] = record.z * KM_PER_UNIT[station.elevationUnitCode];
     }
 }
@@ -131,9 +133,9 @@ ReadStatus readElevationRecord(LineSource& file, ElevationRecord& record) {
     return readFreeFormat(file, targets);
 }
 
-GatherStatus gatherElevations(const StationHeader& station, const std::string& elevationFileName,
-                              bool noElevationFile, PointSet& points, FileSystem& files,
-                              LambertConformalConic& lambert, ConsoleSink& console) {
+GatherStatus gatherElevations(const StationHeader& station, const StationFrame& frame,
+                              const std::string& elevationFileName, bool noElevationFile,
+                              PointSet& points, FileSystem& files, ConsoleSink& console) {
     // The station itself, at the origin of the station's plane coordinates.
     ++points.pointCount;
     ++points.gridPointCount;
@@ -143,7 +145,7 @@ GatherStatus gatherElevations(const StationHeader& station, const std::string& e
         const std::unique_ptr<InputFile> file = files.openExisting(elevationFileName);
         if (!file)
             return GatherStatus::ElevationOpenError;
-        const GatherStatus status = gatherFilePoints(*file, station, points, lambert, console);
+        const GatherStatus status = gatherFilePoints(*file, station, frame, points, console);
         if (status != GatherStatus::Done)
             return status;
         // The file closes at the end of this block, before the counts are written.

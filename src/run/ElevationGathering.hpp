@@ -16,6 +16,7 @@
 #include "LambertConformalConic.hpp"
 #include "LineSource.hpp"
 #include "PointSet.hpp"
+#include "StationFrame.hpp"
 #include "StationHeader.hpp"
 
 namespace korvel {
@@ -46,12 +47,19 @@ ReadStatus readElevationRecord(LineSource& file, ElevationRecord& record);
 // longitude within -180..180 degrees.
 bool isInGeographicRange(const ElevationRecord& record);
 
-// The plane position of a record in km, in the plane of the station (not yet
-// relative to it): projected with the program's fixed cone and divided by
-// 1000 for geographic records (range checked before), the unit factor times
-// x and y otherwise.
+// The plane position of a record in km, in the plane of the station's unit
+// (not yet relative to a station): for geographic records (range checked
+// before) projected with `cone` and the program's central meridian, the
+// longitude as written, and divided by 1000; the unit factor times x and y
+// otherwise. For a record whose longitude lies within 180 degrees of a
+// station's, the same bits as that station's StationFrame::planeKm.
 PlanePosition elevationPlanePosition(const ElevationRecord& record, std::int32_t unitCode,
-                                     LambertConformalConic& lambert);
+                                     const LambertConformalConic& cone);
+
+// The rule of the radius: a point at local position `local` (km from the
+// station) is the station's when its distance is at most radius (km). A point
+// without a finite distance is not.
+bool isWithinRadius(const PlanePosition& local, double radius);
 
 // The progress line after `readCount` records with `kept` points stored; its
 // '+' makes it overwrite the previous one.
@@ -63,21 +71,20 @@ void writeElevationCounts(ConsoleSink& console, const PointSet& points);
 // Adds the station point and then the file's points within station.maxRadius (km;
 // a point at exactly the radius is kept), in file order, to `points`.
 //
-// Uses station.stationXkm, stationYkm, elevationKm, maxRadius (km, as derived),
-// unitCode and elevationUnitCode. On entry points.pointCount == gridPointCount
-// (0, 144 or 384: the placed grid); afterwards gridPointCount includes the station
+// Uses station.elevationKm, maxRadius (km, as derived) and elevationUnitCode;
+// the records' positions are placed in the station's frame `frame`. On entry points.pointCount ==
+// gridPointCount (0, 144 or 384: the placed grid); afterwards gridPointCount includes the station
 // point, and entries gridPointCount+1..pointCount hold the file points: x, y in km
-// east and north of the station, z the elevation in km. The capacity MAX_POINTS is
+// east and north of the station in its frame, z the elevation in km. The capacity MAX_POINTS is
 // shared with the grid and the station point; the first record that would exceed
 // it is dropped with a console message and the rest of the file is not read.
 //
 // elevationFileName is the 40-character blank-padded name of the settings; the
-// file is not opened when noElevationFile is set. Geographic records are placed
-// with `lambert` using the program's fixed cone. Progress and the point counts go
+// file is not opened when noElevationFile is set. Progress and the point counts go
 // to `console`. ElevationError and ElevationOpenError leave the point set partly
 // filled; the run is to stop.
-GatherStatus gatherElevations(const StationHeader& station, const std::string& elevationFileName,
-                              bool noElevationFile, PointSet& points, FileSystem& files,
-                              LambertConformalConic& lambert, ConsoleSink& console);
+GatherStatus gatherElevations(const StationHeader& station, const StationFrame& frame,
+                              const std::string& elevationFileName, bool noElevationFile,
+                              PointSet& points, FileSystem& files, ConsoleSink& console);
 
 }  // namespace korvel

@@ -1,5 +1,5 @@
 // Everything that lives for the whole program: settings, flags, page number,
-// the summary destination opened by the menu and the projection cache.
+// the summary destination opened by the menu and the projection.
 #pragma once
 
 #include <memory>
@@ -19,8 +19,8 @@ struct ProgramState {
     // The summary destination opened by menu item C; set exactly when
     // flags.summaryOpen is set.
     std::unique_ptr<OutputStream> summary;
-    // The Lambert cone set-up, built on first use.
-    LambertConformalConic lambert;
+    // The program's Lambert cone, built once; shared by every station and thread.
+    const LambertConformalConic cone;
     // How runs compute (fixed for the program).
     RunOptions runOptions;
 };

@@ -5,6 +5,7 @@
 #include <deque>
 #include <future>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
@@ -70,6 +71,8 @@ struct StationJob {
     Kind kind = Kind::Compute;
     std::int32_t stationNumber = 0;
     StationHeader station;
+    // Where the station's positions are expressed (set once the header is derived).
+    std::optional<StationFrame> frame;
     std::unique_ptr<PointSet> points;
     // Everything the station writes to the console, in order.
     RecordingConsole console;
@@ -126,8 +129,8 @@ class Run {
 
   private:
     static int workerCount(const RunOptions& options) {
-        // Stations read from the elevation file one by one share its reader
-        // and the projection set-up, so they are computed one at a time.
+        // Stations read from the elevation file one by one share its reader,
+        // so they are computed one at a time.
         if (!options.readElevationsOnce)
             return 1;
         if (options.threads > 0)
@@ -158,14 +161,15 @@ class Run {
         console.emptyLine();
         if (!checkStation(station))
             return stopJob(std::move(job), HEADER_STOP);
-        if (!deriveStation(station, state_.lambert))
+        job->frame = deriveStation(station, state_.cone);
+        if (!job->frame)
             return stopJob(std::move(job), HEADER_STOP);
         job->points = std::make_unique<PointSet>();
         PointSet& points = *job->points;
         if (!readStationGrid(*stations_, station, points))
             return stopJob(std::move(job), GRID_STOP);
         if (station.gridType == GRID_OUTER || station.gridType == GRID_WITH_INNER) {
-            placeGrid(station, points, state_.lambert);
+            placeGrid(station, points, *job->frame);
             if (station.gridType == GRID_LOCATION_ERROR || station.gridType == GRID_ROTATED) {
                 writeGridErrorMessage(station, job->stationNumber, console);
                 job->kind = StationJob::Kind::GridError;
@@ -186,7 +190,7 @@ class Run {
                                      state_.flags.noElevationFile, threads_));
         }
         if (elevations_->status() == ElevationLoadStatus::Loaded) {
-            elevations_->prepareUnit(station.unitCode, state_.lambert, threads_);
+            elevations_->prepareUnit(station.unitCode, state_.cone, threads_);
         }
     }
 
@@ -208,11 +212,12 @@ class Run {
     void compute(StationJob& job, StationWorkspace& workspace) {
         ConsoleSink& console = job.console;
         PointSet& points = *job.points;
+        const StationFrame& frame = *job.frame;
         const GatherStatus gathered =
-            elevations_ ? elevations_->gather(job.station, points, console)
-                        : gatherElevations(job.station, state_.settings.elevationFileName,
-                                           state_.flags.noElevationFile, points, platform_.files,
-                                           state_.lambert, console);
+            elevations_
+                ? elevations_->gather(job.station, frame, points, console)
+                : gatherElevations(job.station, frame, state_.settings.elevationFileName,
+                                   state_.flags.noElevationFile, points, platform_.files, console);
         if (gathered != GatherStatus::Done) {
             if (gathered == GatherStatus::ElevationError) {
                 recordStop(job, ELEVATION_STOP);

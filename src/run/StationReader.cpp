@@ -28,9 +28,6 @@ constexpr int GRID_WITH_INNER_LINES = 32;
 static_assert(GRID_OUTER_LINES * GRID_FIELDS_PER_LINE == GRID_OUTER_POINT_COUNT);
 static_assert(GRID_WITH_INNER_LINES * GRID_FIELDS_PER_LINE == GRID_WITH_INNER_POINT_COUNT);
 
-// Metres per kilometre, for the Lambert plane coordinates.
-constexpr double METRES_PER_KM = 1000.0;
-
 StationReadStatus fromReadStatus(ReadStatus status) {
     switch (status) {
         case ReadStatus::Ok:
@@ -95,7 +92,8 @@ bool checkStation(const StationHeader& station) {
     return true;
 }
 
-bool deriveStation(StationHeader& station, LambertConformalConic& lambert) {
+std::optional<StationFrame> deriveStation(StationHeader& station,
+                                          const LambertConformalConic& cone) {
     // Geographic stations give their radius in kilometres.
     if (station.unitCode != UNIT_GEOGRAPHIC) {
         station.maxRadius = station.maxRadius * KM_PER_UNIT[station.unitCode];
@@ -108,21 +106,14 @@ bool deriveStation(StationHeader& station, LambertConformalConic& lambert) {
     // One histogram bin per started kilometre of radius.
     station.binCount = static_cast<std::int32_t>(station.maxRadius) + 1;
 
-    if (station.unitCode == UNIT_GEOGRAPHIC) {
-        // x is the latitude, y the longitude (positive west).
-        const PlanePosition plane = lambert.geographicToLambert(
-            station.x, station.y, LAMBERT_CENTRAL_MERIDIAN, LAMBERT_PARALLEL_1, LAMBERT_PARALLEL_2);
-        station.stationXkm = plane.x / METRES_PER_KM;
-        station.stationYkm = plane.y / METRES_PER_KM;
-    } else {
-        station.stationXkm = station.x * KM_PER_UNIT[station.unitCode];
-        station.stationYkm = station.y * KM_PER_UNIT[station.unitCode];
-    }
-
     station.elevationKm = station.elevation * KM_PER_UNIT[station.elevationUnitCode];
-    // The south pole has no image on the cone, and a position in miles beyond
-    // about 1.1e308 none in kilometres: such a station cannot be placed.
-    return std::isfinite(station.stationXkm) && std::isfinite(station.stationYkm);
+
+    std::optional<StationFrame> frame = StationFrame::forStation(station, cone);
+    if (frame) {
+        station.stationXkm = frame->stationXkm();
+        station.stationYkm = frame->stationYkm();
+    }
+    return frame;
 }
 
 bool readStationGrid(LineSource& file, const StationHeader& station, PointSet& points) {

@@ -11,9 +11,12 @@
 // whatever is left of its last line is ignored. The next station follows directly.
 #pragma once
 
+#include <optional>
+
 #include "LambertConformalConic.hpp"
 #include "LineSource.hpp"
 #include "PointSet.hpp"
+#include "StationFrame.hpp"
 #include "StationHeader.hpp"
 
 namespace korvel {
@@ -46,13 +49,14 @@ bool checkStation(const StationHeader& station);
 //   binCount     trunc(maxRadius) + 1, 1-51
 //   stationXkm, stationYkm
 //                the plane position in km: the Lambert projection of the program's
-//                fixed cone for geographic stations, x and y times the unit's
-//                factor otherwise
+//                cone for geographic stations, x and y times the unit's factor otherwise
 //   elevationKm  the elevation in km
-// False when the station has no finite plane position (latitude -90, which
-// the cone cannot place, or a position too large for a double in km): the
-// run stops with the header error as for a failed check.
-bool deriveStation(StationHeader& station, LambertConformalConic& lambert);
+// and the station's frame (StationFrame), which the station's grid placement and
+// gathering work in. Nothing when the station has no frame (a geographic station
+// at a pole, where the cone has no scale factor, or a position too large for a
+// double in km): the run stops with the header error as for a failed check.
+std::optional<StationFrame> deriveStation(StationHeader& station,
+                                          const LambertConformalConic& cone);
 
 // Reads the grid lines of the station (12 for grid type 1, 32 for type 2) as
 // 12F6.0 into points.z[1..144] or [1..384] in file order, and sets pointCount and

@@ -2,8 +2,10 @@
 """Writes the input files of the run_* end-to-end cases (station files, elevation files,
 DEFAULT.CFG and console input). Expected outputs come from tests/e2e/bless.sh, to be read
 against the program's texts before they are committed."""
-import os, math, random
+import os, math, random, sys
 C = os.path.join(os.path.dirname(os.path.abspath(__file__)), "cases")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+import geodesic
 def w(path, text, crlf=True):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", newline="\r\n" if crlf else "\n") as f:
@@ -65,9 +67,11 @@ w(C + "/run_survey_metres/files/STATION.DAT", "\n".join(survey) + "\n")
 w(C + "/run_survey_metres/files/ELEV.DAT", elevation_text)
 w(C + "/run_survey_metres/files/DEFAULT.CFG", cfg())
 w(C + "/run_survey_metres/input.txt", "\nX\n", False)
-# Geographic stations, no elevation file: a type 1 grid placed in the Lambert plane.
+# Geographic stations, no elevation file: a type 1 grid placed around the station, its
+# corner 2.75 km north and 2.75 km west of it on the ground (a geodesic on Clarke 1866).
+g1_corner = ["%.6f" % v for v in geodesic.offset(45.5, 75.25, -2.75, 2.75)]
 geo = []
-geo += st("G1 GEOGRAPHIC, GRID TYPE 1", 45.5, 75.25, 410, 7.5, 3, 1, 1, 45.529880, 75.274461, grid(1, lambda x, y: 400 + 30 * x - 20 * y)[0])
+geo += st("G1 GEOGRAPHIC, GRID TYPE 1", 45.5, 75.25, 410, 7.5, 3, 1, 1, g1_corner[0], g1_corner[1], grid(1, lambda x, y: 400 + 30 * x - 20 * y)[0])
 geo += st("G2 GEOGRAPHIC SOUTH-EAST, NO GRID", -33.75, -151.125, 120, 5, 3, 1)
 w(C + "/run_geographic/files/STATION.DAT", "\n".join(geo) + "\n")
 w(C + "/run_geographic/files/DEFAULT.CFG", cfg(elev="NOT USED"))

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <vector>
 
+#include "Geodesic.hpp"
 #include "Units.hpp"
 
 namespace korvel {
@@ -84,17 +86,10 @@ class GridPlacementTest : public ::testing::Test {
         station.y = stationPos.y;
         station.gridX = corner.x;
         station.gridY = corner.y;
-        if (unitCode == UNIT_GEOGRAPHIC) {
-            LambertConformalConic reader;
-            const PlanePosition p =
-                reader.geographicToLambert(station.x, station.y, LAMBERT_CENTRAL_MERIDIAN,
-                                           LAMBERT_PARALLEL_1, LAMBERT_PARALLEL_2);
-            station.stationXkm = p.x / 1000.0;
-            station.stationYkm = p.y / 1000.0;
-        } else {
-            station.stationXkm = station.x * KM_PER_UNIT[unitCode];
-            station.stationYkm = station.y * KM_PER_UNIT[unitCode];
-        }
+        frame = StationFrame::forStation(station, cone);
+        ASSERT_TRUE(frame);
+        station.stationXkm = frame->stationXkm();
+        station.stationYkm = frame->stationYkm();
         const int count = pointCountOf(gridType);
         for (int k = 1; k <= MAX_POINTS; ++k) {
             points.x[k] = -7.0 - k;  // anything but a grid position
@@ -134,7 +129,8 @@ class GridPlacementTest : public ::testing::Test {
     StationHeader station;
     PointSet points;
     PointSet before;
-    LambertConformalConic lambert;
+    const LambertConformalConic cone;
+    std::optional<StationFrame> frame;
 };
 
 struct UnitCase {
@@ -153,7 +149,7 @@ TEST_F(GridPlacementTest, UnrotatedType1GivesTheLatticeInFileOrder) {
     for (const UnitCase& c : cases) {
         SCOPED_TRACE(c.unitCode);
         setUpStation(c.unitCode, c.station, c.corner, GRID_OUTER);
-        placeGrid(station, points, lambert);
+        placeGrid(station, points, *frame);
         EXPECT_EQ(station.gridType, GRID_OUTER);
         // X from -2.75 west to +2.75 east along each row, Y from +2.75 in row 1 to
         // -2.75 in row 12.
@@ -162,7 +158,6 @@ TEST_F(GridPlacementTest, UnrotatedType1GivesTheLatticeInFileOrder) {
         EXPECT_EQ(points.gridPointCount, 144);
         EXPECT_EQ(points.x[145], before.x[145]);  // nothing written past the grid
         EXPECT_EQ(points.z[145], before.z[145]);
-        EXPECT_EQ(lambert.setUpCount(), 0);  // plane units never touch the projection
     }
 }
 
@@ -187,7 +182,7 @@ TEST_F(GridPlacementTest, RotatedGridIsTheLatticeRotatedAboutTheStation) {
             if (c.angleDegrees == 45.0) {
                 station.gridY = 200.0;  // exactly west, whatever the rotation's rounding
             }
-            placeGrid(station, points, lambert);
+            placeGrid(station, points, *frame);
             ASSERT_EQ(station.gridType, gridType);
             std::vector<Xy> expected = unrotatedLayout(gridType);
             for (Xy& p : expected)
@@ -207,7 +202,7 @@ TEST_F(GridPlacementTest, CornerExactlyNorthIsTheLimitOfTheNorthWestRule) {
             SCOPED_TRACE(::testing::Message() << "type " << gridType << ", station x " << s.x);
             setUpStation(UNIT_KILOMETERS, s, {s.x == 0.0 ? 0.0 : s.x, s.y + 2.75 * std::sqrt(2.0)},
                          gridType);
-            placeGrid(station, points, lambert);
+            placeGrid(station, points, *frame);
             ASSERT_EQ(station.gridType, gridType);
             std::vector<Xy> expected = unrotatedLayout(gridType);
             for (Xy& p : expected)
@@ -227,7 +222,7 @@ TEST_F(GridPlacementTest, Type2PlacesInnerGridAtSubCellCentres) {
     for (double angle : {0.0, 20.0, -30.0}) {
         SCOPED_TRACE(angle);
         setUpRotated(angle * DEGREE, GRID_WITH_INNER);
-        placeGrid(station, points, lambert);
+        placeGrid(station, points, *frame);
         ASSERT_EQ(station.gridType, GRID_WITH_INNER);
         if (angle == 0.0) {
             std::vector<bool> inner;
@@ -277,7 +272,7 @@ TEST_F(GridPlacementTest, CornerDistanceLimitsAreInclusive) {
         SCOPED_TRACE(c.distance);
         setUpStation(UNIT_KILOMETERS, {0.0, 0.0}, {-0.6 * c.distance, 0.8 * c.distance},
                      GRID_OUTER);
-        placeGrid(station, points, lambert);
+        placeGrid(station, points, *frame);
         EXPECT_EQ(station.gridType, c.status);
         if (c.status != GRID_OUTER) {
             expectUntouched();
@@ -317,7 +312,7 @@ TEST_F(GridPlacementTest, CornerOutsideTheNorthWestQuadrantIsRejected) {
             setUpStation(UNIT_KILOMETERS, {100.0, 200.0}, {100.0 + c.corner.x, 200.0 + c.corner.y},
                          gridType);
             const StationHeader header = station;
-            placeGrid(station, points, lambert);
+            placeGrid(station, points, *frame);
             EXPECT_EQ(station.gridType, c.status);
             expectUntouched();
             EXPECT_EQ(station.x, header.x);
@@ -353,7 +348,7 @@ TEST_F(GridPlacementTest, ElevationsAreConvertedToKilometres) {
             const int count = pointCountOf(gridType);
             for (int k = 1; k <= count; ++k)
                 points.z[k] = c.raw;
-            placeGrid(station, points, lambert);
+            placeGrid(station, points, *frame);
             for (int k = 1; k <= count; ++k) {
                 ASSERT_DOUBLE_EQ(points.z[k], c.km) << "entry " << k;
             }
@@ -367,39 +362,53 @@ TEST_F(GridPlacementTest, ElevationsAreConvertedToKilometres) {
 // 1e-7 km for these elevations, while neighbouring entries differ by 1e-3 km.
 TEST_F(GridPlacementTest, ElevationsStayWithTheirEntries) {
     setUpRotated(20.0 * DEGREE, GRID_WITH_INNER);
-    placeGrid(station, points, lambert);
+    placeGrid(station, points, *frame);
     for (int k = 1; k <= 384; ++k) {
         ASSERT_NEAR(points.z[k], (100.0 + k) * 0.001, 1.0e-7) << "entry " << k;
     }
 }
 
-// Geographic station 49.5 N 95 W with corner 2.75 km west and north of it in the
-// Lambert plane (corner found by inverting the projection in python3, rounded to
-// 1e-12 degrees). Expected: the forward chain in python3 with the held factor
-// 0.001 for the station and corner and the reader's /1000 for the station's own
-// position, so the lattice is shifted by (-1.04e-5, -2.18e-4) km. Tolerance 1e-9 km.
-TEST_F(GridPlacementTest, GeographicGridIsPlacedInTheLambertPlane) {
-    constexpr double TOLERANCE_KM = 1.0e-9;
-    setUpStation(UNIT_GEOGRAPHIC, {49.5, 95.0}, {49.523570469998, 95.039809220185}, GRID_OUTER);
-    placeGrid(station, points, lambert);
-    ASSERT_EQ(station.gridType, GRID_OUTER);
-    struct Expected {
-        int entry;
-        Xy km;
+// The position `north` km north and `west` km west of a geographic position,
+// along the geodesic at that bearing (an independent geodesic on Clarke 1866).
+Xy geographicOffset(double latitude, double longitude, double north, double west) {
+    const double azimuth = std::atan2(-west, north) / DEGREE;
+    const test::LatLon p =
+        test::geodesicDirect({latitude, longitude}, azimuth, std::hypot(north, west));
+    return {p.latitude, p.longitude};
+}
+
+// A geographic grid laid out on the ground, corner 2.75 km north and 2.75 km
+// west of the station, is placed as the lattice around the station in the
+// station's true local frame, wherever the station is: east longitudes are
+// negative, southern latitudes too. Placed in the Lambert plane instead, the
+// grid was scaled by the cone's scale factor (refused at Ottawa, 1.7 % too
+// far) and turned by the cone's angle (refused as rotated in Tokyo).
+// Tolerance 3e-3 km: the frame is true at the station and off, to second order
+// in the distance, by the change of the scale factor across the grid: up to
+// 2.1e-3 km at the corners at Cape Town, where k = 3.37 changes by 2.7e-4 of
+// itself per km, a few 1e-4 km elsewhere in this table.
+TEST_F(GridPlacementTest, GeographicGridLiesTrueToNorthAroundTheStation) {
+    constexpr double TOLERANCE_KM = 3.0e-3;
+    struct Place {
+        const char* name;
+        Xy station;  // latitude, longitude (west)
     };
-    const Expected expected[] = {
-        {1, {-2.75001042909156, 2.749781943804919}},       // (1, 1)
-        {12, {2.74998957090844, 2.7497818700667267}},      // (12, 1)
-        {133, {-2.7500105028296105, -2.750218056195081}},  // (1, 12)
-        {144, {2.7499894971703895, -2.7502181299332733}},  // (12, 12)
-        {66, {-0.25001046260885573, 0.2497819102873109}},  // (6, 6)
+    const Place places[] = {
+        {"on the first standard parallel", {49.0, 92.0}},
+        {"Ottawa", {45.42, 75.70}},
+        {"Tokyo", {35.68, -139.69}},
+        {"Cape Town", {-33.92, -18.42}},
+        {"Quito", {-0.18, 78.47}},
+        {"Svalbard", {78.22, -15.65}},
     };
-    for (const Expected& e : expected) {
-        EXPECT_NEAR(points.x[e.entry], e.km.x, TOLERANCE_KM) << "entry " << e.entry;
-        EXPECT_NEAR(points.y[e.entry], e.km.y, TOLERANCE_KM) << "entry " << e.entry;
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.name);
+        const Xy corner = geographicOffset(place.station.x, place.station.y, 2.75, 2.75);
+        setUpStation(UNIT_GEOGRAPHIC, place.station, corner, GRID_OUTER);
+        placeGrid(station, points, *frame);
+        ASSERT_EQ(station.gridType, GRID_OUTER);
+        expectLayout(unrotatedLayout(1), TOLERANCE_KM);
     }
-    // Station and corner projected through the run's cone, built once.
-    EXPECT_EQ(lambert.setUpCount(), 1);
 }
 
 TEST_F(GridPlacementTest, GeographicGridHasTheSameChecks) {
@@ -409,15 +418,17 @@ TEST_F(GridPlacementTest, GeographicGridHasTheSameChecks) {
         int status;
     };
     const Case cases[] = {
-        // 2.8 km west and north in the plane: D = 3.9598 km.
-        {"too far", {49.523998892199, 95.040533443664}, GRID_LOCATION_ERROR},
-        // 2.75 km west and south in the plane.
-        {"south-west", {49.474080919213, 95.036177348253}, GRID_ROTATED},
+        // 2.8 km west and north on the ground: D = 3.9598 km.
+        {"too far", geographicOffset(49.5, 95.0, 2.8, 2.8), GRID_LOCATION_ERROR},
+        // 2.75 km west and south.
+        {"south-west", geographicOffset(49.5, 95.0, -2.75, 2.75), GRID_ROTATED},
+        // 2.75 km east and north, the corner east of the station.
+        {"north-east", geographicOffset(49.5, 95.0, 2.75, -2.75), GRID_ROTATED},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         setUpStation(UNIT_GEOGRAPHIC, {49.5, 95.0}, c.corner, GRID_WITH_INNER);
-        placeGrid(station, points, lambert);
+        placeGrid(station, points, *frame);
         EXPECT_EQ(station.gridType, c.status);
         expectUntouched();
     }

@@ -31,8 +31,9 @@ TEST(GeographicToUtm, ReproducesTableOfCases) {
         {"zone 1", 45.0, 180.0, 1, 4987112.254976, 263546.935960},
         // Zone 31, central meridian 3 E.
         {"zone 31", 45.0, -3.0, 31, 4982733.021045, 500000.0},
-        // No wrap-around: 180 E is zone 61 with central meridian 183 E.
-        {"zone 61", 45.0, -180.0, 61, 4987112.254976, 263546.935960},
+        // 180 E is the meridian 180 W: zone 1, not a zone 61 that does not exist,
+        // with the northing and easting of 180 W.
+        {"180 E in zone 1", 45.0, -180.0, 1, 4987112.254976, 263546.935960},
         {"equator on meridian", 0.0, 75.0, 18, 0.0, 500000.0},
         {"equator off meridian", 0.0, 78.0, 18, 0.0, 166017.888506},
         {"south in zone 1", -30.0, 180.0, 1, 6677604.172786, 210584.476793},

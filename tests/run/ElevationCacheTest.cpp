@@ -36,6 +36,17 @@ struct Outcome {
     std::vector<RecordingConsole::Record> console;
 };
 
+// The program's cone, for the frames of the stations of these tests.
+const LambertConformalConic& programCone() {
+    static const LambertConformalConic cone;
+    return cone;
+}
+
+// The frame of a station as the station reader derives it.
+StationFrame frameOf(const StationHeader& station) {
+    return *StationFrame::forStation(station, programCone());
+}
+
 // A point set as grid placement leaves it: gridPoints entries with distinct values.
 PointSet placedGrid(int gridPoints) {
     PointSet points;
@@ -49,12 +60,11 @@ Outcome byReading(const std::string& text, const StationHeader& station, int gri
                   bool noElevationFile = false, int failAfterLines = -1) {
     FakeFileSystem files;
     files.addFile("ELEV.DAT", text, failAfterLines);
-    LambertConformalConic lambert;
     RecordingConsole console;
     Outcome outcome;
     outcome.points = placedGrid(gridPoints);
-    outcome.status = gatherElevations(station, ELEVATION_FILE, noElevationFile, outcome.points,
-                                      files, lambert, console);
+    outcome.status = gatherElevations(station, frameOf(station), ELEVATION_FILE, noElevationFile,
+                                      outcome.points, files, console);
     outcome.console = console.records();
     return outcome;
 }
@@ -63,7 +73,7 @@ Outcome fromCache(const ElevationCache& cache, const StationHeader& station, int
     RecordingConsole console;
     Outcome outcome;
     outcome.points = placedGrid(gridPoints);
-    outcome.status = cache.gather(station, outcome.points, console);
+    outcome.status = cache.gather(station, frameOf(station), outcome.points, console);
     outcome.console = console.records();
     return outcome;
 }
@@ -117,10 +127,9 @@ struct Caches {
         unindexed = ElevationCache::fromText(text);
     }
     void prepare(std::int32_t unitCode) {
-        LambertConformalConic lambert;
-        parsed.prepareUnit(unitCode, lambert);
+        parsed.prepareUnit(unitCode, programCone());
         // Placed in ranges of a few records on four threads at once.
-        readByLines.prepareUnit(unitCode, lambert, 4, 7);
+        readByLines.prepareUnit(unitCode, programCone(), 4, 7);
     }
 
     ElevationCache parsed;
@@ -155,8 +164,7 @@ StationHeader station(std::int32_t unitCode, double x, double y, double radius,
     s.y = y;
     s.elevation = 312.5;
     s.maxRadius = radius;
-    LambertConformalConic lambert;
-    deriveStation(s, lambert);
+    deriveStation(s, programCone());
     return s;
 }
 
@@ -350,8 +358,7 @@ TEST(ElevationCache, InputErrorsStopAtTheSameRecordAsReading) {
         FakeFileSystem files;
         files.addFile("ELEV.DAT", text, lines);
         ElevationCache loaded = ElevationCache::load(files, ELEVATION_FILE, false);
-        LambertConformalConic lambert;
-        loaded.prepareUnit(UNIT_KILOMETERS, lambert);
+        loaded.prepareUnit(UNIT_KILOMETERS, programCone());
         EXPECT_TRUE(same(expected, fromCache(loaded, st, 144))) << lines << " lines";
 
         // The bytes read before the failure, with the failure after them.
@@ -364,7 +371,7 @@ TEST(ElevationCache, InputErrorsStopAtTheSameRecordAsReading) {
         const bool whole = end == std::string::npos;
         ElevationCache parsed = ElevationCache::fromText(
             std::string_view(text).substr(0, whole ? text.size() : end), !whole);
-        parsed.prepareUnit(UNIT_KILOMETERS, lambert);
+        parsed.prepareUnit(UNIT_KILOMETERS, programCone());
         EXPECT_TRUE(same(expected, fromCache(parsed, st, 144))) << lines << " lines, in memory";
     }
 }
@@ -414,6 +421,51 @@ TEST(ElevationCache, GeographicPointsOutOfRangeStopAStationOnlyWhenItReadsThatFa
     }
 }
 
+// Stations whose radius crosses the 180 degree meridian see the records across
+// it with their longitudes unrolled, next to them; the cache finds those
+// records around the station's image a full turn away, where they lie as
+// placed. Near the north pole every longitude is within the radius.
+TEST(ElevationCache, GeographicStationsAcrossThe180MeridianAndAtThePoleAsReading) {
+    std::mt19937_64 random(180);
+    std::uniform_real_distribution<double> side(0.0, 0.5);
+    std::uniform_real_distribution<double> tropical(-17.1, -16.5);
+    std::uniform_real_distribution<double> polar(89.6, 90.0);
+    std::uniform_real_distribution<double> anyLongitude(-180.0, 180.0);
+    std::string text;
+    for (int r = 0; r < 6000; ++r) {
+        // West of the meridian 179.5 to 180 W, east of it 179.5 to 180 E (negative).
+        const double longitude = r % 2 == 0 ? 180.0 - side(random) : -180.0 + side(random);
+        text += writtenRecord(tropical(random), longitude, 120.0, random);
+        if (r % 3 == 0)
+            text += writtenRecord(polar(random), anyLongitude(random), 80.0, random);
+    }
+    Caches caches(text);
+    const struct {
+        double latitude, longitude, radius;
+    } stations[] = {
+        {-16.8, 180.0, 30.0}, {-16.8, -180.0, 30.0}, {-16.8, 179.9, 50.0},  {-16.8, -179.95, 20.0},
+        {-16.8, 179.2, 40.0}, {89.9, 0.0, 30.0},     {89.95, -120.0, 50.0}, {89.7, 179.99, 45.0},
+    };
+    for (const auto& c : stations) {
+        const StationHeader st = station(UNIT_GEOGRAPHIC, c.latitude, c.longitude, c.radius);
+        for (const int grid : {0, 144}) {
+            EXPECT_TRUE(gathersAsReading(caches, text, st, grid))
+                << c.latitude << " " << c.longitude << ", grid " << grid;
+        }
+    }
+    // On the meridian the station takes the records of both sides, as they lie.
+    const Outcome taveuni = byReading(text, station(UNIT_GEOGRAPHIC, -16.8, -180.0, 30.0), 0);
+    int west = 0;
+    int east = 0;
+    for (int k = 2; k <= taveuni.points.pointCount; ++k) {
+        ASSERT_LE(std::hypot(taveuni.points.x[k], taveuni.points.y[k]), 30.0);
+        west += taveuni.points.x[k] < -10.0;
+        east += taveuni.points.x[k] > 10.0;
+    }
+    EXPECT_GT(west, 100);
+    EXPECT_GT(east, 100);
+}
+
 TEST(ElevationCache, GathersAsReadingForEveryUnitCode) {
     // One file serves stations of every unit; each unit code has its own index.
     std::mt19937_64 random(6);
@@ -448,14 +500,13 @@ TEST(ElevationCache, WithoutAFileOrWithAMissingOneAsReading) {
     ElevationCache missing = ElevationCache::load(files, "OTHER.DAT" + std::string(31, ' '), false);
     EXPECT_EQ(missing.status(), ElevationLoadStatus::OpenFailed);
     FakeFileSystem none;
-    LambertConformalConic lambert;
     RecordingConsole console;
     Outcome expected;
     expected.points = placedGrid(144);
     expected.status =
-        gatherElevations(st, ELEVATION_FILE, false, expected.points, none, lambert, console);
+        gatherElevations(st, frameOf(st), ELEVATION_FILE, false, expected.points, none, console);
     ASSERT_EQ(expected.status, GatherStatus::ElevationOpenError);
-    missing.prepareUnit(UNIT_KILOMETERS, lambert);
+    missing.prepareUnit(UNIT_KILOMETERS, programCone());
     EXPECT_TRUE(same(expected, fromCache(missing, st, 144)));
 }
 
@@ -467,8 +518,11 @@ TEST(ElevationCache, StationsFarFromTheDataOrWithHugePositionsAsReading) {
     const double places[][2] = {{0, 0},     {1e308, 0},  {-1e308, 5},
                                 {3, 1e300}, {1e6, -1e6}, {1e308, 1e308}};
     for (const auto& p : places) {
-        EXPECT_TRUE(gathersAsReading(caches, text, station(UNIT_MILES, p[0], p[1], 30.0), 0))
-            << p[0] << " " << p[1];
+        const StationHeader st = station(UNIT_MILES, p[0], p[1], 30.0);
+        // A station without a finite position in km stops the run before gathering.
+        if (!StationFrame::forStation(st, programCone()))
+            continue;
+        EXPECT_TRUE(gathersAsReading(caches, text, st, 0)) << p[0] << " " << p[1];
     }
 }
 
@@ -476,8 +530,7 @@ TEST(ElevationCache, ManyThreadsGatherAsOneDoes) {
     std::mt19937_64 random(15);
     const std::string text = randomFile(20000, 20.0, random);
     ElevationCache cache = ElevationCache::fromText(text);
-    LambertConformalConic lambert;
-    cache.prepareUnit(UNIT_KILOMETERS, lambert);
+    cache.prepareUnit(UNIT_KILOMETERS, programCone());
     std::vector<StationHeader> stations;
     std::uniform_real_distribution<double> place(0.0, 20.0);
     for (int s = 0; s < 32; ++s)
@@ -593,13 +646,13 @@ TEST(ElevationCache, InMemoryParsingReadsAsTheFreeFormatReader) {
 }
 
 // The same records bit for bit and the same end.
-::testing::AssertionResult sameRecords(const ElevationCache& expected, const ElevationCache& actual) {
+::testing::AssertionResult sameRecords(const ElevationCache& expected,
+                                       const ElevationCache& actual) {
     if (expected.recordCount() != actual.recordCount() ||
         expected.endsWithReadFailure() != actual.endsWithReadFailure()) {
         return ::testing::AssertionFailure()
                << actual.recordCount() << " records, failure " << actual.endsWithReadFailure()
-               << "; expected " << expected.recordCount() << ", "
-               << expected.endsWithReadFailure();
+               << "; expected " << expected.recordCount() << ", " << expected.endsWithReadFailure();
     }
     for (std::int32_t r = 1; r <= actual.recordCount(); ++r) {
         const ElevationRecord& a = actual.record(r);

@@ -39,12 +39,25 @@ std::string progressLine(int read, int kept) {
         .str();
 }
 
+// The program's cone, for the frames of the stations of these tests.
+const LambertConformalConic& programCone() {
+    static const LambertConformalConic cone;
+    return cone;
+}
+
+// The frame of a station as the station reader derives it.
+StationFrame frameOf(const StationHeader& station) {
+    return *StationFrame::forStation(station, programCone());
+}
+
 // A station with positions in kilometres and elevations in metres, its derived
 // values set directly.
 StationHeader kilometreStation(double xKm, double yKm, double radiusKm) {
     StationHeader station;
     station.unitCode = UNIT_KILOMETERS;
     station.elevationUnitCode = UNIT_METERS;
+    station.x = xKm;
+    station.y = yKm;
     station.stationXkm = xKm;
     station.stationYkm = yKm;
     station.maxRadius = radiusKm;
@@ -55,13 +68,13 @@ StationHeader kilometreStation(double xKm, double yKm, double radiusKm) {
 class GatherElevations : public ::testing::Test {
   protected:
     GatherStatus gather(const StationHeader& station, bool noElevationFile = false) {
-        return gatherElevations(station, noElevationFile ? NOT_USED : ELEVATION_FILE,
-                                noElevationFile, points, files, lambert, console);
+        return gatherElevations(station, frameOf(station),
+                                noElevationFile ? NOT_USED : ELEVATION_FILE, noElevationFile,
+                                points, files, console);
     }
 
     PointSet points;
     FakeFileSystem files;
-    LambertConformalConic lambert;
     RecordingConsole console;
 };
 
@@ -130,8 +143,10 @@ TEST_F(GatherElevations, ConvertsPositionsAndElevationsWithTheStationsUnits) {
         StationHeader station = kilometreStation(1.0, 2.0, 50.0);
         station.unitCode = c.unitCode;
         station.elevationUnitCode = c.elevationUnitCode;
-        ASSERT_EQ(gatherElevations(station, ELEVATION_FILE, false, casePoints, caseFiles, lambert,
-                                   console),
+        station.x = 1.0 / KM_PER_UNIT[c.unitCode];  // (1, 2) km in the unit
+        station.y = 2.0 / KM_PER_UNIT[c.unitCode];
+        ASSERT_EQ(gatherElevations(station, frameOf(station), ELEVATION_FILE, false, casePoints,
+                                   caseFiles, console),
                   GatherStatus::Done)
             << c.record;
         ASSERT_EQ(casePoints.pointCount, 2) << c.record;
@@ -149,7 +164,7 @@ TEST_F(GatherElevations, ProjectsGeographicRecordsIntoTheStationsPlane) {
     station.y = 92.0;  // longitude, west
     station.elevation = 300.0;
     station.maxRadius = 50.0;  // km
-    deriveStation(station, lambert);
+    deriveStation(station, programCone());
 
     files.addFile("ELEV.DAT",
                   "49.2 92.3\n"  // one record over two lines
@@ -160,7 +175,9 @@ TEST_F(GatherElevations, ProjectsGeographicRecordsIntoTheStationsPlane) {
 
     // Expected: the Lambert cone of 49 N / 77 N, central meridian 92 W,
     // evaluated independently in python3 for the point and the station, the
-    // difference in km; tolerance 1 mm.
+    // difference in km; tolerance 1 mm. On the first standard parallel and the
+    // central meridian the station's frame is the Lambert plane itself (scale 1,
+    // no rotation).
     constexpr double TOLERANCE_KM = 1.0e-6;
     ASSERT_EQ(points.pointCount, 3);
     EXPECT_NEAR(points.x[2], -21.847295890, TOLERANCE_KM);
@@ -211,9 +228,9 @@ TEST_F(GatherElevations, UnreadableOrOutOfRangeRecordsStopTheRun) {
         station.x = 49.0;
         station.y = 92.0;
         station.maxRadius = 5.0;
-        deriveStation(station, lambert);
-        EXPECT_EQ(gatherElevations(station, ELEVATION_FILE, false, casePoints, caseFiles, lambert,
-                                   caseConsole),
+        deriveStation(station, programCone());
+        EXPECT_EQ(gatherElevations(station, frameOf(station), ELEVATION_FILE, false, casePoints,
+                                   caseFiles, caseConsole),
                   c.expected)
             << c.what;
         // A stop writes no counts.
@@ -254,8 +271,9 @@ TEST_F(GatherElevations, ShowsProgressEveryHundredRecordsOnOneConsoleLine) {
         caseFiles.addFile("ELEV.DAT", alternatingRecords(c.records));
         PointSet casePoints;
         RecordingConsole caseConsole;
-        ASSERT_EQ(gatherElevations(kilometreStation(0, 0, 5), ELEVATION_FILE, false, casePoints,
-                                   caseFiles, lambert, caseConsole),
+        const StationHeader station = kilometreStation(0, 0, 5);
+        ASSERT_EQ(gatherElevations(station, frameOf(station), ELEVATION_FILE, false, casePoints,
+                                   caseFiles, caseConsole),
                   GatherStatus::Done);
         std::vector<std::string> expected = c.progress;
         const int kept = c.records / 2;
@@ -289,9 +307,9 @@ TEST_F(GatherElevations, TheCapacityIsSharedWithTheGridAndTheStationPoint) {
         PointSet casePoints;
         casePoints.pointCount = casePoints.gridPointCount = c.gridPoints;
         RecordingConsole caseConsole;
-        const GatherStatus status =
-            gatherElevations(kilometreStation(0, 0, 10), ELEVATION_FILE, false, casePoints,
-                             caseFiles, lambert, caseConsole);
+        const StationHeader station = kilometreStation(0, 0, 10);
+        const GatherStatus status = gatherElevations(station, frameOf(station), ELEVATION_FILE,
+                                                     false, casePoints, caseFiles, caseConsole);
         ASSERT_EQ(status, GatherStatus::Done) << c.what;
         EXPECT_EQ(casePoints.gridPointCount, c.gridPoints + 1) << c.what;
         EXPECT_EQ(casePoints.pointCount, MAX_POINTS) << c.what;

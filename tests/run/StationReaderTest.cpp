@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -303,6 +304,27 @@ TEST(DeriveStation, PlacesTheStationInThePlaneInKilometres) {
         deriveStation(station, lambert);
         EXPECT_NEAR(station.stationXkm, c.xKm, TOLERANCE_KM) << c.unitCode << " " << c.x;
         EXPECT_NEAR(station.stationYkm, c.yKm, TOLERANCE_KM) << c.unitCode << " " << c.y;
+    }
+}
+
+// The cone has no scale factor at a pole: such a station gets the header stop
+// (before, the north pole gave a frame-less station that was computed in the
+// plane, the south pole a position that was not finite). Just off the poles,
+// and for plane units, the station has its frame.
+TEST(DeriveStation, AStationAtAPoleHasNoFrame) {
+    const LambertConformalConic cone;
+    const struct {
+        double latitude;
+        bool hasFrame;
+    } cases[] = {{90.0, false}, {-90.0, false}, {89.99, true}, {-89.99, true}, {0.0, true}};
+    for (const auto& c : cases) {
+        StationHeader station = geographicStation(c.latitude, 10.0, 0.0, 10.0);
+        const std::optional<StationFrame> frame = deriveStation(station, cone);
+        EXPECT_EQ(frame.has_value(), c.hasFrame) << c.latitude;
+        if (frame) {
+            EXPECT_EQ(station.stationXkm, frame->stationXkm()) << c.latitude;
+            EXPECT_EQ(station.stationYkm, frame->stationYkm()) << c.latitude;
+        }
     }
 }
 

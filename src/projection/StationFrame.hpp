@@ -1,0 +1,95 @@
+// The local frame of one station: where the positions of a station's
+// computation are expressed, in kilometres east and north of the station.
+//
+// For a station in metres, feet, kilometres, miles or yards the frame is the
+// station's own plane: a point's position times the unit's factor, less the
+// station's.
+//
+// For a geographic station the positions are placed in the program's Lambert
+// plane and then expressed in a true local frame around the station: the
+// Lambert offset from the station, turned by the cone's angle at the station
+// (so that the frame's y axis is the station's meridian) and divided by the
+// cone's point scale factor there (so that a kilometre in the frame is a
+// kilometre on the ellipsoid). The cone being conformal, the frame is true to
+// scale and north at the station, and off by the change of the scale factor
+// across the station's radius (a few parts in 10^5 over 50 km at mid
+// latitudes).
+#pragma once
+
+#include <optional>
+
+#include "LambertConformalConic.hpp"
+#include "StationHeader.hpp"
+
+namespace korvel {
+
+class StationFrame {
+  public:
+    // The frame of a station that passed the header checks (unitCode 1-6; for
+    // unitCode 3 x the latitude, y the longitude in decimal degrees, positive
+    // west). Geographic positions are placed with `cone` and the program's
+    // central meridian; the frame refers to the cone, which must outlive it.
+    // Nothing when the station has no finite plane position (latitude -90, or a
+    // position too large for a double in km) or, for a geographic station, no
+    // scale factor (latitude +90 or -90: the cone has none at the poles).
+    static std::optional<StationFrame> forStation(const StationHeader& station,
+                                                  const LambertConformalConic& cone);
+
+    bool isGeographic() const { return geographic_; }
+    // The station's position in the plane of its unit, km: for a geographic
+    // station its Lambert position divided by 1000.
+    double stationXkm() const { return stationXkm_; }
+    double stationYkm() const { return stationYkm_; }
+    // Geographic: the cone's angle at the station, rad, positive west of the
+    // central meridian (the angle from plane north to true north, clockwise).
+    // 0 otherwise.
+    double rotation() const { return rotation_; }
+    // Geographic: the cone's point scale factor at the station. 1 otherwise.
+    double scale() const { return scale_; }
+
+    // A longitude (degrees, positive west, -180..180) brought within 180
+    // degrees of the station's by adding or subtracting 360: the cone is then
+    // unrolled around the station, and a point just across the 180 degree
+    // meridian from it lies next to it in the plane.
+    double unrolledLongitude(double longitude) const;
+
+    // The plane position in km of a position (x, y) in the station's unit: for
+    // a geographic station (latitude, longitude) projected with the longitude
+    // unrolled around the station's and divided by 1000; otherwise x and y
+    // times the unit's factor. Not relative to the station.
+    PlanePosition planeKm(double x, double y) const;
+
+    // A plane position in km (as planeKm gives it) in the station's local
+    // frame: km east and north of the station. Geographic: with (dx, dy) the
+    // Lambert offset from the station in km, east = (dx cos t - dy sin t) / k
+    // and north = (dx sin t + dy cos t) / k, t the rotation and k the scale.
+    // Otherwise the offset (dx, dy) itself.
+    PlanePosition local(const PlanePosition& planeKm) const;
+
+    // Geographic: the station's Lambert position in km with its longitude moved
+    // by `turn` degrees (positive west), the cone not unrolled: a full turn
+    // (+-360) gives the station's image next to which the points lie, as
+    // projected with their longitudes as written, that the station sees
+    // unrolled by -turn.
+    PlanePosition stationImageKm(double turn) const;
+
+    // local(planeKm(x, y)).
+    PlanePosition localOf(double x, double y) const { return local(planeKm(x, y)); }
+
+  private:
+    StationFrame() = default;
+
+    const LambertConformalConic* cone_ = nullptr;
+    bool geographic_ = false;
+    double unitFactor_ = 1.0;        // km per unit of a non-geographic station
+    double stationLatitude_ = 0.0;   // degrees north, geographic
+    double stationLongitude_ = 0.0;  // degrees west, geographic
+    double stationXkm_ = 0.0;
+    double stationYkm_ = 0.0;
+    double rotation_ = 0.0;
+    double cosRotation_ = 1.0;
+    double sinRotation_ = 0.0;
+    double scale_ = 1.0;
+};
+
+}  // namespace korvel
