@@ -16,53 +16,33 @@ namespace {
 // Metres per km of the Lambert plane's positions.
 constexpr double METRES_PER_KM_LAMBERT = 1000.0;
 // Newton steps that polish the closed-form inverse of the cone against the
-// forward projection: each squares the error, two leave it below 1e-9 m.
+// forward projection: each squares the error; the closed form is within a
+// micrometre already.
 constexpr int INVERSE_POLISH_STEPS = 3;
-// Latitude step of the numerical derivative of the projection, degrees (about 1 m).
+// Steps of the fixed-point iteration for the latitude from the cone's t:
+// the error shrinks by e^2 (about 1/150) per step.
+constexpr int LATITUDE_ITERATIONS = 12;
+// Step of the numerical derivative of the projection, degrees (about 1 m).
 constexpr double DERIVATIVE_STEP_DEGREES = 1.0e-5;
 
-PlanePosition lambertKm(double latitude, double longitudeWest, LambertConformalConic& cone) {
-    const PlanePosition m = cone.geographicToLambert(
-        latitude, longitudeWest, LAMBERT_CENTRAL_MERIDIAN, LAMBERT_PARALLEL_1, LAMBERT_PARALLEL_2);
+PlanePosition lambertKm(double latitude, double longitudeWest, const LambertConformalConic& cone) {
+    const PlanePosition m =
+        cone.geographicToLambert(latitude, longitudeWest, LAMBERT_CENTRAL_MERIDIAN);
     return {m.x / METRES_PER_KM_LAMBERT, m.y / METRES_PER_KM_LAMBERT};
 }
 
-// The station's local frame for a geographic station: its Lambert position
-// in km, the cone's angle at the station (rad, positive west of the central
-// meridian) and the cone's point scale factor there.
-struct GeographicFrame {
-    PlanePosition stationKm;
-    double rotation;
-    double scale;
-};
-
-GeographicFrame geographicFrame(const StationHeader& station, LambertConformalConic& cone) {
-    GeographicFrame f{};
-    f.stationKm = lambertKm(station.x, station.y, cone);
-    const double n = cone.cone().n;
-    const double aF = cone.cone().aF;
-    constexpr double A = LAMBERT_SEMI_MAJOR_AXIS;
-    constexpr double B = LAMBERT_SEMI_MINOR_AXIS;
-    constexpr double E = LAMBERT_ECCENTRICITY;
-    constexpr double DEG = LAMBERT_DEGREES_TO_RADIANS;
-    f.rotation = (station.y - LAMBERT_CENTRAL_MERIDIAN) * DEG * n;
-    // k = n rho W / (a^2 cos phi), with rho = aF t^n and W = sqrt(a^2 cos^2 + b^2 sin^2).
-    const double r = station.x * DEG;
-    const double s = std::sin(r);
-    const double c = std::cos(r);
-    const double t =
-        std::tan((90.0 - station.x) * DEG * 0.5) * std::pow((1.0 + E * s) / (1.0 - E * s), E / 2.0);
-    const double rho = aF * std::pow(t, n);
-    const double w = std::sqrt(A * A * c * c + B * B * s * s);
-    f.scale = n * rho * w / (A * A * c);
-    return f;
+// A longitude, degrees, brought into -180..180.
+double wrapLongitude(double longitude) {
+    if (longitude > 180.0)
+        return longitude - 360.0;
+    if (longitude < -180.0)
+        return longitude + 360.0;
+    return longitude;
 }
 
 }  // namespace
 
-StationPosition inverseLambertKm(double xKm, double yKm, LambertConformalConic& cone) {
-    // Make sure the cone is built before its constants are read.
-    (void)lambertKm(49.0, LAMBERT_CENTRAL_MERIDIAN, cone);
+StationPosition inverseLambertKm(double xKm, double yKm, const LambertConformalConic& cone) {
     const double n = cone.cone().n;
     const double aF = cone.cone().aF;
     constexpr double E = LAMBERT_ECCENTRICITY;
@@ -77,7 +57,7 @@ StationPosition inverseLambertKm(double xKm, double yKm, LambertConformalConic& 
     double longitude = LAMBERT_CENTRAL_MERIDIAN + theta / (n * DEG);
     const double t = std::pow(rho / aF, 1.0 / n);
     double latitude = 90.0 - 2.0 * std::atan(t) / DEG;
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < LATITUDE_ITERATIONS; ++i) {
         const double s = std::sin(latitude * DEG);
         latitude =
             90.0 - 2.0 * std::atan(t * std::pow((1.0 - E * s) / (1.0 + E * s), E / 2.0)) / DEG;
@@ -101,72 +81,56 @@ StationPosition inverseLambertKm(double xKm, double yKm, LambertConformalConic& 
     return {latitude, longitude};
 }
 
-StationPosition positionOfLocal(const StationHeader& station, double eastKm, double northKm,
-                                LambertConformalConic& cone) {
-    if (station.unitCode != UNIT_GEOGRAPHIC) {
-        // korvel's local offset of a point p is p f - x f, f the unit's km.
+StationPosition positionOfLocal(const StationHeader& station, const StationFrame& frame,
+                                double eastKm, double northKm, const LambertConformalConic& cone) {
+    if (!frame.isGeographic()) {
+        // The frame's offset of a point p is p f - x f, f the unit's km.
         const double f = KM_PER_UNIT[station.unitCode];
         return {(eastKm + station.x * f) / f, (northKm + station.y * f) / f};
     }
-    // The local frame is the Lambert offset turned by the cone's angle t and
-    // divided by its scale k: east = (dx cos t - dy sin t) / k, north =
-    // (dx sin t + dy cos t) / k. Its inverse turns by -t and multiplies by k.
-    const GeographicFrame f = geographicFrame(station, cone);
-    const double c = std::cos(f.rotation);
-    const double s = std::sin(f.rotation);
-    const double dx = f.scale * (eastKm * c + northKm * s);
-    const double dy = f.scale * (-eastKm * s + northKm * c);
-    return inverseLambertKm(f.stationKm.x + dx, f.stationKm.y + dy, cone);
+    // The frame turns the Lambert offset from the station by the cone's angle t
+    // and divides it by the cone's scale k: east = (dx cos t - dy sin t) / k,
+    // north = (dx sin t + dy cos t) / k. Its inverse turns by -t and
+    // multiplies by k.
+    const double c = std::cos(frame.rotation());
+    const double s = std::sin(frame.rotation());
+    const double dx = frame.scale() * (eastKm * c + northKm * s);
+    const double dy = frame.scale() * (-eastKm * s + northKm * c);
+    // The station's plane position is its projection with its own longitude,
+    // around which the frame unrolls the cone.
+    const StationPosition p =
+        inverseLambertKm(frame.stationXkm() + dx, frame.stationYkm() + dy, cone);
+    return {p.x, wrapLongitude(p.y)};
 }
 
-PlanePosition localOfPosition(const StationHeader& station, const StationPosition& position,
-                              LambertConformalConic& cone) {
-    if (station.unitCode != UNIT_GEOGRAPHIC) {
-        const double f = KM_PER_UNIT[station.unitCode];
-        return {position.x * f - station.x * f, position.y * f - station.y * f};
-    }
-    const GeographicFrame f = geographicFrame(station, cone);
-    const PlanePosition p = lambertKm(position.x, position.y, cone);
-    const double dx = p.x - f.stationKm.x;
-    const double dy = p.y - f.stationKm.y;
-    const double c = std::cos(f.rotation);
-    const double s = std::sin(f.rotation);
-    return {(dx * c - dy * s) / f.scale, (dx * s + dy * c) / f.scale};
-}
-
-StationPosition unrotatedGridCorner(const StationHeader& station, LambertConformalConic& cone) {
-    return positionOfLocal(station, -GRID_CORNER_OFFSET_KM, GRID_CORNER_OFFSET_KM, cone);
+StationPosition unrotatedGridCorner(const StationHeader& station,
+                                    const LambertConformalConic& cone) {
+    StationHeader derived = station;
+    derived.maxRadius = MIN_RADIUS_KM;
+    const auto frame = StationFrame::forStation(derived, cone);
+    if (!frame)
+        return {station.x, station.y};
+    return positionOfLocal(station, *frame, -GRID_CORNER_OFFSET_KM, GRID_CORNER_OFFSET_KM, cone);
 }
 
 std::optional<std::vector<StationPosition>> gridSamplePositions(const std::string& record,
-                                                                LambertConformalConic& cone) {
-    // The record as korvel reads it.
+                                                                const LambertConformalConic& cone) {
+    // The record as korvel reads it, checks it and derives its frame.
     StringLineSource source(record);
     StationHeader station;
     if (readStation(source, station) != StationReadStatus::Station || !checkStation(station))
         return std::nullopt;
     StationHeader derived = station;
-    if (!deriveStation(derived, cone))
+    const auto frame = deriveStation(derived, cone);
+    if (!frame)
         return std::nullopt;
     if (derived.gridType != GRID_OUTER && derived.gridType != GRID_WITH_INNER)
         return std::vector<StationPosition>{};
 
-    // The grid as korvel places it, in km east and north of the station. A
-    // geographic station's grid lies in its local frame, the station at the
-    // origin and the corner where it lies on the ground.
+    // The grid as korvel places it, in km east and north of the station.
     StationHeader placed = derived;
-    if (station.unitCode == UNIT_GEOGRAPHIC) {
-        const PlanePosition corner = localOfPosition(station, {station.gridX, station.gridY}, cone);
-        placed.unitCode = UNIT_KILOMETERS;
-        placed.x = 0.0;
-        placed.y = 0.0;
-        placed.gridX = corner.x;
-        placed.gridY = corner.y;
-        placed.stationXkm = 0.0;
-        placed.stationYkm = 0.0;
-    }
     PointSet points;
-    placeGrid(placed, points, cone);
+    placeGrid(placed, points, *frame);
     if (placed.gridType != derived.gridType)
         return std::nullopt;
 
@@ -175,7 +139,7 @@ std::optional<std::vector<StationPosition>> gridSamplePositions(const std::strin
     std::vector<StationPosition> positions;
     positions.reserve(count);
     for (int k = 1; k <= count; ++k) {
-        positions.push_back(positionOfLocal(station, points.x[k], points.y[k], cone));
+        positions.push_back(positionOfLocal(station, *frame, points.x[k], points.y[k], cone));
     }
     return positions;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "LambertConformalConic.hpp"
+#include "StationFrame.hpp"
 #include "StationHeader.hpp"
 
 namespace korvel::prep {
@@ -32,18 +33,14 @@ inline constexpr double GRID_CORNER_OFFSET_KM = 2.75;
 
 // The position, in the station's units, of a point given in km east and north
 // of the station in its local frame (for a geographic station the frame that
-// is true to north and scale at the station). station: x, y, unitCode as
-// written in the record.
-StationPosition positionOfLocal(const StationHeader& station, double eastKm, double northKm,
-                                LambertConformalConic& cone);
-
-// The local frame's position, km east and north of the station, of a position
-// in the station's units: the inverse of positionOfLocal.
-PlanePosition localOfPosition(const StationHeader& station, const StationPosition& position,
-                              LambertConformalConic& cone);
+// is true to north and scale at the station): the inverse of the frame's
+// StationFrame::localOf. station: x, y, unitCode as written in the record.
+StationPosition positionOfLocal(const StationHeader& station, const StationFrame& frame,
+                                double eastKm, double northKm, const LambertConformalConic& cone);
 
 // The corner of an unrotated grid around the station, in the station's units.
-StationPosition unrotatedGridCorner(const StationHeader& station, LambertConformalConic& cone);
+StationPosition unrotatedGridCorner(const StationHeader& station,
+                                    const LambertConformalConic& cone);
 
 // The points of the station's grid (144 for type 1, 384 for type 2) in the
 // order of the grid rows of the station record, in the station's units; none
@@ -51,10 +48,10 @@ StationPosition unrotatedGridCorner(const StationHeader& station, LambertConform
 // records 1 to 3 as written to the station file: it is read back and placed
 // by the program's own code.
 std::optional<std::vector<StationPosition>> gridSamplePositions(const std::string& record,
-                                                                LambertConformalConic& cone);
+                                                                const LambertConformalConic& cone);
 
 // Geographic stations: the latitude and longitude (degrees, longitude positive
 // west) whose Lambert position, as korvel projects it, is (xKm, yKm) km.
-StationPosition inverseLambertKm(double xKm, double yKm, LambertConformalConic& cone);
+StationPosition inverseLambertKm(double xKm, double yKm, const LambertConformalConic& cone);
 
 }  // namespace korvel::prep

@@ -45,7 +45,7 @@ std::string formatStationHeader(const StationRecord& s) {
 }
 
 std::optional<std::string> formatF6(double value) {
-    for (int decimals = 2; decimals >= 0; --decimals) {
+    for (int decimals = 1; decimals >= 0; --decimals) {
         char buffer[64];
         // A whole number keeps its decimal point: "12345." is read as written.
         std::snprintf(buffer, sizeof buffer, decimals > 0 ? "%*.*f" : "%#*.*f", GRID_FIELD_WIDTH,

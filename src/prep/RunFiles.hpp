@@ -38,8 +38,9 @@ std::string formatStationHeader(const StationRecord& station);
 // many decimals as fit. None when an elevation does not fit in six columns.
 std::optional<std::string> formatGridLines(const std::vector<double>& elevations);
 
-// A six-column field holding the value with as many decimals (at most two)
-// as fit; none when not even the whole number fits.
+// A six-column field holding the value with as many decimals as fit, at most
+// one (so that a blank keeps the fields apart for the eye); none when not even
+// the whole number fits.
 std::optional<std::string> formatF6(double value);
 
 // One elevation record "x y z": positions in the station unit (latitude,
