@@ -1,6 +1,7 @@
 #include "GridPositions.hpp"
 
 #include <cmath>
+#include <numbers>
 
 #include "Ellipsoid.hpp"
 #include "GridPlacement.hpp"
@@ -42,7 +43,8 @@ double wrapLongitude(double longitude) {
 
 }  // namespace
 
-StationPosition inverseLambertKm(double xKm, double yKm, const LambertConformalConic& cone) {
+StationPosition inverseLambertKm(double xKm, double yKm, double nearAngle,
+                                 const LambertConformalConic& cone) {
     const double n = cone.cone().n;
     const double aF = cone.cone().aF;
     constexpr double E = LAMBERT_ECCENTRICITY;
@@ -53,7 +55,12 @@ StationPosition inverseLambertKm(double xKm, double yKm, const LambertConformalC
     const double x = xKm * METRES_PER_KM_LAMBERT;
     const double y = yKm * METRES_PER_KM_LAMBERT;
     const double rho = std::hypot(x, y);
-    const double theta = std::atan2(-x, -y);
+    // The cone's angle is known only up to full turns; the turn wanted is the
+    // one nearest the angle given (a cone with n < 1 closes in less than a
+    // full turn of longitude).
+    constexpr double TURN = 2.0 * std::numbers::pi;
+    double theta = std::atan2(-x, -y);
+    theta += TURN * std::round((nearAngle - theta) / TURN);
     double longitude = LAMBERT_CENTRAL_MERIDIAN + theta / (n * DEG);
     const double t = std::pow(rho / aF, 1.0 / n);
     double latitude = 90.0 - 2.0 * std::atan(t) / DEG;
@@ -99,7 +106,7 @@ StationPosition positionOfLocal(const StationHeader& station, const StationFrame
     // The station's plane position is its projection with its own longitude,
     // around which the frame unrolls the cone.
     const StationPosition p =
-        inverseLambertKm(frame.stationXkm() + dx, frame.stationYkm() + dy, cone);
+        inverseLambertKm(frame.stationXkm() + dx, frame.stationYkm() + dy, frame.rotation(), cone);
     return {p.x, wrapLongitude(p.y)};
 }
 

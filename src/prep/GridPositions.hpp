@@ -51,7 +51,10 @@ std::optional<std::vector<StationPosition>> gridSamplePositions(const std::strin
                                                                 const LambertConformalConic& cone);
 
 // Geographic stations: the latitude and longitude (degrees, longitude positive
-// west) whose Lambert position, as korvel projects it, is (xKm, yKm) km.
-StationPosition inverseLambertKm(double xKm, double yKm, const LambertConformalConic& cone);
+// west, not wrapped into -180..180) whose Lambert position, as korvel projects
+// it, is (xKm, yKm) km, on the sheet of the unrolled cone whose angle is
+// nearest `nearAngle` (rad, as StationFrame::rotation gives it).
+StationPosition inverseLambertKm(double xKm, double yKm, double nearAngle,
+                                 const LambertConformalConic& cone);
 
 }  // namespace korvel::prep
