@@ -37,7 +37,7 @@ std::uint64_t coarseToFineKey(std::uint32_t row, std::uint32_t column, int level
     // their index on that level's lattice; then columns from west to east.
     const std::uint64_t rank = static_cast<std::uint64_t>(levels - level);
     const std::uint64_t rowOrder = reverseBits(row >> level, levels - level);
-    return (rank << 58) | (rowOrder << 29) | column;
+    return (rank << 59) | (rowOrder << 30) | column;
 }
 
 }  // namespace korvel::prep

@@ -16,7 +16,7 @@ namespace korvel::prep {
 
 // The coarse-to-fine key of cell (row, column) of a raster whose rows and
 // columns are numbered from 0 and number fewer than 2^levels: cells in
-// ascending key order are in coarse-to-fine order. levels at most 30.
+// ascending key order are in coarse-to-fine order. levels at most 29.
 std::uint64_t coarseToFineKey(std::uint32_t row, std::uint32_t column, int levels);
 
 // The level of a cell: the largest k (at most levels) such that 2^k divides

@@ -354,11 +354,17 @@ int prepareRun(const PrepOptions& o, std::ostream& out, std::ostream& err, bool 
                 }
             }
         }
-        auto key = [&](std::uint32_t k) {
-            return coarseToFineKey(all.row0 + k / width, all.col0 + k % width, levels);
-        };
-        std::sort(run.cells.begin(), run.cells.end(),
-                  [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
+        // Keys of the raster's own rows and columns, so that every tile (and
+        // any window) orders its cells alike.
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed;
+        keyed.reserve(run.cells.size());
+        for (std::uint32_t k : run.cells) {
+            keyed.push_back(
+                {coarseToFineKey(all.row0 + k / width, all.col0 + k % width, levels), k});
+        }
+        std::sort(keyed.begin(), keyed.end());
+        for (std::size_t i = 0; i < keyed.size(); ++i)
+            run.cells[i] = keyed[i].second;
         runs.push_back(std::move(run));
     }
 
