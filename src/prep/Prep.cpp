@@ -341,13 +341,22 @@ int prepareRun(const PrepOptions& o, std::ostream& out, std::ostream& err, bool 
             const Station& s = stations[i];
             run.stationFile += s.header + s.gridLines;
             const PixelWindow w = windowAround(s.position, s.reachKm, unitCode, mapping, dem);
+            // Metric stations compare squared distances in their own unit.
+            const double reachUnits = s.reachKm * 1000.0 / metresPerUnit(unitCode);
+            const double reachSquared = reachUnits * reachUnits;
             for (int r = w.row0; r < w.row1; ++r) {
                 for (int c = w.col0; c < w.col1; ++c) {
                     const std::size_t k =
                         static_cast<std::size_t>(r - all.row0) * width + (c - all.col0);
                     if (taken[k] || !std::isfinite(cx[k]) || !dem.cell(r, c))
                         continue;
-                    if (groundDistanceKm({cx[k], cy[k]}, s.position, unitCode) <= s.reachKm) {
+                    const double dx = cx[k] - s.position.x;
+                    const double dy = cy[k] - s.position.y;
+                    const bool within =
+                        unitCode == UNIT_GEOGRAPHIC
+                            ? groundDistanceKm({cx[k], cy[k]}, s.position, unitCode) <= s.reachKm
+                            : dx * dx + dy * dy <= reachSquared;
+                    if (within) {
                         taken[k] = 1;
                         run.cells.push_back(static_cast<std::uint32_t>(k));
                     }
@@ -400,7 +409,7 @@ int prepareRun(const PrepOptions& o, std::ostream& out, std::ostream& err, bool 
             const std::uint32_t k = run.cells[i];
             const int r = all.row0 + static_cast<int>(k / width);
             const int c = all.col0 + static_cast<int>(k % width);
-            chunk += formatElevationRecord(cx[k], cy[k], *dem.cell(r, c), geographic);
+            appendElevationRecord(chunk, cx[k], cy[k], *dem.cell(r, c), geographic);
             if (chunk.size() > (1u << 20) || i + 1 == run.cells.size()) {
                 elevations << chunk;
                 chunk.clear();

@@ -1,5 +1,6 @@
 #include "RunFiles.hpp"
 
+#include <charconv>
 #include <cstdio>
 
 #include "Defaults.hpp"
@@ -70,11 +71,19 @@ std::optional<std::string> formatGridLines(const std::vector<double>& elevations
     return out;
 }
 
-std::string formatElevationRecord(double x, double y, double z, bool geographic) {
+void appendElevationRecord(std::string& out, double x, double y, double z, bool geographic) {
+    // Fixed decimals: 1e-9 degree or 0.1 mm of position, 1 mm of elevation.
+    const int positionDecimals = geographic ? 9 : 4;
     char buffer[128];
-    std::snprintf(buffer, sizeof buffer, geographic ? "%.9f %.9f %.3f\n" : "%.4f %.4f %.3f\n", x, y,
-                  z);
-    return buffer;
+    char* p = buffer;
+    char* const end = buffer + sizeof buffer;
+    p = std::to_chars(p, end, x, std::chars_format::fixed, positionDecimals).ptr;
+    *p++ = ' ';
+    p = std::to_chars(p, end, y, std::chars_format::fixed, positionDecimals).ptr;
+    *p++ = ' ';
+    p = std::to_chars(p, end, z, std::chars_format::fixed, 3).ptr;
+    *p++ = '\n';
+    out.append(buffer, p);
 }
 
 std::string formatRunDefaults(bool hasElevationFile, double rockDensity, double waterDensity) {

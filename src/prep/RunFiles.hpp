@@ -43,9 +43,10 @@ std::optional<std::string> formatGridLines(const std::vector<double>& elevations
 // the whole number fits.
 std::optional<std::string> formatF6(double value);
 
-// One elevation record "x y z": positions in the station unit (latitude,
-// longitude positive west for geographic stations), z in the elevation unit.
-std::string formatElevationRecord(double x, double y, double z, bool geographic);
+// Appends one elevation record "x y z" and its line end: positions in the
+// station unit (latitude, longitude positive west for geographic stations),
+// z in the elevation unit.
+void appendElevationRecord(std::string& out, double x, double y, double z, bool geographic);
 
 // The defaults file naming the run's files, with these densities (g/cm3).
 std::string formatRunDefaults(bool hasElevationFile, double rockDensity, double waterDensity);

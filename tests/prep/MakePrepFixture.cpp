@@ -12,7 +12,11 @@
 //       around the station) and at each elevation record
 //   make_prep_fixture bad DIR
 //       the rasters and tables of the bad-input cases
+//   make_prep_fixture large DIR CELLS STATIONS
+//       a CELLS x CELLS raster of 25 m cells in UTM zone 34 S and a table of
+//       STATIONS stations spread over its inner part, for timing large surveys
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -265,6 +269,37 @@ int writeBad(const std::string& dir) {
     return writeText(dir + "/not_a_raster.tif", "this is no raster\n") ? 0 : 1;
 }
 
+int writeLarge(const std::string& dir, int cells, int stationCount) {
+    RasterSpec spec;
+    spec.crs = "EPSG:32734";
+    spec.originX = UTM_WEST;
+    spec.originY = UTM_NORTH;
+    spec.cellX = spec.cellY = 25.0;
+    spec.columns = spec.rows = cells;
+    const double side = 25.0 * cells;
+    if (!writeRaster(dir + "/dem.tif", spec, [&](double x, double y) {
+            return 500.0 +
+                   200.0 * std::sin((x - UTM_WEST) / 7500.0) * std::cos((y - UTM_NORTH) / 6250.0);
+        }))
+        return 1;
+    std::ostringstream csv;
+    csv << "id,x,y,elevation\n";
+    // A fixed sequence spreads the stations over the middle 60 % of the raster.
+    std::uint32_t state = 12345;
+    auto next = [&]() {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) / double(1u << 24);
+    };
+    for (int i = 0; i < stationCount; ++i) {
+        char line[96];
+        std::snprintf(line, sizeof line, "S%04d,%.1f,%.1f,\n", i + 1,
+                      UTM_WEST + side * (0.2 + 0.6 * next()),
+                      UTM_NORTH - side * (0.2 + 0.6 * next()));
+        csv << line;
+    }
+    return writeText(dir + "/stations.csv", csv.str()) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -275,7 +310,9 @@ int main(int argc, char** argv) {
         return writeReference(a[1], a[2], a[3]);
     if (a.size() == 2 && a[0] == "bad")
         return writeBad(a[1]);
+    if (a.size() == 4 && a[0] == "large")
+        return writeLarge(a[1], std::stoi(a[2]), std::stoi(a[3]));
     std::cerr << "usage: make_prep_fixture hills utm|geographic DIR | reference utm|geographic "
-                 "RUN_DIR REF_DIR | bad DIR\n";
+                 "RUN_DIR REF_DIR | bad DIR | large DIR CELLS STATIONS\n";
     return 2;
 }
