@@ -367,11 +367,19 @@ TEST_F(PrepRun, DefaultsFileNamesTheRun) {
     EXPECT_EQ(s.waterDensity, 1.0);
 }
 
+// A console that keeps nothing.
+class SilentConsole : public ConsoleSink {
+  public:
+    void line(std::string_view) override {}
+    void prompt(std::string_view) override {}
+};
+
 // korvel keeps a station's points in file order up to its capacity. For
 // stations whose radius holds some 100,000 cells of a 25 m DEM, the points
-// kept from the coarse-to-fine file cover every sector of the circle and
-// every ring out to the radius, each about in proportion to its area; from
-// the same cells written row by row they would all lie in the north.
+// korvel gathers from the coarse-to-fine file cover every sector of the
+// circle and every ring out to the radius, each about in proportion to its
+// area; from the same cells written row by row they would all lie in the
+// north.
 TEST_F(PrepRun, CapacityLeavesEveryStationCoveredToItsRadius) {
     RasterSpec spec = utmSquare();
     spec.cellX = spec.cellY = 25.0;
@@ -385,64 +393,93 @@ TEST_F(PrepRun, CapacityLeavesEveryStationCoveredToItsRadius) {
     o.outDir = "run";
     o.radiusKm = 5.0;
     ASSERT_EQ(prepare(o), EXIT_PREPARED) << err_;
-    const auto records = readElevationFile(readText(std::string("run/") + ELEVATION_FILE_NAME));
-    ASSERT_GT(records.size(), 100000u);
-    auto rowOrder = records;
-    std::stable_sort(rowOrder.begin(), rowOrder.end(),
-                     [](const ElevationRecord& a, const ElevationRecord& b) { return a.y > b.y; });
+    const std::string terrain = readText(std::string("run/") + ELEVATION_FILE_NAME);
+    const std::string stationFile = readText(std::string("run/") + STATION_FILE_NAME);
+
+    // The same records row by row, north to south.
+    std::vector<std::string> lines;
+    std::istringstream in(terrain);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_GT(lines.size(), 100000u);
+    std::stable_sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
+        return std::stod(a.substr(a.find(' '))) > std::stod(b.substr(b.find(' ')));
+    });
+    std::string rowOrder;
+    for (const std::string& line : lines)
+        rowOrder += line + "\n";
 
     constexpr int SECTORS = 16;
     constexpr int RINGS = 5;  // of 1 km
-    // Room for file points beside a type 2 grid and the station point.
-    constexpr int ROOM = MAX_POINTS - GRID_WITH_INNER_POINT_COUNT - 1;
-    const double stations[][2] = {{310000, 6240000}, {308000, 6244500}, {313100, 6236900}};
-    for (const auto& st : stations) {
-        auto gather = [&](const std::vector<ElevationRecord>& file) {
-            std::vector<std::vector<int>> count(SECTORS, std::vector<int>(RINGS, 0));
-            int kept = 0;
-            for (const ElevationRecord& r : file) {
-                const double dx = (r.x - st[0]) * KM_PER_UNIT[UNIT_METERS];
-                const double dy = (r.y - st[1]) * KM_PER_UNIT[UNIT_METERS];
-                const double d = std::hypot(dx, dy);
-                if (d > 5.0)
-                    continue;
-                if (++kept > ROOM)
-                    break;
-                const int sector =
-                    static_cast<int>((std::atan2(dy, dx) + PI) / (2 * PI) * SECTORS) % SECTORS;
-                count[sector][std::min(static_cast<int>(d), RINGS - 1)]++;
-            }
-            return count;
-        };
-        const auto count = gather(records);
+    const LambertConformalConic cone;
+    // The file points korvel gathers for each station, km east and north of it.
+    auto gather = [&](const std::string& file) {
+        std::vector<std::vector<std::pair<double, double>>> gathered;
+        StringLineSource source(stationFile);
+        for (;;) {
+            StationHeader station;
+            if (readStation(source, station) != StationReadStatus::Station)
+                break;
+            EXPECT_TRUE(checkStation(station));
+            const auto frame = deriveStation(station, cone);
+            EXPECT_TRUE(frame);
+            PointSet points;
+            EXPECT_TRUE(readStationGrid(source, station, points));
+            placeGrid(station, points, *frame);
+            EXPECT_EQ(station.gridType, GRID_WITH_INNER);
+            FakeFileSystem files;
+            files.addFile(ELEVATION_FILE_NAME, file);
+            SilentConsole console;
+            EXPECT_EQ(gatherElevations(station, *frame, padName(ELEVATION_FILE_NAME), false, points,
+                                       files, console),
+                      GatherStatus::Done);
+            EXPECT_EQ(points.pointCount, MAX_POINTS) << "the capacity is not reached";
+            std::vector<std::pair<double, double>> kept;
+            for (int k = points.gridPointCount + 1; k <= points.pointCount; ++k)
+                kept.push_back({points.x[k], points.y[k]});
+            gathered.push_back(kept);
+        }
+        return gathered;
+    };
+    auto cellOf = [](const std::pair<double, double>& p, int& sector, int& ring) {
+        const double d = std::hypot(p.first, p.second);
+        sector =
+            static_cast<int>((std::atan2(p.second, p.first) + PI) / (2 * PI) * SECTORS) % SECTORS;
+        ring = std::min(static_cast<int>(d), RINGS - 1);
+    };
+
+    const auto coarseToFine = gather(terrain);
+    ASSERT_EQ(coarseToFine.size(), 3u);
+    for (const auto& kept : coarseToFine) {
+        const double room = static_cast<double>(kept.size());
+        std::vector<std::vector<int>> count(SECTORS, std::vector<int>(RINGS, 0));
         std::vector<int> bySector(SECTORS, 0);
         std::vector<int> byRing(RINGS, 0);
-        for (int sector = 0; sector < SECTORS; ++sector) {
-            for (int ring = 0; ring < RINGS; ++ring) {
-                EXPECT_GT(count[sector][ring], 0) << "sector " << sector << " ring " << ring;
-                bySector[sector] += count[sector][ring];
-                byRing[ring] += count[sector][ring];
-            }
+        for (const auto& p : kept) {
+            int sector = 0, ring = 0;
+            cellOf(p, sector, ring);
+            count[sector][ring]++;
+            bySector[sector]++;
+            byRing[ring]++;
         }
+        for (int sector = 0; sector < SECTORS; ++sector)
+            for (int ring = 0; ring < RINGS; ++ring)
+                EXPECT_GT(count[sector][ring], 0) << "sector " << sector << " ring " << ring;
         for (int sector = 0; sector < SECTORS; ++sector) {
-            const double expected = double(ROOM) / SECTORS;
-            EXPECT_GT(bySector[sector], 0.75 * expected) << "sector " << sector;
-            EXPECT_LT(bySector[sector], 1.3 * expected) << "sector " << sector;
+            EXPECT_GT(bySector[sector], 0.75 * room / SECTORS) << "sector " << sector;
+            EXPECT_LT(bySector[sector], 1.3 * room / SECTORS) << "sector " << sector;
         }
         for (int ring = 0; ring < RINGS; ++ring) {
             // The ring's share of the circle's area.
-            const double expected = (2 * ring + 1) / double(RINGS * RINGS) * ROOM;
+            const double expected = (2 * ring + 1) / double(RINGS * RINGS) * room;
             EXPECT_GT(byRing[ring], 0.75 * expected) << "ring " << ring;
             EXPECT_LT(byRing[ring], 1.3 * expected) << "ring " << ring;
         }
-        // The fault this order mends: row by row, the south of the circle is empty.
-        const auto rows = gather(rowOrder);
-        int southernPoints = 0;
-        for (int sector = 0; sector < SECTORS / 2; ++sector)
-            for (int ring = 0; ring < RINGS; ++ring)
-                southernPoints += rows[sector][ring];
-        EXPECT_EQ(southernPoints, 0);
     }
+    // The fault this order mends: row by row, the south of every circle is empty.
+    for (const auto& kept : gather(rowOrder))
+        for (const auto& p : kept)
+            EXPECT_GT(p.second, 0.0);
 }
 
 }  // namespace
