@@ -7,6 +7,9 @@ floor down to 150 m offshore, plus a few metres of noise. Heights are in metres 
 
 The irregularly spaced elevation file holds a few thousand points in geographic coordinates
 (latitude, longitude positive west, elevation in metres), so it serves the geographic stations.
+Geographic positions are laid out on the ground, kilometres east and north of the centre of the
+area along the geodesic (tools/geodesic.py), and the geographic grids true to north around
+their stations.
 Its positions are read in each station's own unit, so the stations in metres, feet and
 kilometres, which lie far away in their own coordinates, take none of its points and use their
 grids. Run it again to rebuild the files: python3 tools/make_example_survey.py

@@ -240,27 +240,35 @@ void BM_PrepareUnitMetres(benchmark::State& state) {
         state.PauseTiming();
         ElevationCache cache = loaded;
         state.ResumeTiming();
-        cache.prepareUnit(UNIT_FEET,
-                          programCone());  // a unit not yet indexed: the same work as metres
+        // A unit not yet indexed: the same work as metres.
+        cache.prepareUnit(UNIT_FEET, programCone());
         benchmark::DoNotOptimize(cache.isPrepared(UNIT_FEET));
     }
 }
 BENCHMARK(BM_PrepareUnitMetres)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Indexing 1,000,000 geographic records (a 0.25 x 0.35 degree lattice near
-// 49 N 92 W), each projected with the Lambert cone.
-void BM_PrepareUnitGeographic(benchmark::State& state) {
-    std::string text;
-    text.reserve(static_cast<std::size_t>(LATTICE) * LATTICE * 32);
-    char line[64];
-    for (int row = 0; row < LATTICE; ++row) {
-        for (int column = 0; column < LATTICE; ++column) {
-            std::snprintf(line, sizeof line, "%.6f %.6f %.1f\n", 48.9 + 0.00025 * row,
-                          91.8 + 0.00035 * column, 300.0);
-            text += line;
+// 1,000,000 geographic records: a 0.25 x 0.35 degree lattice near 49 N 92 W
+// (about 28 x 26 m), loaded.
+const ElevationCache& geographicLattice() {
+    static const ElevationCache cache = [] {
+        std::string text;
+        text.reserve(static_cast<std::size_t>(LATTICE) * LATTICE * 32);
+        char line[64];
+        for (int row = 0; row < LATTICE; ++row) {
+            for (int column = 0; column < LATTICE; ++column) {
+                std::snprintf(line, sizeof line, "%.6f %.6f %.1f\n", 48.9 + 0.00025 * row,
+                              91.8 + 0.00035 * column, 300.0);
+                text += line;
+            }
         }
-    }
-    const ElevationCache loaded = ElevationCache::fromText(text);
+        return ElevationCache::fromText(text);
+    }();
+    return cache;
+}
+
+// Indexing the 1,000,000 geographic records, each projected with the Lambert cone.
+void BM_PrepareUnitGeographic(benchmark::State& state) {
+    const ElevationCache& loaded = geographicLattice();
     // Argument: threads (0 for one per core, as a run prepares).
     const int threads = state.range(0) > 0 ? static_cast<int>(state.range(0))
                                            : static_cast<int>(std::thread::hardware_concurrency());
@@ -279,6 +287,36 @@ BENCHMARK(BM_PrepareUnitGeographic)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();
+
+// One geographic station from the cache: the records its search finds turned
+// and scaled into its frame. Argument: the radius in metres, 500 (about 1100
+// points) or 1000 (the capacity, reached about half way through the file).
+void BM_GatherGeographicFromCache(benchmark::State& state) {
+    static const ElevationCache cache = [] {
+        ElevationCache prepared = geographicLattice();
+        prepared.prepareUnit(UNIT_GEOGRAPHIC, programCone());
+        return prepared;
+    }();
+    StationHeader s;
+    s.unitCode = UNIT_GEOGRAPHIC;
+    s.elevationUnitCode = UNIT_METERS;
+    s.x = 49.0125;
+    s.y = 91.975;
+    s.elevation = 300.0;
+    s.maxRadius = static_cast<double>(state.range(0)) / 1000.0;
+    deriveStation(s, programCone());
+    const StationFrame frame = frameOf(s);
+    std::int32_t points = 0;
+    for (auto _ : state) {
+        PointSet set;
+        RecordingConsole console;
+        cache.gather(s, frame, set, console);
+        points = set.pointCount;
+        benchmark::DoNotOptimize(set.x.data());
+    }
+    state.counters["points"] = points;
+}
+BENCHMARK(BM_GatherGeographicFromCache)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // One whole 2900-point station, as a run computes it once the elevation data
 // are cached: its points gathered from the cache, then sorted, triangulated

@@ -17,8 +17,9 @@ struct ElevationPoint {
     double z = 0.0;
 };
 
-// Arrays x, y, z numbered from 1 (element 0 is unused). x and y are plane
-// kilometres east and north of the station (the station at 0, 0); z is the
+// Arrays x, y, z numbered from 1 (element 0 is unused). x and y are
+// kilometres east and north of the station in its frame (the station at 0, 0;
+// true north and true kilometres for geographic stations); z is the
 // absolute elevation in kilometres. Before grid placement the grid entries
 // hold the elevations as read, in the station's elevation unit.
 struct PointSet {

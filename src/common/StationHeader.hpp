@@ -32,7 +32,9 @@ struct StationHeader {
     double gridY = 0.0;
 
     // Derived values.
-    double stationXkm = 0.0;  // plane position of the station, km
+    // Plane position of the station, km: for geographic stations its Lambert
+    // position (the origin of its frame, StationFrame), otherwise x and y in km.
+    double stationXkm = 0.0;
     double stationYkm = 0.0;
     double elevationKm = 0.0;   // station elevation, km
     std::int32_t binCount = 0;  // trunc(maxRadius) + 1, 1-51

@@ -10,12 +10,14 @@ namespace {
 
 // Metres per kilometre, for the Lambert plane coordinates.
 constexpr double METRES_PER_KM = 1000.0;
-// Degrees in a full turn of longitude.
-constexpr double FULL_TURN_DEGREES = 360.0;
-// Largest longitude difference from the station kept as it is, degrees.
-constexpr double HALF_TURN_DEGREES = 180.0;
 
 }  // namespace
+
+PlanePosition lambertKm(const LambertConformalConic& cone, double latitude, double longitude) {
+    const PlanePosition plane =
+        cone.geographicToLambert(latitude, longitude, LAMBERT_CENTRAL_MERIDIAN);
+    return {plane.x / METRES_PER_KM, plane.y / METRES_PER_KM};
+}
 
 std::optional<StationFrame> StationFrame::forStation(const StationHeader& station,
                                                      const LambertConformalConic& cone) {
@@ -26,10 +28,9 @@ std::optional<StationFrame> StationFrame::forStation(const StationHeader& statio
         // x is the latitude, y the longitude (positive west).
         frame.stationLatitude_ = station.x;
         frame.stationLongitude_ = station.y;
-        const PlanePosition plane =
-            cone.geographicToLambert(station.x, station.y, LAMBERT_CENTRAL_MERIDIAN);
-        frame.stationXkm_ = plane.x / METRES_PER_KM;
-        frame.stationYkm_ = plane.y / METRES_PER_KM;
+        const PlanePosition plane = lambertKm(cone, station.x, station.y);
+        frame.stationXkm_ = plane.x;
+        frame.stationYkm_ = plane.y;
         frame.rotation_ = cone.convergence(station.y, LAMBERT_CENTRAL_MERIDIAN);
         frame.cosRotation_ = std::cos(frame.rotation_);
         frame.sinRotation_ = std::sin(frame.rotation_);
@@ -49,36 +50,14 @@ std::optional<StationFrame> StationFrame::forStation(const StationHeader& statio
     return frame;
 }
 
-double StationFrame::unrolledLongitude(double longitude) const {
-    if (longitude - stationLongitude_ > HALF_TURN_DEGREES)
-        return longitude - FULL_TURN_DEGREES;
-    if (longitude - stationLongitude_ < -HALF_TURN_DEGREES)
-        return longitude + FULL_TURN_DEGREES;
-    return longitude;
-}
-
 PlanePosition StationFrame::planeKm(double x, double y) const {
-    if (geographic_) {
-        const PlanePosition plane =
-            cone_->geographicToLambert(x, unrolledLongitude(y), LAMBERT_CENTRAL_MERIDIAN);
-        return {plane.x / METRES_PER_KM, plane.y / METRES_PER_KM};
-    }
+    if (geographic_)
+        return lambertKm(*cone_, x, unrolledLongitude(y));
     return {x * unitFactor_, y * unitFactor_};
 }
 
 PlanePosition StationFrame::stationImageKm(double turn) const {
-    const PlanePosition plane = cone_->geographicToLambert(
-        stationLatitude_, stationLongitude_ + turn, LAMBERT_CENTRAL_MERIDIAN);
-    return {plane.x / METRES_PER_KM, plane.y / METRES_PER_KM};
-}
-
-PlanePosition StationFrame::local(const PlanePosition& planeKm) const {
-    const double dx = planeKm.x - stationXkm_;
-    const double dy = planeKm.y - stationYkm_;
-    if (!geographic_)
-        return {dx, dy};
-    return {(dx * cosRotation_ - dy * sinRotation_) / scale_,
-            (dx * sinRotation_ + dy * cosRotation_) / scale_};
+    return lambertKm(*cone_, stationLatitude_, stationLongitude_ + turn);
 }
 
 }  // namespace korvel

@@ -11,9 +11,9 @@
 // (so that the frame's y axis is the station's meridian) and divided by the
 // cone's point scale factor there (so that a kilometre in the frame is a
 // kilometre on the ellipsoid). The cone being conformal, the frame is true to
-// scale and north at the station, and off by the change of the scale factor
-// across the station's radius (a few parts in 10^5 over 50 km at mid
-// latitudes).
+// scale and north at the station; away from it a distance is off, to second
+// order, by the change of the scale factor: at 7.5 km by 0.02 % at 45 N and
+// 0.2 % at 60 S, at 50 km by 0.1 % at 45 N, 0.7 % at 34 S and 1.4 % at 60 S.
 #pragma once
 
 #include <optional>
@@ -22,6 +22,12 @@
 #include "StationHeader.hpp"
 
 namespace korvel {
+
+// The Lambert plane position in km of a geographic position (decimal degrees,
+// longitude positive west, used as given): projected with `cone` and the
+// program's central meridian, metres divided by 1000. The one rule by which
+// the station, its grid corner and the elevation records are placed.
+PlanePosition lambertKm(const LambertConformalConic& cone, double latitude, double longitude);
 
 class StationFrame {
   public:
@@ -51,7 +57,13 @@ class StationFrame {
     // degrees of the station's by adding or subtracting 360: the cone is then
     // unrolled around the station, and a point just across the 180 degree
     // meridian from it lies next to it in the plane.
-    double unrolledLongitude(double longitude) const;
+    double unrolledLongitude(double longitude) const {
+        if (longitude - stationLongitude_ > HALF_TURN_DEGREES)
+            return longitude - FULL_TURN_DEGREES;
+        if (longitude - stationLongitude_ < -HALF_TURN_DEGREES)
+            return longitude + FULL_TURN_DEGREES;
+        return longitude;
+    }
 
     // The plane position in km of a position (x, y) in the station's unit: for
     // a geographic station (latitude, longitude) projected with the longitude
@@ -64,7 +76,14 @@ class StationFrame {
     // Lambert offset from the station in km, east = (dx cos t - dy sin t) / k
     // and north = (dx sin t + dy cos t) / k, t the rotation and k the scale.
     // Otherwise the offset (dx, dy) itself.
-    PlanePosition local(const PlanePosition& planeKm) const;
+    PlanePosition local(const PlanePosition& planeKm) const {
+        const double dx = planeKm.x - stationXkm_;
+        const double dy = planeKm.y - stationYkm_;
+        if (!geographic_)
+            return {dx, dy};
+        return {(dx * cosRotation_ - dy * sinRotation_) / scale_,
+                (dx * sinRotation_ + dy * cosRotation_) / scale_};
+    }
 
     // Geographic: the station's Lambert position in km with its longitude moved
     // by `turn` degrees (positive west), the cone not unrolled: a full turn
@@ -75,6 +94,11 @@ class StationFrame {
 
     // local(planeKm(x, y)).
     PlanePosition localOf(double x, double y) const { return local(planeKm(x, y)); }
+
+    // Degrees of longitude in a full turn.
+    static constexpr double FULL_TURN_DEGREES = 360.0;
+    // Largest longitude difference from the station kept as it is, degrees.
+    static constexpr double HALF_TURN_DEGREES = 180.0;
 
   private:
     StationFrame() = default;

@@ -33,8 +33,6 @@ constexpr double GRID_TRIM_FRACTION = 0.001;
 // never drop a record that the exact distance test keeps (the computed distance
 // is within a few units of 1e-16, relative, of the true one).
 constexpr double SEARCH_MARGIN = 1.0e-9;
-// Degrees of longitude in a full turn.
-constexpr double FULL_TURN_DEGREES = 360.0;
 
 // ---------------------------------------------------------------------------
 // Reading records from bytes held in memory, by the free-format rules: the same
@@ -626,10 +624,12 @@ void ElevationCache::selectIndexed(const UnitIndex& index, const StationHeader& 
     std::vector<PlanePosition> centres{{frame.stationXkm(), frame.stationYkm()}};
     if (frame.isGeographic() && index.minLongitude <= index.maxLongitude) {
         if (frame.unrolledLongitude(index.minLongitude) != index.minLongitude)
-            centres.push_back(frame.stationImageKm(-FULL_TURN_DEGREES));
+            centres.push_back(frame.stationImageKm(-StationFrame::FULL_TURN_DEGREES));
         if (frame.unrolledLongitude(index.maxLongitude) != index.maxLongitude)
-            centres.push_back(frame.stationImageKm(FULL_TURN_DEGREES));
+            centres.push_back(frame.stationImageKm(StationFrame::FULL_TURN_DEGREES));
     }
+    // Whether some records' longitudes are unrolled for this station.
+    const bool unrolling = centres.size() > 1;
 
     // The cells whose records may lie within the radius: those of each search
     // square (one cell more on each side), whose records' bounding box comes
@@ -677,16 +677,18 @@ void ElevationCache::selectIndexed(const UnitIndex& index, const StationHeader& 
         const std::uint32_t k = heap.topPosition();
         heap.advanceTop();
         const std::uint32_t r = index.record[k];
-        const ElevationRecord& record = records_[r - 1];
         // The record as placed, unless the station sees its longitude unrolled:
         // then placed again as reading the file places it.
-        const PlanePosition local =
-            frame.isGeographic() && frame.unrolledLongitude(record.y) != record.y
-                ? frame.localOf(record.x, record.y)
-                : frame.local({index.px[k], index.py[k]});
+        PlanePosition local = frame.local({index.px[k], index.py[k]});
+        if (unrolling) {
+            const ElevationRecord& record = records_[r - 1];
+            if (frame.unrolledLongitude(record.y) != record.y)
+                local = frame.localOf(record.x, record.y);
+        }
         if (!isWithinRadius(local, radius))
             continue;
-        if (!take(r, local, station, record, firstEntry, points, selection.found, capacity))
+        if (!take(r, local, station, records_[r - 1], firstEntry, points, selection.found,
+                  capacity))
             break;
     }
     selection.outOfRange = index.outOfRange;

@@ -11,30 +11,15 @@
 
 namespace korvel {
 
-namespace {
-
-// Metres per kilometre, for the Lambert plane coordinates.
-constexpr double METRES_PER_KM = 1000.0;
-
-}  // namespace
-
 bool isInGeographicRange(const ElevationRecord& record) {
     return record.x >= -90.0 && record.x <= 90.0 && record.y >= -180.0 && record.y <= 180.0;
 }
 
 PlanePosition elevationPlanePosition(const ElevationRecord& record, std::int32_t unitCode,
                                      const LambertConformalConic& cone) {
-    if (unitCode == UNIT_GEOGRAPHIC) {
-        const PlanePosition plane =
-            cone.geographicToLambert(record.x, record.y, LAMBERT_CENTRAL_MERIDIAN);
-        return {plane.x / METRES_PER_KM, plane.y / METRES_PER_KM};
-    }
+    if (unitCode == UNIT_GEOGRAPHIC)
+        return lambertKm(cone, record.x, record.y);
     return {record.x * KM_PER_UNIT[unitCode], record.y * KM_PER_UNIT[unitCode]};
-}
-
-bool isWithinRadius(const PlanePosition& local, double radius) {
-    const double distance = std::sqrt(local.x * local.x + local.y * local.y);
-    return distance <= radius;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 // every station, and it is read from its beginning for each.
 #pragma once
 
+#include <cmath>
 #include <string>
 
 #include "ConsoleSink.hpp"
@@ -52,14 +53,18 @@ bool isInGeographicRange(const ElevationRecord& record);
 // before) projected with `cone` and the program's central meridian, the
 // longitude as written, and divided by 1000; the unit factor times x and y
 // otherwise. For a record whose longitude lies within 180 degrees of a
-// station's, the same bits as that station's StationFrame::planeKm.
+// station's, the same bits as that station's StationFrame::planeKm (both are
+// lambertKm).
 PlanePosition elevationPlanePosition(const ElevationRecord& record, std::int32_t unitCode,
                                      const LambertConformalConic& cone);
 
 // The rule of the radius: a point at local position `local` (km from the
 // station) is the station's when its distance is at most radius (km). A point
 // without a finite distance is not.
-bool isWithinRadius(const PlanePosition& local, double radius);
+inline bool isWithinRadius(const PlanePosition& local, double radius) {
+    const double distance = std::sqrt(local.x * local.x + local.y * local.y);
+    return distance <= radius;
+}
 
 // The progress line after `readCount` records with `kept` points stored; its
 // '+' makes it overwrite the previous one.

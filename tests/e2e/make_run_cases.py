@@ -73,6 +73,8 @@ g1_corner = ["%.6f" % v for v in geodesic.offset(45.5, 75.25, -2.75, 2.75)]
 geo = []
 geo += st("G1 GEOGRAPHIC, GRID TYPE 1", 45.5, 75.25, 410, 7.5, 3, 1, 1, g1_corner[0], g1_corner[1], grid(1, lambda x, y: 400 + 30 * x - 20 * y)[0])
 geo += st("G2 GEOGRAPHIC SOUTH-EAST, NO GRID", -33.75, -151.125, 120, 5, 3, 1)
+# On the 180 degree meridian, written as 180 E: listed in UTM zone 1.
+geo += st("G3 GEOGRAPHIC ON THE 180 DEGREE MERIDIAN, WRITTEN 180 E", -16.8, -180.0, 250, 5, 3, 1)
 w(C + "/run_geographic/files/STATION.DAT", "\n".join(geo) + "\n")
 w(C + "/run_geographic/files/DEFAULT.CFG", cfg(elev="NOT USED"))
 w(C + "/run_geographic/input.txt", "\nX\n", False)
@@ -91,10 +93,12 @@ w(C + "/run_stop_header/files/STATION.DAT", "\n".join(good + ["BAD HEADER", "105
 w(C + "/run_stop_grid/files/STATION.DAT", "\n".join(good + st("BAD GRID", 10000, 20000, 250, 2000, 1, 1, 1, 7250, 22750, rows1[:7])) + "\n")
 w(C + "/run_stop_elevation/files/STATION.DAT", "\n".join(good + st("GEO READS A LONGITUDE OF 181", 45, 75, 100, 2, 3, 1)) + "\n")
 w(C + "/run_stop_elevation/files/ELEV.DAT", "10400 20100 310\n45 181 100\n10600 19900 290\n")
+# A geographic station at the north pole, where the projection has no scale.
+w(C + "/run_stop_header_pole/files/STATION.DAT", "\n".join(good + st("POLE STATION AT 90 N", 90, 0, 100, 2, 3, 1)) + "\n")
 w(C + "/run_stop_elevation_open/files/STATION.DAT", "\n".join(st("ERR1 GRID ERROR PAGE FIRST", 10000, 20000, 250, 2000, 1, 1, 1, 7000, 23000, rows1) + good) + "\n")
-for name in ("run_stop_header", "run_stop_grid"):
+for name in ("run_stop_header", "run_stop_header_pole", "run_stop_grid"):
     w(C + "/%s/files/ELEV.DAT" % name, elevation_text)
-for name in ("run_stop_header", "run_stop_grid", "run_stop_elevation", "run_stop_elevation_open"):
+for name in ("run_stop_header", "run_stop_header_pole", "run_stop_grid", "run_stop_elevation", "run_stop_elevation_open"):
     w(C + "/%s/files/DEFAULT.CFG" % name, cfg(elev="MISSING.DAT" if name.endswith("open") else "ELEV.DAT"))
     w(C + "/%s/input.txt" % name, "\nX\n", False)
 # Summary destination dialogues at X.
