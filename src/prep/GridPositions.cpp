@@ -26,12 +26,6 @@ constexpr int LATITUDE_ITERATIONS = 12;
 // Step of the numerical derivative of the projection, degrees (about 1 m).
 constexpr double DERIVATIVE_STEP_DEGREES = 1.0e-5;
 
-PlanePosition lambertKm(double latitude, double longitudeWest, const LambertConformalConic& cone) {
-    const PlanePosition m =
-        cone.geographicToLambert(latitude, longitudeWest, LAMBERT_CENTRAL_MERIDIAN);
-    return {m.x / METRES_PER_KM_LAMBERT, m.y / METRES_PER_KM_LAMBERT};
-}
-
 // A longitude, degrees, brought into -180..180.
 double wrapLongitude(double longitude) {
     if (longitude > 180.0)
@@ -72,9 +66,9 @@ StationPosition inverseLambertKm(double xKm, double yKm, double nearAngle,
     // Newton steps on the program's own forward projection, so that projecting
     // the result gives (xKm, yKm) whatever the rounding of the held constants.
     for (int step = 0; step < INVERSE_POLISH_STEPS; ++step) {
-        const PlanePosition p = lambertKm(latitude, longitude, cone);
-        const PlanePosition pLat = lambertKm(latitude + DERIVATIVE_STEP_DEGREES, longitude, cone);
-        const PlanePosition pLon = lambertKm(latitude, longitude + DERIVATIVE_STEP_DEGREES, cone);
+        const PlanePosition p = lambertKm(cone, latitude, longitude);
+        const PlanePosition pLat = lambertKm(cone, latitude + DERIVATIVE_STEP_DEGREES, longitude);
+        const PlanePosition pLon = lambertKm(cone, latitude, longitude + DERIVATIVE_STEP_DEGREES);
         const double a11 = (pLat.x - p.x) / DERIVATIVE_STEP_DEGREES;
         const double a21 = (pLat.y - p.y) / DERIVATIVE_STEP_DEGREES;
         const double a12 = (pLon.x - p.x) / DERIVATIVE_STEP_DEGREES;
