@@ -29,8 +29,8 @@ class PositionMapping {
     PositionMapping(const PositionMapping&) = delete;
     PositionMapping& operator=(const PositionMapping&) = delete;
 
-    // Station positions to the DEM's CRS, in place (x, y arrays of n). False
-    // for an entry that cannot be transformed is marked by NaN in x.
+    // Station positions to the DEM's CRS, in place (x, y arrays of n). An
+    // entry that cannot be transformed becomes NaN.
     void toDem(std::size_t n, double* x, double* y) const;
     // DEM positions to station positions, in place.
     void toStations(std::size_t n, double* x, double* y) const;

@@ -51,7 +51,8 @@ struct Station {
     double reachKm = 0.0;      // the elevation file's reach around it
     double elevation = 0.0;
     bool elevationFromDem = false;
-    std::string header;  // records 1-3
+    bool radiusBeyondDem = false;  // part of its circle lies outside the raster
+    std::string header;            // records 1-3
     std::string gridLines;
     PixelWindow window;
 };
@@ -100,7 +101,8 @@ StationPosition offsetBy(const StationPosition& p, double eastKm, double northKm
 
 // The window of the raster within `reachKm` of a station.
 PixelWindow windowAround(const StationPosition& p, double reachKm, int unitCode,
-                         const PositionMapping& mapping, const DemRaster& dem) {
+                         const PositionMapping& mapping, const DemRaster& dem,
+                         bool* clipped = nullptr) {
     std::vector<double> xs;
     std::vector<double> ys;
     for (int k = 0; k < WINDOW_DIRECTIONS; ++k) {
@@ -128,6 +130,8 @@ PixelWindow windowAround(const StationPosition& p, double reachKm, int unitCode,
     PixelWindow w;
     if (c0 > c1)
         return w;
+    if (clipped != nullptr)
+        *clipped = c0 < 0.0 || r0 < 0.0 || c1 > dem.columns() || r1 > dem.rows();
     // One cell more on every side for the bilinear neighbours.
     w.col0 = static_cast<int>(std::clamp(std::floor(c0) - 1.0, 0.0, double(dem.columns())));
     w.col1 = static_cast<int>(std::clamp(std::ceil(c1) + 1.0, 0.0, double(dem.columns())));
@@ -226,6 +230,8 @@ int prepareRun(const PrepOptions& o, std::ostream& out, std::ostream& err, bool 
                         "' lies outside the DEM " + o.demPath);
         s.window =
             windowAround(s.position, std::max(s.reachKm, GRID_REACH_KM), unitCode, mapping, dem);
+        // The radius itself, without the margin, is what korvel gathers within.
+        (void)windowAround(s.position, s.radiusKm, unitCode, mapping, dem, &s.radiusBeyondDem);
         all = unite(all, s.window);
         stations.push_back(std::move(s));
     }
@@ -241,7 +247,7 @@ int prepareRun(const PrepOptions& o, std::ostream& out, std::ostream& err, bool 
     progress.end();
 
     // Elevations and grids.
-    LambertConformalConic cone;
+    const LambertConformalConic cone;
     for (Station& s : stations) {
         const std::string where = at(o.stationsPath, s.row.line) + "station '" + s.row.id + "'";
         if (s.row.elevation) {
@@ -378,6 +384,10 @@ int prepareRun(const PrepOptions& o, std::ostream& out, std::ostream& err, bool 
     }
 
     for (const Station& s : stations) {
+        if (s.radiusBeyondDem) {
+            out << "station '" << s.row.id << "' (line " << s.row.line
+                << "): its radius reaches beyond the DEM; the terrain there is left out\n";
+        }
         if (s.elevationFromDem) {
             char z[64];
             std::snprintf(z, sizeof z, "%.3f", s.elevation);

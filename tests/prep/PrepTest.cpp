@@ -367,6 +367,26 @@ TEST_F(PrepRun, DefaultsFileNamesTheRun) {
     EXPECT_EQ(s.waterDensity, 1.0);
 }
 
+// A station whose circle reaches past the DEM's edge is told so; a station
+// whose elevation is left to the DEM too.
+TEST_F(PrepRun, ReportsWhatTheDemDoesNotCoverAndWhatItGives) {
+    ASSERT_TRUE(writeRaster(path("dem.tif"), utmSquare(), utmPlane));
+    writeText("stations.csv",
+              "id,x,y,elevation,radius\nIN,310000,6240000,1,5\nEDGE,305000,6240000,,6\n");
+    PrepOptions o;
+    o.stationsPath = "stations.csv";
+    o.demPath = "dem.tif";
+    o.outDir = "run";
+    ASSERT_EQ(prepare(o), EXIT_PREPARED) << err_;
+    EXPECT_EQ(out_.find("station 'IN'"), std::string::npos) << out_;
+    EXPECT_NE(out_.find("station 'EDGE' (line 3): its radius reaches beyond the DEM"),
+              std::string::npos)
+        << out_;
+    EXPECT_NE(out_.find("station 'EDGE' (line 3): elevation taken from the DEM: 600.000 m"),
+              std::string::npos)
+        << out_;
+}
+
 // A console that keeps nothing.
 class SilentConsole : public ConsoleSink {
   public:
