@@ -5,7 +5,7 @@
 # definition, each elevation record) is run too. Every grid must be accepted
 # and every correction agree with the exact one within 1 %.
 #
-#   prep_analytic.sh KORVEL KORVEL_PREP MAKE_PREP_FIXTURE utm|geographic [PREP_OPTIONS...]
+#   prep_analytic.sh KORVEL KORVEL_PREP MAKE_PREP_FIXTURE utm|utm-feet|geographic [PREP_OPTIONS...]
 set -euo pipefail
 korvel=$(realpath "$1")
 prep=$(realpath "$2")

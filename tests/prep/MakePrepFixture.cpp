@@ -1,11 +1,12 @@
 // Writes the inputs of korvel-prep's end-to-end cases, and the reference run
 // directory against which its results are compared.
 //
-//   make_prep_fixture hills utm|geographic DIR
+//   make_prep_fixture hills utm|utm-feet|geographic DIR
 //       DIR/dem.tif, a sum of Gaussian hills sampled at the cell centres, and
-//       DIR/stations.csv (x, y in metres of UTM zone 34 S; or lon, lat in
-//       degrees east of WGS 84 at 30 arc-seconds)
-//   make_prep_fixture reference utm|geographic RUN_DIR REF_DIR
+//       DIR/stations.csv (x, y in metres or in feet of UTM zone 34 S, the
+//       raster in metres; or lon, lat in degrees east of WGS 84, the raster at
+//       30 arc-seconds)
+//   make_prep_fixture reference utm|utm-feet|geographic RUN_DIR REF_DIR
 //       REF_DIR: the run directory RUN_DIR with every elevation replaced by
 //       the hills' exact value: at each station, at each point of its grid
 //       (laid out here from the grid's own definition, true to north and scale
@@ -68,6 +69,8 @@ const std::vector<Hill> UTM_HILLS = {
 const std::vector<Hill> GEO_HILLS = {
     {-3.0, 2.0, 700.0, 7.0}, {6.0, -4.0, 450.0, 8.0}, {-8.0, -9.0, 350.0, 6.5}};
 constexpr double BASE_M = 150.0;
+// The international foot, m.
+constexpr double FOOT_M = 0.3048;
 
 double hills(const std::vector<Hill>& h, double eastKm, double northKm) {
     double z = BASE_M;
@@ -109,7 +112,9 @@ bool writeText(const std::string& path, const std::string& text) {
 
 int writeHills(const std::string& kind, const std::string& dir) {
     RasterSpec spec;
-    if (kind == "utm") {
+    if (kind == "utm" || kind == "utm-feet") {
+        // The table in metres, or in feet of the same zone.
+        const double metresPerUnit = kind == "utm" ? 1.0 : FOOT_M;
         spec.crs = "EPSG:32734";
         spec.originX = UTM_WEST;
         spec.originY = UTM_NORTH;
@@ -128,11 +133,12 @@ int writeHills(const std::string& kind, const std::string& dir) {
             char line[160];
             const double z = utmSurface(stations[i][0], stations[i][1]);
             if (i == 2)
-                std::snprintf(line, sizeof line, "UTM-%d,%.1f,%.1f,\n", i + 1, stations[i][0],
-                              stations[i][1]);
+                std::snprintf(line, sizeof line, "UTM-%d,%.4f,%.4f,\n", i + 1,
+                              stations[i][0] / metresPerUnit, stations[i][1] / metresPerUnit);
             else
-                std::snprintf(line, sizeof line, "\"UTM-%d, hill %d\",%.1f,%.1f,%.3f\n", i + 1,
-                              i + 1, stations[i][0], stations[i][1], z);
+                std::snprintf(line, sizeof line, "\"UTM-%d, hill %d\",%.4f,%.4f,%.3f\n", i + 1,
+                              i + 1, stations[i][0] / metresPerUnit, stations[i][1] / metresPerUnit,
+                              z);
             csv << line;
         }
         return writeText(dir + "/stations.csv", csv.str()) ? 0 : 1;
@@ -195,9 +201,10 @@ std::vector<std::pair<double, double>> gridLayout(int type) {
 
 int writeReference(const std::string& kind, const std::string& run, const std::string& ref) {
     const bool geographic = kind == "geographic";
+    const double metresPerUnit = kind == "utm-feet" ? FOOT_M : 1.0;
     auto surface = [&](double x, double y) {
         // Station units: metres, or latitude and longitude positive west.
-        return geographic ? geoSurface(-y, x) : utmSurface(x, y);
+        return geographic ? geoSurface(-y, x) : utmSurface(x * metresPerUnit, y * metresPerUnit);
     };
     const std::vector<std::string> in = readLines(run + "/STATIONS.DAT");
     std::ostringstream out;
@@ -228,8 +235,8 @@ int writeReference(const std::string& kind, const std::string& run, const std::s
                 px = x + nn * 1000.0 / m * 180.0 / PI;
                 py = y - e * 1000.0 / (n * std::cos(x * PI / 180.0)) * 180.0 / PI;
             } else {
-                px = x + e * 1000.0;
-                py = y + nn * 1000.0;
+                px = x + e * 1000.0 / metresPerUnit;
+                py = y + nn * 1000.0 / metresPerUnit;
             }
             std::snprintf(line, sizeof line, "%6.1f", surface(px, py));
             out << line;
@@ -312,7 +319,8 @@ int main(int argc, char** argv) {
         return writeBad(a[1]);
     if (a.size() == 4 && a[0] == "large")
         return writeLarge(a[1], std::stoi(a[2]), std::stoi(a[3]));
-    std::cerr << "usage: make_prep_fixture hills utm|geographic DIR | reference utm|geographic "
-                 "RUN_DIR REF_DIR | bad DIR | large DIR CELLS STATIONS\n";
+    std::cerr << "usage: make_prep_fixture hills KIND DIR | reference KIND "
+                 "RUN_DIR REF_DIR | bad DIR | large DIR CELLS STATIONS (KIND: utm, utm-feet or "
+                 "geographic)\n";
     return 2;
 }
