@@ -13,10 +13,18 @@ build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Starts the program inside examples/, where a worked example survey waits.
-run: build
+# korvel needs no library beyond the compiler's: only it is built here.
+run: $(BUILD)/CMakeCache.txt
+	@tools/need_packages.sh run
+	cmake --build $(BUILD) -j $(JOBS) --target korvel
 	cd examples && ../$(BUILD)/korvel
 
-test: build
+# The tests need GoogleTest, and GDAL for korvel-prep: installed when missing
+# (as root), and found again by configuring anew.
+test:
+	@tools/need_packages.sh test
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer
@@ -32,11 +40,13 @@ $(SANITIZE_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEL_SANITIZE=ON $(CMAKE_FLAGS)
 
 test-sanitize: $(SANITIZE_BUILD)/CMakeCache.txt
+	@tools/need_packages.sh test
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV):detect_leaks=1 ctest --output-on-failure -j $(JOBS) -E '$(UNDER_PTRACE)'
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV):detect_leaks=0 ctest --output-on-failure -j $(JOBS) -R '$(UNDER_PTRACE)'
 
 bench: $(BUILD)/CMakeCache.txt
+	@tools/need_packages.sh bench
 	cmake -S . -B $(BUILD) -DKORVEL_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	@for b in $(BUILD)/*_bench; do [ -x "$$b" ] && "$$b"; done

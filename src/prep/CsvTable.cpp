@@ -1,0 +1,90 @@
+#include "CsvTable.hpp"
+
+namespace korvel::prep {
+
+namespace {
+
+// The byte order mark that some spreadsheet programs write before UTF-8 text.
+constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
+
+bool isRecordEnd(std::string_view text, std::size_t i) {
+    return text[i] == '\n' || (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n');
+}
+
+// Moves i past the line end at i and counts the line.
+void skipRecordEnd(std::string_view text, std::size_t& i, int& line) {
+    i += text[i] == '\r' ? 2 : 1;
+    ++line;
+}
+
+bool isEmptyRecord(const CsvRecord& record) {
+    return record.fields.size() == 1 && record.fields[0].empty();
+}
+
+}  // namespace
+
+std::variant<std::vector<CsvRecord>, CsvError> parseCsv(std::string_view text) {
+    if (text.substr(0, UTF8_BOM.size()) == UTF8_BOM) {
+        text.remove_prefix(UTF8_BOM.size());
+    }
+    std::vector<CsvRecord> records;
+    std::size_t i = 0;
+    int line = 1;
+    while (i < text.size()) {
+        CsvRecord record;
+        record.line = line;
+        // One field per pass; the record ends at a line end outside quotes or at
+        // the end of the text.
+        for (;;) {
+            std::string field;
+            if (i < text.size() && text[i] == '"') {
+                const int openedOn = line;
+                ++i;
+                for (;;) {
+                    if (i >= text.size()) {
+                        return CsvError{openedOn, "a quoted field is never closed"};
+                    }
+                    if (text[i] == '"') {
+                        if (i + 1 < text.size() && text[i + 1] == '"') {
+                            field += '"';
+                            i += 2;
+                            continue;
+                        }
+                        ++i;
+                        break;
+                    }
+                    if (text[i] == '\n') {
+                        ++line;
+                    }
+                    field += text[i++];
+                }
+                if (i < text.size() && text[i] != ',' && !isRecordEnd(text, i)) {
+                    return CsvError{line, "a character follows the closing quote of a field"};
+                }
+            } else {
+                while (i < text.size() && text[i] != ',' && !isRecordEnd(text, i)) {
+                    if (text[i] == '"') {
+                        return CsvError{line,
+                                        "a quote inside a field that is not enclosed in quotes"};
+                    }
+                    field += text[i++];
+                }
+            }
+            record.fields.push_back(std::move(field));
+            if (i < text.size() && text[i] == ',') {
+                ++i;
+                continue;
+            }
+            if (i < text.size()) {
+                skipRecordEnd(text, i, line);
+            }
+            break;
+        }
+        if (!isEmptyRecord(record)) {
+            records.push_back(std::move(record));
+        }
+    }
+    return records;
+}
+
+}  // namespace korvel::prep

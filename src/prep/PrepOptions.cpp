@@ -1,0 +1,118 @@
+#include "PrepOptions.hpp"
+
+#include <cmath>
+
+#include "StationTable.hpp"
+#include "Units.hpp"
+
+namespace korvel::prep {
+
+namespace {
+
+std::optional<int> unitCodeOf(const std::string& name) {
+    if (name == "m")
+        return UNIT_METERS;
+    if (name == "ft")
+        return UNIT_FEET;
+    if (name == "geographic")
+        return UNIT_GEOGRAPHIC;
+    if (name == "km")
+        return UNIT_KILOMETERS;
+    if (name == "mi")
+        return UNIT_MILES;
+    if (name == "yd")
+        return UNIT_YARDS;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string helpText() {
+    return "usage: korvel-prep --stations STATIONS.csv --dem DEM --out RUN_DIR [options]\n"
+           "\n"
+           "Writes a korvel run directory (station file, elevation file, DEFAULT.CFG) from a\n"
+           "table of stations and a DEM raster; then `cd RUN_DIR && korvel` runs it.\n"
+           "\n"
+           "  --stations FILE       CSV with a header row: id, lon and lat (degrees, east\n"
+           "                        positive) or x and y, elevation (empty: taken from the\n"
+           "                        DEM), optionally radius (km)\n"
+           "  --dem FILE            any raster GDAL reads, in any CRS it knows\n"
+           "  --out DIR             the run directory to write (created when missing)\n"
+           "  --radius KM           radius of stations without one in the table (default 10)\n"
+           "  --grid 0|1|2          grid written with every station (default 2): none,\n"
+           "                        12 x 12 at 0.5 km, or with a 16 x 16 inner grid at 0.125 km\n"
+           "  --units U             unit of x and y: m, ft, km, mi, yd (default m);\n"
+           "                        geographic for lon and lat (the default for those)\n"
+           "  --elevation-units U   m or ft: the unit of the DEM's values and of the table's\n"
+           "                        elevations (default m)\n"
+           "  --stations-crs CRS    the CRS of the table's positions (EPSG:32733, a PROJ\n"
+           "                        string, WKT); default WGS 84 for lon and lat, the DEM's\n"
+           "                        CRS for x and y\n"
+           "  --rock G/CM3          rock density (default 2.67)\n"
+           "  --water G/CM3         water density (default 1.03)\n"
+           "  --tiles N             split the survey into N run directories of nearby\n"
+           "                        stations, RUN_DIR/tile-01 ...\n"
+           "  --help                this text\n";
+}
+
+ParsedArguments parseArguments(const std::vector<std::string>& arguments) {
+    PrepOptions o;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        if (a == "--help" || a == "-h")
+            return HelpRequest{};
+        if (a.rfind("--", 0) != 0)
+            return UsageError{"unexpected argument '" + a + "'"};
+        if (i + 1 >= arguments.size())
+            return UsageError{a + " needs a value"};
+        const std::string& v = arguments[++i];
+        auto positive = [&](double& out) -> bool {
+            const auto n = parseCellNumber(v);
+            if (!n || !(*n > 0.0))
+                return false;
+            out = *n;
+            return true;
+        };
+        if (a == "--stations") {
+            o.stationsPath = v;
+        } else if (a == "--dem") {
+            o.demPath = v;
+        } else if (a == "--out") {
+            o.outDir = v;
+        } else if (a == "--radius") {
+            if (!positive(o.radiusKm))
+                return UsageError{"--radius needs a positive number of km, not '" + v + "'"};
+        } else if (a == "--grid") {
+            if (v != "0" && v != "1" && v != "2")
+                return UsageError{"--grid takes 0, 1 or 2, not '" + v + "'"};
+            o.gridType = v[0] - '0';
+        } else if (a == "--units") {
+            o.unitCode = unitCodeOf(v);
+            if (!o.unitCode)
+                return UsageError{"--units takes m, ft, km, mi, yd or geographic, not '" + v + "'"};
+        } else if (a == "--elevation-units") {
+            if (v != "m" && v != "ft")
+                return UsageError{"--elevation-units takes m or ft, not '" + v + "'"};
+            o.elevationUnitCode = v == "m" ? 1 : 2;
+        } else if (a == "--stations-crs") {
+            o.stationsCrs = v;
+        } else if (a == "--rock" || a == "--water") {
+            double d = 0.0;
+            if (!positive(d))
+                return UsageError{a + " needs a positive density in g/cm3, not '" + v + "'"};
+            (a == "--rock" ? o.rockDensity : o.waterDensity) = d;
+        } else if (a == "--tiles") {
+            double n = 0.0;
+            if (!positive(n) || n != std::floor(n) || n > 10000)
+                return UsageError{"--tiles needs a whole number from 1 to 10000, not '" + v + "'"};
+            o.tiles = static_cast<int>(n);
+        } else {
+            return UsageError{"unknown option '" + a + "'"};
+        }
+    }
+    if (o.stationsPath.empty() || o.demPath.empty() || o.outDir.empty())
+        return UsageError{"--stations, --dem and --out are required"};
+    return o;
+}
+
+}  // namespace korvel::prep

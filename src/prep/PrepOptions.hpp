@@ -1,0 +1,41 @@
+// The command line of korvel-prep.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace korvel::prep {
+
+// Radius a station is computed with when neither the table nor the command
+// line gives one, km.
+inline constexpr double DEFAULT_RADIUS_KM = 10.0;
+
+struct PrepOptions {
+    std::string stationsPath;
+    std::string demPath;
+    std::string outDir;
+    double radiusKm = DEFAULT_RADIUS_KM;
+    int gridType = 2;             // 0, 1 or 2
+    std::optional<int> unitCode;  // --units: 1-6
+    int elevationUnitCode = 1;    // --elevation-units: 1 m, 2 ft
+    std::optional<std::string> stationsCrs;
+    std::optional<double> rockDensity;   // g/cm3; none: korvel's built-in value
+    std::optional<double> waterDensity;  // g/cm3
+    int tiles = 1;
+};
+
+// What the command line asks for: a run, the help text, or a usage fault.
+struct HelpRequest {};
+struct UsageError {
+    std::string message;
+};
+using ParsedArguments = std::variant<PrepOptions, HelpRequest, UsageError>;
+
+ParsedArguments parseArguments(const std::vector<std::string>& arguments);
+
+// The text of --help.
+std::string helpText();
+
+}  // namespace korvel::prep

@@ -1,0 +1,326 @@
+// Writes the inputs of korvel-prep's end-to-end cases, and the reference run
+// directory against which its results are compared.
+//
+//   make_prep_fixture hills utm|utm-feet|geographic DIR
+//       DIR/dem.tif, a sum of Gaussian hills sampled at the cell centres, and
+//       DIR/stations.csv (x, y in metres or in feet of UTM zone 34 S, the
+//       raster in metres; or lon, lat in degrees east of WGS 84, the raster at
+//       30 arc-seconds)
+//   make_prep_fixture reference utm|utm-feet|geographic RUN_DIR REF_DIR
+//       REF_DIR: the run directory RUN_DIR with every elevation replaced by
+//       the hills' exact value: at each station, at each point of its grid
+//       (laid out here from the grid's own definition, true to north and scale
+//       around the station) and at each elevation record
+//   make_prep_fixture bad DIR
+//       the rasters and tables of the bad-input cases
+//   make_prep_fixture large DIR CELLS STATIONS
+//       a CELLS x CELLS raster of 25 m cells in UTM zone 34 S and a table of
+//       STATIONS stations spread over its inner part, for timing large surveys
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "RasterFixture.hpp"
+
+using korvel::prep::testing::RasterSpec;
+using korvel::prep::testing::writeRaster;
+
+namespace {
+
+constexpr double PI = std::numbers::pi;
+
+// Clarke 1866, the ellipsoid of korvel's local frames: semi-major axis, m, and
+// first eccentricity squared.
+constexpr double CLARKE_A = 6378206.4;
+constexpr double CLARKE_E2 = 1.0 - (6356583.8 / 6378206.4) * (6356583.8 / 6378206.4);
+
+// One hill: centre (km east and north of the survey's origin), height (m), width (km).
+struct Hill {
+    double eastKm;
+    double northKm;
+    double heightM;
+    double sigmaKm;
+};
+
+// The survey area of each kind.
+// UTM zone 34 S: the raster's upper-left corner and cell, metres.
+constexpr double UTM_WEST = 300000.0;
+constexpr double UTM_NORTH = 6250000.0;
+constexpr double UTM_CELL = 100.0;
+constexpr int UTM_CELLS = 300;
+// WGS 84: the raster's upper-left corner, degrees (east positive), cell 30".
+constexpr double GEO_WEST = 18.0;
+constexpr double GEO_NORTH = -33.5;
+constexpr double GEO_CELL = 1.0 / 120.0;
+constexpr int GEO_COLUMNS = 72;
+constexpr int GEO_ROWS = 60;
+// The origin of the hills' km coordinates for the geographic survey.
+constexpr double GEO_ORIGIN_LAT = -33.75;
+constexpr double GEO_ORIGIN_LON = 18.3;
+
+const std::vector<Hill> UTM_HILLS = {
+    {12.0, -14.0, 650.0, 2.2}, {18.5, -9.0, 420.0, 3.0}, {9.0, -20.0, 300.0, 1.8}};
+const std::vector<Hill> GEO_HILLS = {
+    {-3.0, 2.0, 700.0, 7.0}, {6.0, -4.0, 450.0, 8.0}, {-8.0, -9.0, 350.0, 6.5}};
+constexpr double BASE_M = 150.0;
+// The international foot, m.
+constexpr double FOOT_M = 0.3048;
+
+double hills(const std::vector<Hill>& h, double eastKm, double northKm) {
+    double z = BASE_M;
+    for (const Hill& hill : h) {
+        const double de = eastKm - hill.eastKm;
+        const double dn = northKm - hill.northKm;
+        z += hill.heightM * std::exp(-(de * de + dn * dn) / (2.0 * hill.sigmaKm * hill.sigmaKm));
+    }
+    return z;
+}
+
+// Radii of curvature of Clarke 1866 at a latitude, m: meridian and prime vertical.
+void radii(double latitudeDeg, double& m, double& n) {
+    const double s = std::sin(latitudeDeg * PI / 180.0);
+    const double w = 1.0 - CLARKE_E2 * s * s;
+    m = CLARKE_A * (1.0 - CLARKE_E2) / std::pow(w, 1.5);
+    n = CLARKE_A / std::sqrt(w);
+}
+
+// The geographic survey's hills at a longitude (east) and latitude.
+double geoSurface(double lonEast, double lat) {
+    double m = 0.0, n = 0.0;
+    radii(GEO_ORIGIN_LAT, m, n);
+    const double north = (lat - GEO_ORIGIN_LAT) * PI / 180.0 * m / 1000.0;
+    const double east = (lonEast - GEO_ORIGIN_LON) * PI / 180.0 * n *
+                        std::cos(GEO_ORIGIN_LAT * PI / 180.0) / 1000.0;
+    return hills(GEO_HILLS, east, north);
+}
+
+double utmSurface(double x, double y) {
+    return hills(UTM_HILLS, (x - UTM_WEST) / 1000.0, (y - UTM_NORTH) / 1000.0);
+}
+
+bool writeText(const std::string& path, const std::string& text) {
+    std::ofstream f(path, std::ios::binary);
+    f << text;
+    return static_cast<bool>(f);
+}
+
+int writeHills(const std::string& kind, const std::string& dir) {
+    RasterSpec spec;
+    if (kind == "utm" || kind == "utm-feet") {
+        // The table in metres, or in feet of the same zone.
+        const double metresPerUnit = kind == "utm" ? 1.0 : FOOT_M;
+        spec.crs = "EPSG:32734";
+        spec.originX = UTM_WEST;
+        spec.originY = UTM_NORTH;
+        spec.cellX = spec.cellY = UTM_CELL;
+        spec.columns = spec.rows = UTM_CELLS;
+        if (!writeRaster(dir + "/dem.tif", spec, utmSurface))
+            return 1;
+        // Elevations as the survey measured them, one left to the DEM.
+        std::ostringstream csv;
+        csv << "id,x,y,elevation\n";
+        const double stations[][2] = {{312000.0, 6236000.0},
+                                      {315500.0, 6241200.0},
+                                      {309800.0, 6229700.0},
+                                      {318200.0, 6232400.0}};
+        for (int i = 0; i < 4; ++i) {
+            char line[160];
+            const double z = utmSurface(stations[i][0], stations[i][1]);
+            if (i == 2)
+                std::snprintf(line, sizeof line, "UTM-%d,%.4f,%.4f,\n", i + 1,
+                              stations[i][0] / metresPerUnit, stations[i][1] / metresPerUnit);
+            else
+                std::snprintf(line, sizeof line, "\"UTM-%d, hill %d\",%.4f,%.4f,%.3f\n", i + 1,
+                              i + 1, stations[i][0] / metresPerUnit, stations[i][1] / metresPerUnit,
+                              z);
+            csv << line;
+        }
+        return writeText(dir + "/stations.csv", csv.str()) ? 0 : 1;
+    }
+    spec.crs = "EPSG:4326";
+    spec.originX = GEO_WEST;
+    spec.originY = GEO_NORTH;
+    spec.cellX = spec.cellY = GEO_CELL;
+    spec.columns = GEO_COLUMNS;
+    spec.rows = GEO_ROWS;
+    if (!writeRaster(dir + "/dem.tif", spec, geoSurface))
+        return 1;
+    std::ostringstream csv;
+    csv << "id,lon,lat,elevation,radius\n";
+    const double stations[][2] = {
+        {18.27, -33.73}, {18.34, -33.78}, {18.22, -33.80}, {18.36, -33.70}};
+    for (int i = 0; i < 4; ++i) {
+        char line[160];
+        std::snprintf(line, sizeof line, "GEO-%d,%.4f,%.4f,%.3f,%s\n", i + 1, stations[i][0],
+                      stations[i][1], geoSurface(stations[i][0], stations[i][1]),
+                      i == 1 ? "12" : "");
+        csv << line;
+    }
+    return writeText(dir + "/stations.csv", csv.str()) ? 0 : 1;
+}
+
+std::vector<std::string> readLines(const std::string& path) {
+    std::ifstream f(path);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(f, line))
+        lines.push_back(line);
+    return lines;
+}
+
+// The grid's points in km east and north of the station, in the order of the
+// station record's grid lines: 12 x 12 at 0.5 km, for type 2 with rows 5-8
+// carrying their four inner rows of 16 points at 0.125 km between outer
+// columns 4 and 9.
+std::vector<std::pair<double, double>> gridLayout(int type) {
+    std::vector<std::pair<double, double>> p;
+    auto outer = [&](int i, int j) { p.push_back({-2.75 + 0.5 * (i - 1), 2.75 - 0.5 * (j - 1)}); };
+    for (int j = 1; j <= 12; ++j) {
+        if (type == 1 || j < 5 || j > 8) {
+            for (int i = 1; i <= 12; ++i)
+                outer(i, j);
+            continue;
+        }
+        for (int i = 1; i <= 4; ++i)
+            outer(i, j);
+        for (int k = 1; k <= 4; ++k)
+            for (int m = 1; m <= 16; ++m)
+                p.push_back(
+                    {-0.9375 + 0.125 * (m - 1), 2.75 - 0.5 * (j - 1) + 0.1875 - 0.125 * (k - 1)});
+        for (int i = 9; i <= 12; ++i)
+            outer(i, j);
+    }
+    return p;
+}
+
+int writeReference(const std::string& kind, const std::string& run, const std::string& ref) {
+    const bool geographic = kind == "geographic";
+    const double metresPerUnit = kind == "utm-feet" ? FOOT_M : 1.0;
+    auto surface = [&](double x, double y) {
+        // Station units: metres, or latitude and longitude positive west.
+        return geographic ? geoSurface(-y, x) : utmSurface(x * metresPerUnit, y * metresPerUnit);
+    };
+    const std::vector<std::string> in = readLines(run + "/STATIONS.DAT");
+    std::ostringstream out;
+    for (std::size_t i = 0; i + 2 < in.size();) {
+        out << in[i] << "\n";
+        std::istringstream r2(in[i + 1]);
+        double x, y, z, radius;
+        int unit, elevationUnit;
+        r2 >> x >> y >> z >> radius >> unit >> elevationUnit;
+        char line[200];
+        std::snprintf(line, sizeof line, "%.10f %.10f %.3f %.6f %d %d\n", x, y, surface(x, y),
+                      radius, unit, elevationUnit);
+        out << line << in[i + 2] << "\n";
+        std::istringstream r3(in[i + 2]);
+        int type = 0;
+        r3 >> type;
+        i += 3;
+        if (type == 0)
+            continue;
+        // The grid points on the ground around the station.
+        double m = 0.0, n = 0.0;
+        if (geographic)
+            radii(x, m, n);
+        int field = 0;
+        for (const auto& [e, nn] : gridLayout(type)) {
+            double px = 0.0, py = 0.0;
+            if (geographic) {
+                px = x + nn * 1000.0 / m * 180.0 / PI;
+                py = y - e * 1000.0 / (n * std::cos(x * PI / 180.0)) * 180.0 / PI;
+            } else {
+                px = x + e * 1000.0 / metresPerUnit;
+                py = y + nn * 1000.0 / metresPerUnit;
+            }
+            std::snprintf(line, sizeof line, "%6.1f", surface(px, py));
+            out << line;
+            if (++field % 12 == 0)
+                out << "\n";
+        }
+        i += type == 1 ? 12 : 32;
+    }
+    if (!writeText(ref + "/STATIONS.DAT", out.str()))
+        return 1;
+    std::ostringstream terrain;
+    for (const std::string& line : readLines(run + "/TERRAIN.XYZ")) {
+        std::istringstream r(line);
+        double x, y, z;
+        r >> x >> y >> z;
+        char buffer[128];
+        std::snprintf(buffer, sizeof buffer, "%.9f %.9f %.3f\n", x, y, surface(x, y));
+        terrain << buffer;
+    }
+    return writeText(ref + "/TERRAIN.XYZ", terrain.str()) ? 0 : 1;
+}
+
+int writeBad(const std::string& dir) {
+    RasterSpec spec;
+    spec.crs = "EPSG:32734";
+    spec.originX = UTM_WEST;
+    spec.originY = UTM_NORTH;
+    spec.cellX = spec.cellY = 500.0;
+    spec.columns = spec.rows = 60;
+    if (!writeRaster(dir + "/dem.tif", spec, utmSurface))
+        return 1;
+    RasterSpec bare = spec;
+    bare.crs.clear();
+    bare.georeferenced = false;
+    if (!writeRaster(dir + "/plain.tif", bare, utmSurface))
+        return 1;
+    return writeText(dir + "/not_a_raster.tif", "this is no raster\n") ? 0 : 1;
+}
+
+int writeLarge(const std::string& dir, int cells, int stationCount) {
+    RasterSpec spec;
+    spec.crs = "EPSG:32734";
+    spec.originX = UTM_WEST;
+    spec.originY = UTM_NORTH;
+    spec.cellX = spec.cellY = 25.0;
+    spec.columns = spec.rows = cells;
+    const double side = 25.0 * cells;
+    if (!writeRaster(dir + "/dem.tif", spec, [&](double x, double y) {
+            return 500.0 +
+                   200.0 * std::sin((x - UTM_WEST) / 7500.0) * std::cos((y - UTM_NORTH) / 6250.0);
+        }))
+        return 1;
+    std::ostringstream csv;
+    csv << "id,x,y,elevation\n";
+    // A fixed sequence spreads the stations over the middle 60 % of the raster.
+    std::uint32_t state = 12345;
+    auto next = [&]() {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) / double(1u << 24);
+    };
+    for (int i = 0; i < stationCount; ++i) {
+        char line[96];
+        std::snprintf(line, sizeof line, "S%04d,%.1f,%.1f,\n", i + 1,
+                      UTM_WEST + side * (0.2 + 0.6 * next()),
+                      UTM_NORTH - side * (0.2 + 0.6 * next()));
+        csv << line;
+    }
+    return writeText(dir + "/stations.csv", csv.str()) ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> a(argv + 1, argv + argc);
+    if (a.size() == 3 && a[0] == "hills")
+        return writeHills(a[1], a[2]);
+    if (a.size() == 4 && a[0] == "reference")
+        return writeReference(a[1], a[2], a[3]);
+    if (a.size() == 2 && a[0] == "bad")
+        return writeBad(a[1]);
+    if (a.size() == 4 && a[0] == "large")
+        return writeLarge(a[1], std::stoi(a[2]), std::stoi(a[3]));
+    std::cerr << "usage: make_prep_fixture hills KIND DIR | reference KIND "
+                 "RUN_DIR REF_DIR | bad DIR | large DIR CELLS STATIONS (KIND: utm, utm-feet or "
+                 "geographic)\n";
+    return 2;
+}
