@@ -6,7 +6,8 @@
 // matches it case-insensitively counts as that file, for opening, for the
 // already-exists test and for replacing (station.tst answers to
 // STATION.TST). A new file is created under the given name with its
-// trailing blanks removed. A blank name names no file.
+// trailing blanks removed. A blank name names no file. A UTF-8 byte order
+// mark at the start of a file is not part of what is read from it.
 #pragma once
 
 #include <memory>

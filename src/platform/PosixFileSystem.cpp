@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "ByteOrderMark.hpp"
 #include "FdOutputStream.hpp"
 #include "StringLineSource.hpp"
 
@@ -48,12 +49,17 @@ class PosixInputFile : public InputFile {
             return ReadStatus::Failure;
         if (!any)
             return ReadStatus::EndOfFile;
+        if (firstLine_) {
+            firstLine_ = false;
+            line.erase(0, byteOrderMarkLength(line));
+        }
         stripCarriageReturn(line);
         return ReadStatus::Ok;
     }
 
   private:
     std::FILE* file_;
+    bool firstLine_ = true;  // a byte order mark may open it
 };
 
 bool isRegularOrDevice(const std::string& path) {
@@ -164,6 +170,7 @@ std::optional<WholeFile> PosixFileSystem::readWholeFile(std::string_view name) {
             break;
     }
     bytes.resize(used);
+    bytes.erase(0, byteOrderMarkLength(bytes));
     whole.inputError = std::ferror(file) != 0;
     std::fclose(file);
     return whole;

@@ -1,11 +1,10 @@
 #include "CsvTable.hpp"
 
+#include "ByteOrderMark.hpp"
+
 namespace korvel::prep {
 
 namespace {
-
-// The byte order mark that some spreadsheet programs write before UTF-8 text.
-constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
 
 bool isRecordEnd(std::string_view text, std::size_t i) {
     return text[i] == '\n' || (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n');
@@ -24,9 +23,8 @@ bool isEmptyRecord(const CsvRecord& record) {
 }  // namespace
 
 std::variant<std::vector<CsvRecord>, CsvError> parseCsv(std::string_view text) {
-    if (text.substr(0, UTF8_BOM.size()) == UTF8_BOM) {
-        text.remove_prefix(UTF8_BOM.size());
-    }
+    // Spreadsheet programs may write a byte order mark first.
+    text = withoutByteOrderMark(text);
     std::vector<CsvRecord> records;
     std::size_t i = 0;
     int line = 1;

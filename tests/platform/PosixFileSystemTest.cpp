@@ -32,6 +32,49 @@ TEST(PosixFileSystem, NamesMatchRegardlessOfCase) {
     EXPECT_FALSE(std::filesystem::exists("STATION.TST"));
 }
 
+// A byte order mark opens the file only: read line by line or in one piece,
+// the text starts after it; one later in the file is text like any other.
+TEST(PosixFileSystem, AByteOrderMarkAtTheStartIsNotRead) {
+    TempDirectory dir;
+    const std::string mark = "\xEF\xBB\xBF";
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string firstLine;
+        std::string whole;
+        bool secondLine;  // a second line, mark + "B"
+    } cases[] = {
+        {"mark and lines", mark + "A\r\n" + mark + "B\n", "A", "A\r\n" + mark + "B\n", true},
+        {"only the mark", mark, "", "", false},
+        {"part of a mark",
+         "\xEF\xBB"
+         "A\n",
+         "\xEF\xBB"
+         "A",
+         "\xEF\xBB"
+         "A\n",
+         false},
+        {"no mark", "A\n", "A", "A\n", false},
+    };
+    PosixFileSystem files;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDirectory::write("FILE.DAT", c.bytes);
+        auto in = files.openExisting(padName("FILE.DAT"));
+        ASSERT_TRUE(in);
+        std::string line;
+        ASSERT_EQ(in->nextLine(line), ReadStatus::Ok);
+        EXPECT_EQ(line, c.firstLine);
+        if (c.secondLine) {
+            ASSERT_EQ(in->nextLine(line), ReadStatus::Ok);
+            EXPECT_EQ(line, mark + "B");
+        }
+        const auto whole = files.readWholeFile(padName("FILE.DAT"));
+        ASSERT_TRUE(whole);
+        EXPECT_EQ(whole->bytes, c.whole);
+    }
+}
+
 TEST(PosixFileSystem, NewFilesTakeTheTypedNameAndBlankNamesNoFile) {
     TempDirectory dir;
     PosixFileSystem files;
