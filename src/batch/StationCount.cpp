@@ -13,7 +13,7 @@ std::int64_t countStations(LineSource& file) {
     auto points = std::make_unique<PointSet>();
     for (;;) {
         const StationReadStatus status = readStation(file, station);
-        if (status == StationReadStatus::EndOfFile)
+        if (status == StationReadStatus::EndOfFile || status == StationReadStatus::EndInsideStation)
             return count;
         ++count;
         if (status == StationReadStatus::ReadError || station.gridType < GRID_NONE ||

@@ -107,6 +107,7 @@ class Run {
         if (!emit(composeSummaryHeader(codes_, state_.settings, state_.context.runDate)))
             return endRun(RunStop::SummaryWriteError);
         state_.context.stationNumber = 0;
+        state_.context.unfinishedStation = 0;
         const std::size_t window = static_cast<std::size_t>(2 * threads_ + 1);
         for (;;) {
             std::unique_ptr<StationJob> job = readNextStation();
@@ -114,6 +115,12 @@ class Run {
                 break;
             const bool stops = job->kind == StationJob::Kind::Stop;
             if (job->kind == StationJob::Kind::Compute) {
+                if (elevationsToLoad()) {
+                    // Reading a large elevation file takes seconds: show what
+                    // the run has written so far first.
+                    if (const RunStop stop = showBeforeLoad(*job); stop != RunStop::None)
+                        return endRun(stop);
+                }
                 prepareElevations(job->station);
                 dispatch(*job);
             } else {
@@ -152,9 +159,13 @@ class Run {
         StationHeader& station = job->station;
         ConsoleSink& console = job->console;
         const StationReadStatus status = readStation(*stations_, station);
+        RunContext& context = state_.context;
         if (status == StationReadStatus::EndOfFile)
             return nullptr;
-        RunContext& context = state_.context;
+        if (status == StationReadStatus::EndInsideStation) {
+            context.unfinishedStation = context.stationNumber + 1;
+            return nullptr;
+        }
         if (status == StationReadStatus::ReadError) {
             job->stationNumber = context.stationNumber + 1;
             return stopJob(std::move(job), RunStop::HeaderError, HEADER_STOP);
@@ -186,6 +197,23 @@ class Run {
             }
         }
         return job;
+    }
+
+    // True when the elevation file is read once and not yet read.
+    bool elevationsToLoad() const { return state_.runOptions.readElevationsOnce && !elevations_; }
+
+    // Shows the stations before `job` (none of them waits for a worker) and
+    // what `job` has written so far, and flushes the console. The stop at a
+    // station before `job`, or None.
+    RunStop showBeforeLoad(StationJob& job) {
+        while (!pending_.empty()) {
+            if (const RunStop stop = writeNextStation(); stop != RunStop::None)
+                return stop;
+        }
+        job.console.replayTo(console_);
+        job.console.clear();
+        console_.flush();
+        return RunStop::None;
     }
 
     // Reads the elevation file at the first station that needs it, and
@@ -372,6 +400,7 @@ void executeRun(ProgramState& state, Platform& platform,
             return;
         state.flags.summaryOpen = true;
     }
+    const std::int32_t firstPage = state.context.pageNumber;
     const RunStop stop = runStations(state, platform, std::move(stations), state.summary, nullptr);
     if (stop == RunStop::SummaryWriteError) {
         console.emptyLine();
@@ -379,7 +408,19 @@ void executeRun(ProgramState& state, Platform& platform,
         console.line(" *** ERROR *** CANNOT WRITE TO THE SUMMARY FILE OR PRINTER");
         console.line(LineBuilder().X(1).A(state.settings.summaryFileName, NAME_LENGTH));
         console.line(" THE PAGES WRITTEN BEFORE THIS ERROR ARE KEPT.");
+        // Pages are counted once they are written and flushed whole; the
+        // write that failed may have left part of the next one.
+        console.line(LineBuilder(" THE LISTING HOLDS ")
+                         .I(state.context.pageNumber - firstPage, 4)
+                         .lit(" COMPLETE PAGES; WHAT FOLLOWS THEM IS INCOMPLETE."));
     } else if (stop == RunStop::None) {
+        if (const std::int32_t unfinished = state.context.unfinishedStation; unfinished > 1) {
+            console.line(LineBuilder(" *** NOTE *** THE STATION FILE ENDS INSIDE STATION # ")
+                             .I(unfinished, 4)
+                             .lit(" (NOT COMPUTED)"));
+        } else if (unfinished == 1) {
+            console.line(" *** NOTE *** THE STATION FILE HOLDS NO COMPLETE STATION");
+        }
         console.emptyLine();
         console.emptyLine();
         console.emptyLine();

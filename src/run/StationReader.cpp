@@ -28,12 +28,13 @@ constexpr int GRID_WITH_INNER_LINES = 32;
 static_assert(GRID_OUTER_LINES * GRID_FIELDS_PER_LINE == GRID_OUTER_POINT_COUNT);
 static_assert(GRID_WITH_INNER_LINES * GRID_FIELDS_PER_LINE == GRID_WITH_INNER_POINT_COUNT);
 
+// The status of a station whose identification line was read.
 StationReadStatus fromReadStatus(ReadStatus status) {
     switch (status) {
         case ReadStatus::Ok:
             return StationReadStatus::Station;
         case ReadStatus::EndOfFile:
-            return StationReadStatus::EndOfFile;
+            return StationReadStatus::EndInsideStation;
         case ReadStatus::Failure:
             break;
     }
@@ -58,8 +59,10 @@ bool isLongitude(double degrees) {
 StationReadStatus readStation(LineSource& file, StationHeader& station) {
     std::string line;
     const ReadStatus idStatus = file.nextLine(line);
+    if (idStatus == ReadStatus::EndOfFile)
+        return StationReadStatus::EndOfFile;
     if (idStatus != ReadStatus::Ok)
-        return fromReadStatus(idStatus);
+        return StationReadStatus::ReadError;
     line.resize(STATION_ID_LENGTH, ' ');  // A80: the first 80 characters, blank padded
     station.stationId = line;
 

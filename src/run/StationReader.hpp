@@ -29,7 +29,11 @@ inline constexpr double MAX_RADIUS_KM = 50.0;
 
 enum class StationReadStatus {
     Station,    // records 1-3 read
-    EndOfFile,  // the file ended before record 1, 2 or 3 was complete: the normal end of a run
+    EndOfFile,  // the file ended before record 1: the normal end of a run
+    // The file ended after record 1 but before record 3 was complete: the run
+    // ends as at the end of the file, and the user is told that this last
+    // station was not complete.
+    EndInsideStation,
     ReadError,  // a record could not be read (a letter where a number belongs, an input error)
 };
 

@@ -38,10 +38,14 @@ write-failure)
         tail -c 28 transcript | grep -a -q 'Stop - Program terminated.' || fail "write $n: no clean end"
         if [ $n -eq 1 ]; then
             [ -s SUMMARY.LST ] && fail "write 1 failed but something was written"
+            pages=0
         else
             pages=$(whole_pages_of full.lst)
             [ "$pages" -eq $((n - 2)) ] || fail "write $n failed: $pages pages kept, expected $((n - 2))"
         fi
+        # The console says how many pages are complete.
+        grep -a -q "THE LISTING HOLDS *$pages COMPLETE PAGES" transcript ||
+            fail "write $n failed: the console does not say that $pages pages are complete"
     done
     ;;
 save-failure)

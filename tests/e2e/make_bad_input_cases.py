@@ -23,6 +23,7 @@ def cfg(elev="ELEV.DAT"):
     return "\r\n".join(lines) + "\r\n"
 
 
+BOM = "\xef\xbb\xbf"
 GOOD = "GOOD STATION\r\n10500 20000 300 700 1 1\r\n0 0 0\r\n"
 ELEV = "".join("%d %d %d\r\n" % (10000 + 97 * k, 19700 + 53 * k, 280 + k) for k in range(12))
 
@@ -48,6 +49,13 @@ stations = {
     "bad_elevation_one_point": (GOOD, "10400 20100 310"),
     "bad_elevation_incomplete_last_record": (GOOD, ELEV + "10500 20050\r\n"),
     "bad_elevation_tabs_commas_lf": (GOOD, "10400,20100\t310\n10600 , 19900,\n290\n"),
+    # A byte order mark, as some Windows editors write it, before the first line.
+    "bad_station_byte_order_mark": (BOM + GOOD, ELEV),
+    "bad_elevation_byte_order_mark": (GOOD, BOM + ELEV),
+    # Classic Mac line ends: the whole file is one line, no complete station.
+    "bad_station_cr_line_ends": ((GOOD + GOOD).replace("\r\n", "\r"), ELEV),
+    # Two stations, then the file ends inside the third's second record.
+    "bad_station_ends_inside_station_3": (GOOD + GOOD + "CUT SHORT\r\n10500 20000 300\r\n", ELEV),
 }
 for name, (station, elev) in stations.items():
     w(C + "/%s/files/STATION.DAT" % name, station)
@@ -65,6 +73,11 @@ defaults = {
     "bad_defaults_garbage": bytes(range(256)) * 3,
     "bad_defaults_huge_counts": "\r\n".join(full[:3] + ["1000000000 1000000000 -1000000000"] + full[4:]) + "\r\n",
 }
+# A defaults file with a byte order mark: its names and values are read as without it, and the run finds the files.
+w(C + "/bad_defaults_byte_order_mark/files/DEFAULT.CFG", BOM + cfg())
+w(C + "/bad_defaults_byte_order_mark/files/STATION.DAT", GOOD)
+w(C + "/bad_defaults_byte_order_mark/files/ELEV.DAT", ELEV)
+w(C + "/bad_defaults_byte_order_mark/input.txt", "\nX\n")
 for name, data in defaults.items():
     w(C + "/%s/files/DEFAULT.CFG" % name, data)
     w(C + "/%s/input.txt" % name, "\nQ\n")

@@ -25,6 +25,8 @@ const char* statusName(StationReadStatus status) {
             return "Station";
         case StationReadStatus::EndOfFile:
             return "EndOfFile";
+        case StationReadStatus::EndInsideStation:
+            return "EndInsideStation";
         case StationReadStatus::ReadError:
             return "ReadError";
     }
@@ -42,10 +44,10 @@ struct ReadCase {
 TEST(ReadStation, TellsAStationTheEndOfTheFileAndAReadErrorApart) {
     const ReadCase cases[] = {
         {"empty file", "", StationReadStatus::EndOfFile},
-        {"end after the identification line", "ID\n", StationReadStatus::EndOfFile},
-        {"end inside record 2", "ID\n0 0 100\n", StationReadStatus::EndOfFile},
-        {"end after record 2", "ID\n0 0 100 10 4 1\n", StationReadStatus::EndOfFile},
-        {"end inside record 3", "ID\n0 0 100 10 4 1\n0 5.0\n", StationReadStatus::EndOfFile},
+        {"end after the identification line", "ID\n", StationReadStatus::EndInsideStation},
+        {"end inside record 2", "ID\n0 0 100\n", StationReadStatus::EndInsideStation},
+        {"end after record 2", "ID\n0 0 100 10 4 1\n", StationReadStatus::EndInsideStation},
+        {"end inside record 3", "ID\n0 0 100 10 4 1\n0 5.0\n", StationReadStatus::EndInsideStation},
         {"complete", "ID\n0 0 100 10 4 1\n0 0 0\n", StationReadStatus::Station},
         {"complete without a final line end", "ID\n0 0 100 10 4 1\n0 0 0",
          StationReadStatus::Station},
