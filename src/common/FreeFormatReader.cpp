@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "FreeFormatTokenizer.hpp"
+
 namespace korvel {
 
 namespace {
@@ -14,54 +16,62 @@ namespace {
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
 
-// Checks the form [sign] (digits [. [digits]] | . digits) [(E|D) [sign] digits]
-// and returns it rewritten for the C++ number parser: no leading '+', and
-// the exponent letter as 'e'.
-std::optional<std::string> normalisedNumber(std::string_view token) {
-    std::string text;
+// Checks the form [sign] (digits [. [digits]] | . digits) [(E|D) [sign] digits].
+// `plain` tells whether the token is also what the C++ number parser reads as
+// it stands: no leading '+' and no D exponent.
+bool isNumberForm(std::string_view token, bool& plain) {
     std::size_t i = 0;
+    plain = true;
     if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
-        if (token[i] == '-')
-            text.push_back('-');
+        plain = token[i] == '-';
         ++i;
     }
     std::size_t mantissaDigits = 0;
     while (i < token.size() && isDigit(token[i])) {
-        text.push_back(token[i++]);
+        ++i;
         ++mantissaDigits;
     }
     if (i < token.size() && token[i] == '.') {
-        text.push_back('.');
         ++i;
         while (i < token.size() && isDigit(token[i])) {
-            text.push_back(token[i++]);
+            ++i;
             ++mantissaDigits;
         }
     }
     if (mantissaDigits == 0)
-        return std::nullopt;
+        return false;
     if (i < token.size()) {
         const char e = token[i];
-        if (e != 'E' && e != 'e' && e != 'D' && e != 'd')
-            return std::nullopt;
-        text.push_back('e');
+        if (e == 'D' || e == 'd') {
+            plain = false;
+        } else if (e != 'E' && e != 'e') {
+            return false;
+        }
         ++i;
         if (i < token.size() && (token[i] == '+' || token[i] == '-'))
-            text.push_back(token[i++]);
+            ++i;
         std::size_t exponentDigits = 0;
         while (i < token.size() && isDigit(token[i])) {
-            text.push_back(token[i++]);
+            ++i;
             ++exponentDigits;
         }
         if (exponentDigits == 0)
-            return std::nullopt;
+            return false;
     }
-    if (i != token.size())
-        return std::nullopt;
+    return i == token.size();
+}
+
+// A token of the number form rewritten for the C++ number parser: no leading
+// '+', and the exponent letter as 'e'.
+std::string normalisedNumber(std::string_view token) {
+    std::string text;
+    text.reserve(token.size());
+    for (const char c : token) {
+        if (c == '+' && text.empty())
+            continue;
+        text.push_back(c == 'D' || c == 'd' || c == 'E' ? 'e' : c);
+    }
     return text;
 }
 
@@ -73,61 +83,55 @@ class TokenScanner {
     // The next value token; EndOfFile or Failure when there is none.
     ReadStatus next(std::string_view& token) {
         for (;;) {
-            if (!haveLine_ || pos_ >= line_.size()) {
-                const ReadStatus status = source_.nextLine(line_);
-                if (status != ReadStatus::Ok)
-                    return status;
-                haveLine_ = true;
-                pos_ = 0;
-                continue;  // a line end is a blank
+            if (haveLine_) {
+                const char* end = line_.data() + line_.size();
+                switch (tokenizer_.next(p_, end, token)) {
+                    case FreeFormatTokenizer::Step::Token:
+                        return ReadStatus::Ok;
+                    case FreeFormatTokenizer::Step::Failure:
+                        return ReadStatus::Failure;
+                    case FreeFormatTokenizer::Step::LineEnd:
+                        break;  // a line end is a blank
+                }
             }
-            const char c = line_[pos_];
-            if (isBlank(c)) {
-                ++pos_;
-                continue;
-            }
-            if (c == ',') {
-                // A comma separates two values; a comma with no value before
-                // it in this read, or a second one, stands for a null value.
-                if (!afterValue_ || commaSeen_)
-                    return ReadStatus::Failure;
-                commaSeen_ = true;
-                ++pos_;
-                continue;
-            }
-            const std::size_t start = pos_;
-            while (pos_ < line_.size() && !isBlank(line_[pos_]) && line_[pos_] != ',')
-                ++pos_;
-            token = std::string_view(line_).substr(start, pos_ - start);
-            afterValue_ = true;
-            commaSeen_ = false;
-            return ReadStatus::Ok;
+            const ReadStatus status = source_.nextLine(line_);
+            if (status != ReadStatus::Ok)
+                return status;
+            haveLine_ = true;
+            p_ = line_.data();
         }
     }
 
   private:
     LineSource& source_;
+    FreeFormatTokenizer tokenizer_;
     std::string line_;
     bool haveLine_ = false;
-    std::size_t pos_ = 0;
-    bool afterValue_ = false;
-    bool commaSeen_ = false;
+    const char* p_ = nullptr;
 };
 
 }  // namespace
 
 std::optional<double> parseReal(std::string_view token) {
-    const auto text = normalisedNumber(token);
-    if (!text)
+    bool plain = true;
+    if (!isNumberForm(token, plain))
         return std::nullopt;
     double value = 0.0;
-    const char* first = text->data();
-    const char* last = first + text->size();
+    if (plain) {
+        // Most tokens: read as they stand.
+        const char* last = token.data() + token.size();
+        const auto result = std::from_chars(token.data(), last, value);
+        if (result.ec == std::errc() && result.ptr == last && std::isfinite(value))
+            return value;
+    }
+    const std::string text = normalisedNumber(token);
+    const char* first = text.data();
+    const char* last = first + text.size();
     const auto result = std::from_chars(first, last, value);
     if (result.ec == std::errc::result_out_of_range) {
         // Too small is read as the nearest value (zero or subnormal); too large fails.
         errno = 0;
-        value = std::strtod(text->c_str(), nullptr);
+        value = std::strtod(text.c_str(), nullptr);
         if (std::isinf(value))
             return std::nullopt;
         return value;

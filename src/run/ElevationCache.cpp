@@ -14,6 +14,7 @@
 
 #include "FieldFormat.hpp"
 #include "FreeFormatReader.hpp"
+#include "FreeFormatTokenizer.hpp"
 #include "Units.hpp"
 
 namespace korvel {
@@ -74,68 +75,6 @@ class TextLines {
     bool errorAtEnd_;
 };
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-// A real number token: [sign] (digits [. [digits]] | . digits) [(E|D) [sign] digits].
-// A plain token (no '+' in front, no D exponent) is what the standard parser reads
-// as it stands; the others go through the free-format reader's own conversion.
-bool parseToken(const char* begin, const char* end, double& value) {
-    const char* p = begin;
-    bool plain = true;
-    if (p < end && (*p == '+' || *p == '-')) {
-        plain = *p == '-';
-        ++p;
-    }
-    std::size_t mantissaDigits = 0;
-    while (p < end && isDigit(*p)) {
-        ++p;
-        ++mantissaDigits;
-    }
-    if (p < end && *p == '.') {
-        ++p;
-        while (p < end && isDigit(*p)) {
-            ++p;
-            ++mantissaDigits;
-        }
-    }
-    if (mantissaDigits == 0)
-        return false;
-    if (p < end) {
-        if (*p == 'D' || *p == 'd') {
-            plain = false;
-        } else if (*p != 'E' && *p != 'e') {
-            return false;
-        }
-        ++p;
-        if (p < end && (*p == '+' || *p == '-'))
-            ++p;
-        std::size_t exponentDigits = 0;
-        while (p < end && isDigit(*p)) {
-            ++p;
-            ++exponentDigits;
-        }
-        if (exponentDigits == 0 || p != end)
-            return false;
-    }
-    if (plain) {
-        const std::from_chars_result result = std::from_chars(begin, end, value);
-        if (result.ec == std::errc() && result.ptr == end && std::isfinite(value))
-            return true;
-        // Out of range (overflow, or an underflow the reader rounds): its own rule.
-    }
-    const std::optional<double> parsed =
-        parseReal(std::string_view(begin, static_cast<std::size_t>(end - begin)));
-    if (!parsed)
-        return false;
-    value = *parsed;
-    return true;
-}
-
 // One record of three values, each read starting on a new line. `count` is
 // left at the number of values read (fewer than three when it fails or the
 // text ends inside the record).
@@ -143,35 +82,24 @@ ReadStatus readRecord(TextLines& lines, ElevationRecord& record, int& count) {
     double* const targets[3] = {&record.x, &record.y, &record.z};
     const char* p = nullptr;
     const char* lineEnd = nullptr;
-    bool afterValue = false;  // a value has been read in this record
-    bool commaSeen = false;   // a comma since the last value
+    FreeFormatTokenizer tokenizer;
     count = 0;
     while (count < 3) {
-        if (p >= lineEnd) {
-            const ReadStatus status = lines.next(p, lineEnd);
-            if (status != ReadStatus::Ok)
-                return status;
-            continue;
-        }
-        const char c = *p;
-        if (isBlank(c)) {
-            ++p;
-            continue;
-        }
-        if (c == ',') {
-            if (!afterValue || commaSeen)
+        std::string_view token;
+        switch (tokenizer.next(p, lineEnd, token)) {
+            case FreeFormatTokenizer::Step::Failure:
                 return ReadStatus::Failure;
-            commaSeen = true;
-            ++p;
-            continue;
+            case FreeFormatTokenizer::Step::LineEnd:
+                if (const ReadStatus status = lines.next(p, lineEnd); status != ReadStatus::Ok)
+                    return status;
+                continue;
+            case FreeFormatTokenizer::Step::Token:
+                break;
         }
-        const char* start = p;
-        while (p < lineEnd && !isBlank(*p) && *p != ',')
-            ++p;
-        afterValue = true;
-        commaSeen = false;
-        if (!parseToken(start, p, *targets[count]))
+        const std::optional<double> value = parseReal(token);
+        if (!value)
             return ReadStatus::Failure;
+        *targets[count] = *value;
         ++count;
     }
     return ReadStatus::Ok;

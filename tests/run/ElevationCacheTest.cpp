@@ -524,6 +524,17 @@ TEST(ElevationCache, StationsFarFromTheDataOrWithHugePositionsAsReading) {
             continue;
         EXPECT_TRUE(gathersAsReading(caches, text, st, 0)) << p[0] << " " << p[1];
     }
+    // Positions near the largest double in km: a record whose distance from
+    // the station overflows (or is no number) is outside the radius in both
+    // sources, one at the station's own huge position inside it.
+    const std::string nearMax = "1.5e308 0 2\n-1.5e308 0 3\n1.5e308 1.5e308 4\n0 0 5\n";
+    Caches huge(nearMax);
+    const double stations[][2] = {{1.5e308, 0}, {-1.5e308, 0}, {1.5e308, 1.5e308}, {0, 0}};
+    for (const auto& p : stations) {
+        const StationHeader st = station(UNIT_KILOMETERS, p[0], p[1], 30.0);
+        ASSERT_TRUE(StationFrame::forStation(st, programCone()));
+        EXPECT_TRUE(gathersAsReading(huge, nearMax, st, 0)) << p[0] << " " << p[1];
+    }
 }
 
 TEST(ElevationCache, ManyThreadsGatherAsOneDoes) {
