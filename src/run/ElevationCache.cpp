@@ -12,10 +12,11 @@
 #include <thread>
 #include <utility>
 
+#include "ElevationText.hpp"
 #include "FieldFormat.hpp"
 #include "FreeFormatReader.hpp"
-#include "FreeFormatTokenizer.hpp"
 #include "Units.hpp"
+#include "WorkInPieces.hpp"
 
 namespace korvel {
 
@@ -34,76 +35,6 @@ constexpr double GRID_TRIM_FRACTION = 0.001;
 // never drop a record that the exact distance test keeps (the computed distance
 // is within a few units of 1e-16, relative, of the true one).
 constexpr double SEARCH_MARGIN = 1.0e-9;
-
-// ---------------------------------------------------------------------------
-// Reading records from bytes held in memory, by the free-format rules: the same
-// lines as a file gives (LF or CR LF ends, an unfinished last line is a line),
-// the same tokens (blanks, tabs and single commas separate values, a comma with
-// no value before it in the record or a second comma is a failure), the rest of
-// a record's last line ignored, and the same numbers.
-
-class TextLines {
-  public:
-    TextLines(std::string_view text, bool inputErrorAtEnd)
-        : next_(text.data()), end_(text.data() + text.size()), errorAtEnd_(inputErrorAtEnd) {}
-
-    // The next line [begin, end) without its line end.
-    ReadStatus next(const char*& begin, const char*& end) {
-        if (next_ >= end_)
-            return errorAtEnd_ ? ReadStatus::Failure : ReadStatus::EndOfFile;
-        const void* found = std::memchr(next_, '\n', static_cast<std::size_t>(end_ - next_));
-        const char* lineEnd = found != nullptr ? static_cast<const char*>(found) : end_;
-        if (found == nullptr && errorAtEnd_) {
-            // The read failed inside this line.
-            next_ = end_;
-            return ReadStatus::Failure;
-        }
-        begin = next_;
-        end = lineEnd;
-        next_ = found != nullptr ? lineEnd + 1 : end_;
-        if (end > begin && end[-1] == '\r')
-            --end;
-        return ReadStatus::Ok;
-    }
-
-    // Where the next line starts.
-    const char* position() const { return next_; }
-
-  private:
-    const char* next_;
-    const char* end_;
-    bool errorAtEnd_;
-};
-
-// One record of three values, each read starting on a new line. `count` is
-// left at the number of values read (fewer than three when it fails or the
-// text ends inside the record).
-ReadStatus readRecord(TextLines& lines, ElevationRecord& record, int& count) {
-    double* const targets[3] = {&record.x, &record.y, &record.z};
-    const char* p = nullptr;
-    const char* lineEnd = nullptr;
-    FreeFormatTokenizer tokenizer;
-    count = 0;
-    while (count < 3) {
-        std::string_view token;
-        switch (tokenizer.next(p, lineEnd, token)) {
-            case FreeFormatTokenizer::Step::Failure:
-                return ReadStatus::Failure;
-            case FreeFormatTokenizer::Step::LineEnd:
-                if (const ReadStatus status = lines.next(p, lineEnd); status != ReadStatus::Ok)
-                    return status;
-                continue;
-            case FreeFormatTokenizer::Step::Token:
-                break;
-        }
-        const std::optional<double> value = parseReal(token);
-        if (!value)
-            return ReadStatus::Failure;
-        *targets[count] = *value;
-        ++count;
-    }
-    return ReadStatus::Ok;
-}
 
 // ---------------------------------------------------------------------------
 // Placing the grid.
@@ -222,110 +153,12 @@ ElevationCache ElevationCache::fromRecords(std::vector<ElevationRecord> records,
     return cache;
 }
 
-namespace {
-
-// How many pieces of `size` items to work on at the same time: up to
-// `threads`, none smaller than `minPiece` items, at least one.
-std::size_t pieceCount(std::size_t size, int threads, std::size_t minPiece) {
-    if (threads <= 1)
-        return 1;
-    return std::clamp<std::size_t>(size / std::max<std::size_t>(minPiece, 1), 1,
-                                   static_cast<std::size_t>(threads));
-}
-
-// Runs work(k) for k = 0 .. pieces - 1 at the same time, work(0) on this
-// thread; returns when all have finished.
-template <class Work>
-void atTheSameTime(std::size_t pieces, const Work& work) {
-    std::vector<std::jthread> others;
-    for (std::size_t k = 1; k < pieces; ++k)
-        others.emplace_back([&work, k] { work(k); });
-    work(0);
-}
-
-// The records of a piece of the text read from its first line on, and how the
-// reading ended there.
-struct Piece {
-    std::string_view text;
-    bool inputErrorAtEnd = false;
-    std::vector<ElevationRecord> records;
-    ReadStatus end = ReadStatus::EndOfFile;
-    // The text ended inside a record: where that record's first line starts.
-    const char* unfinishedRecord = nullptr;
-};
-
-void readPiece(Piece& piece) {
-    TextLines lines(piece.text, piece.inputErrorAtEnd);
-    // Every record starts on a line of its own.
-    piece.records.reserve(
-        static_cast<std::size_t>(std::count(piece.text.begin(), piece.text.end(), '\n')) + 1);
-    for (;;) {
-        const char* start = lines.position();
-        ElevationRecord record;
-        int count = 0;
-        const ReadStatus status = readRecord(lines, record, count);
-        if (status != ReadStatus::Ok) {
-            piece.end = status;
-            if (status == ReadStatus::EndOfFile && count > 0)
-                piece.unfinishedRecord = start;
-            return;
-        }
-        piece.records.push_back(record);
-    }
-}
-
-}  // namespace
+namespace {}  // namespace
 
 ElevationCache ElevationCache::fromText(std::string_view text, bool inputErrorAtEnd, int threads,
                                         std::size_t minPieceBytes) {
-    // Pieces of about equal size, each ending with a line end (the last one
-    // with the text), read at the same time. A piece read from its own first
-    // line gives what reading the whole text gives as long as a record ended
-    // on the line before it, which holds for a file of one record per line;
-    // where a record runs on into the next piece, the reading goes on from
-    // that record's first line, in order, to the end.
-    const std::size_t wanted = pieceCount(text.size(), threads, minPieceBytes);
-    std::vector<Piece> pieces;
-    for (std::size_t begin = 0, k = 1; k <= wanted; ++k) {
-        std::size_t end = text.size();
-        if (k < wanted) {
-            const std::size_t cut = text.find('\n', std::max(begin, text.size() * k / wanted));
-            if (cut != std::string_view::npos)
-                end = cut + 1;
-        }
-        Piece piece;
-        piece.text = text.substr(begin, end - begin);
-        piece.inputErrorAtEnd = end == text.size() && inputErrorAtEnd;
-        pieces.push_back(std::move(piece));
-        begin = end;
-        if (begin == text.size())
-            break;
-    }
-    atTheSameTime(pieces.size(), [&pieces](std::size_t k) { readPiece(pieces[k]); });
-
-    std::size_t total = 0;
-    for (const Piece& piece : pieces)
-        total += piece.records.size();
-    // The first piece's records stay where they are; the others follow them.
-    std::vector<ElevationRecord> records = std::move(pieces[0].records);
-    records.reserve(total);
-    for (std::size_t k = 0; k < pieces.size(); ++k) {
-        Piece& piece = pieces[k];
-        if (k > 0)
-            records.insert(records.end(), piece.records.begin(), piece.records.end());
-        if (piece.end == ReadStatus::Failure)
-            return fromRecords(std::move(records), true);
-        if (piece.unfinishedRecord != nullptr && k + 1 < pieces.size()) {
-            // The record goes on in the next piece: read on from its first line.
-            Piece rest;
-            rest.text = text.substr(static_cast<std::size_t>(piece.unfinishedRecord - text.data()));
-            rest.inputErrorAtEnd = inputErrorAtEnd;
-            readPiece(rest);
-            records.insert(records.end(), rest.records.begin(), rest.records.end());
-            return fromRecords(std::move(records), rest.end == ReadStatus::Failure);
-        }
-    }
-    return fromRecords(std::move(records), false);
+    ElevationText read = readElevationText(text, inputErrorAtEnd, threads, minPieceBytes);
+    return fromRecords(std::move(read.records), read.endsWithReadFailure);
 }
 
 ElevationCache ElevationCache::fromLines(LineSource& file) {

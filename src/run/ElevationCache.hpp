@@ -30,6 +30,7 @@
 
 #include "ConsoleSink.hpp"
 #include "ElevationGathering.hpp"
+#include "ElevationText.hpp"
 #include "FileSystem.hpp"
 #include "LambertConformalConic.hpp"
 #include "LineSource.hpp"
@@ -68,9 +69,8 @@ class ElevationCache {
     // With threads > 1, pieces of at least minPieceBytes are read at the same
     // time; the records are the same.
     static ElevationCache fromText(std::string_view text, bool inputErrorAtEnd = false,
-                                   int threads = 1, std::size_t minPieceBytes = MIN_PIECE_BYTES);
-    // Smallest piece of a text read on a thread of its own, bytes.
-    static constexpr std::size_t MIN_PIECE_BYTES = std::size_t{1} << 20;
+                                   int threads = 1,
+                                   std::size_t minPieceBytes = MIN_TEXT_PIECE_BYTES);
 
     // The records of any line source, read record by record with the
     // free-format reader (slower than fromText).
