@@ -22,94 +22,10 @@ namespace korvel {
 
 namespace {
 
-// Average number of records per grid cell the index aims at (records).
-constexpr std::size_t RECORDS_PER_CELL = 64;
-// Largest number of cells of one index (cells).
-constexpr std::size_t MAX_CELLS = std::size_t{1} << 22;
-// Records sampled to place the grid (records).
-constexpr std::size_t GRID_SAMPLE_SIZE = 1 << 16;
-// Fraction of the sampled positions left outside the grid on each side: a few
-// stray points far away do not stretch the grid; they go to its edge cells.
-constexpr double GRID_TRIM_FRACTION = 0.001;
 // Relative widening of the search circle, so that rounding in the cell test can
 // never drop a record that the exact distance test keeps (the computed distance
 // is within a few units of 1e-16, relative, of the true one).
 constexpr double SEARCH_MARGIN = 1.0e-9;
-
-// ---------------------------------------------------------------------------
-// Placing the grid.
-
-// The value below which `fraction` of the values lie (values reordered).
-double quantile(std::vector<double>& values, double fraction) {
-    const std::size_t k =
-        static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1));
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(k), values.end());
-    return values[k];
-}
-
-// The extent [low, high] of most of the values.
-void trimmedExtent(std::vector<double>& sample, double& low, double& high) {
-    if (sample.size() < static_cast<std::size_t>(1.0 / GRID_TRIM_FRACTION)) {
-        const auto [lo, hi] = std::minmax_element(sample.begin(), sample.end());
-        low = *lo;
-        high = *hi;
-        return;
-    }
-    low = quantile(sample, GRID_TRIM_FRACTION);
-    high = quantile(sample, 1.0 - GRID_TRIM_FRACTION);
-}
-
-// One cursor of the merge: the unread part [next, end) of one cell's records.
-struct Cursor {
-    std::uint32_t next;
-    std::uint32_t end;
-};
-
-// A binary min-heap of cursors keyed by the record number at each cursor.
-class CursorHeap {
-  public:
-    CursorHeap(std::vector<Cursor>& cursors, const std::uint32_t* record)
-        : heap_(cursors), record_(record) {
-        for (std::size_t i = heap_.size() / 2; i-- > 0;)
-            siftDown(i);
-    }
-    bool empty() const { return heap_.empty(); }
-    std::uint32_t topPosition() const { return heap_[0].next; }
-    // Moves the top cursor past its record.
-    void advanceTop() {
-        Cursor& top = heap_[0];
-        if (++top.next == top.end) {
-            top = heap_.back();
-            heap_.pop_back();
-            if (heap_.empty())
-                return;
-        }
-        siftDown(0);
-    }
-
-  private:
-    std::uint32_t key(std::size_t i) const { return record_[heap_[i].next]; }
-    void siftDown(std::size_t i) {
-        const std::size_t n = heap_.size();
-        const Cursor moving = heap_[i];
-        const std::uint32_t movingKey = record_[moving.next];
-        for (;;) {
-            std::size_t child = 2 * i + 1;
-            if (child >= n)
-                break;
-            if (child + 1 < n && key(child + 1) < key(child))
-                ++child;
-            if (key(child) >= movingKey)
-                break;
-            heap_[i] = heap_[child];
-            i = child;
-        }
-        heap_[i] = moving;
-    }
-
-    std::vector<Cursor>& heap_;
-    const std::uint32_t* record_;
-};
 
 // Stores record r at its local position as the next point when it fits, and
 // notes it among the found records. False once the capacity is exceeded: the
@@ -153,8 +69,6 @@ ElevationCache ElevationCache::fromRecords(std::vector<ElevationRecord> records,
     return cache;
 }
 
-namespace {}  // namespace
-
 ElevationCache ElevationCache::fromText(std::string_view text, bool inputErrorAtEnd, int threads,
                                         std::size_t minPieceBytes) {
     ElevationText read = readElevationText(text, inputErrorAtEnd, threads, minPieceBytes);
@@ -193,24 +107,6 @@ ElevationCache ElevationCache::load(FileSystem& files, const std::string& elevat
 
 // ---------------------------------------------------------------------------
 // The index of one unit code.
-
-std::int32_t ElevationCache::UnitIndex::cellX(double x) const {
-    const double t = (x - originX) * cellsPerKmX;
-    if (!(t >= 0.0))
-        return 0;
-    if (t >= static_cast<double>(nx))
-        return nx - 1;
-    return static_cast<std::int32_t>(t);
-}
-
-std::int32_t ElevationCache::UnitIndex::cellY(double y) const {
-    const double t = (y - originY) * cellsPerKmY;
-    if (!(t >= 0.0))
-        return 0;
-    if (t >= static_cast<double>(ny))
-        return ny - 1;
-    return static_cast<std::int32_t>(t);
-}
 
 bool ElevationCache::isPrepared(std::int32_t unitCode) const {
     return unitCode >= 1 && unitCode <= 6 && units_[unitCode].prepared;
@@ -264,103 +160,8 @@ void ElevationCache::prepareUnit(std::int32_t unitCode, const LambertConformalCo
             index.maxLongitude = std::max(index.maxLongitude, records_[r].y);
         }
     }
-    buildIndex(index, x, y);
+    index.cells = RecordCellIndex::build(x, y);
     index.prepared = true;
-}
-
-void ElevationCache::buildIndex(UnitIndex& index, const std::vector<double>& x,
-                                const std::vector<double>& y) {
-    const std::size_t n = x.size();
-    auto finite = [&](std::size_t r) { return std::isfinite(x[r]) && std::isfinite(y[r]); };
-
-    // Place the grid over most of the positions, from a sample.
-    std::vector<double> sampleX;
-    std::vector<double> sampleY;
-    const std::size_t stride = std::max<std::size_t>(1, n / GRID_SAMPLE_SIZE);
-    for (std::size_t r = 0; r < n; r += stride) {
-        if (finite(r)) {
-            sampleX.push_back(x[r]);
-            sampleY.push_back(y[r]);
-        }
-    }
-    double lowX = 0.0, highX = 0.0, lowY = 0.0, highY = 0.0;
-    if (!sampleX.empty()) {
-        trimmedExtent(sampleX, lowX, highX);
-        trimmedExtent(sampleY, lowY, highY);
-    }
-    double spanX = highX - lowX;
-    double spanY = highY - lowY;
-    if (!(spanX > 0.0) || !std::isfinite(spanX))
-        spanX = 0.0;
-    if (!(spanY > 0.0) || !std::isfinite(spanY))
-        spanY = 0.0;
-
-    // Cells of about equal sides, RECORDS_PER_CELL records each on average.
-    const std::size_t cells = std::clamp<std::size_t>(n / RECORDS_PER_CELL, 1, MAX_CELLS);
-    const double c = static_cast<double>(cells);
-    std::size_t nx = 1;
-    std::size_t ny = 1;
-    if (spanX > 0.0 && spanY > 0.0) {
-        const double aspect = std::clamp(spanX / spanY, 1.0 / c, c);
-        nx = std::clamp<std::size_t>(static_cast<std::size_t>(std::llround(std::sqrt(c * aspect))),
-                                     1, cells);
-        ny = std::max<std::size_t>(1, cells / nx);
-    } else if (spanX > 0.0) {
-        nx = cells;
-    } else if (spanY > 0.0) {
-        ny = cells;
-    }
-    index.nx = static_cast<std::int32_t>(nx);
-    index.ny = static_cast<std::int32_t>(ny);
-    index.originX = lowX;
-    index.originY = lowY;
-    index.cellsPerKmX = spanX > 0.0 ? static_cast<double>(nx) / spanX : 0.0;
-    index.cellsPerKmY = spanY > 0.0 ? static_cast<double>(ny) / spanY : 0.0;
-
-    // Counting sort by cell; records keep file order within a cell. A record
-    // whose position is not finite (a huge value times the unit's factor) is left
-    // out: its distance from a station at a finite position is infinite, and
-    // stations elsewhere are gathered by a scan.
-    const std::size_t cellCount = nx * ny;
-    std::vector<std::uint32_t> cellOf(n);
-    std::vector<std::uint32_t> start(cellCount + 1, 0);
-    for (std::size_t r = 0; r < n; ++r) {
-        if (!finite(r)) {
-            cellOf[r] = static_cast<std::uint32_t>(cellCount);
-            continue;
-        }
-        const std::size_t cell = static_cast<std::size_t>(index.cellY(y[r])) * nx +
-                                 static_cast<std::size_t>(index.cellX(x[r]));
-        cellOf[r] = static_cast<std::uint32_t>(cell);
-        ++start[cell + 1];
-    }
-    for (std::size_t cell = 0; cell < cellCount; ++cell)
-        start[cell + 1] += start[cell];
-
-    const std::size_t placed = start[cellCount];
-    index.record.assign(placed, 0);
-    index.px.assign(placed, 0.0);
-    index.py.assign(placed, 0.0);
-    index.cellBox.assign(
-        cellCount,
-        CellBox{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()});
-    std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
-    for (std::size_t r = 0; r < n; ++r) {
-        const std::uint32_t cell = cellOf[r];
-        if (cell == cellCount)
-            continue;
-        const std::uint32_t k = fill[cell]++;
-        index.record[k] = static_cast<std::uint32_t>(r + 1);
-        index.px[k] = x[r];
-        index.py[k] = y[r];
-        CellBox& box = index.cellBox[cell];
-        box.minX = std::min(box.minX, x[r]);
-        box.maxX = std::max(box.maxX, x[r]);
-        box.minY = std::min(box.minY, y[r]);
-        box.maxY = std::max(box.maxY, y[r]);
-    }
-    index.cellStart = std::move(start);
 }
 
 // ---------------------------------------------------------------------------
@@ -374,7 +175,6 @@ void ElevationCache::selectIndexed(const UnitIndex& index, const StationHeader& 
     // station's scale factor, and turning them keeps them.
     const double planeRadius = radius * frame.scale();
     const double reach = planeRadius + planeRadius * SEARCH_MARGIN;
-    const double reachSquared = reach * reach;
 
     // Where to look in the plane: around the station, and for a geographic
     // station whose records' longitudes reach more than 180 degrees away, also
@@ -392,66 +192,20 @@ void ElevationCache::selectIndexed(const UnitIndex& index, const StationHeader& 
     // Whether some records' longitudes are unrolled for this station.
     const bool unrolling = centres.size() > 1;
 
-    // The cells whose records may lie within the radius: those of each search
-    // square (one cell more on each side), whose records' bounding box comes
-    // within reach of the centre; each cell once.
-    std::vector<std::size_t> cells;
-    for (const PlanePosition& centre : centres) {
-        const double sx = centre.x;
-        const double sy = centre.y;
-        if (!(std::isfinite(sx) && std::isfinite(sy)))
-            continue;
-        const std::int32_t i0 = std::max(0, index.cellX(sx - reach) - 1);
-        const std::int32_t i1 = std::min(index.nx - 1, index.cellX(sx + reach) + 1);
-        const std::int32_t j0 = std::max(0, index.cellY(sy - reach) - 1);
-        const std::int32_t j1 = std::min(index.ny - 1, index.cellY(sy + reach) + 1);
-        for (std::int32_t j = j0; j <= j1; ++j) {
-            for (std::int32_t i = i0; i <= i1; ++i) {
-                const std::size_t cell =
-                    static_cast<std::size_t>(j) * static_cast<std::size_t>(index.nx) +
-                    static_cast<std::size_t>(i);
-                if (index.cellStart[cell] == index.cellStart[cell + 1])
-                    continue;
-                const CellBox& box = index.cellBox[cell];
-                const double gapX = std::max({box.minX - sx, sx - box.maxX, 0.0});
-                const double gapY = std::max({box.minY - sy, sy - box.maxY, 0.0});
-                if (gapX > reach || gapY > reach || gapX * gapX + gapY * gapY > reachSquared)
-                    continue;
-                cells.push_back(cell);
-            }
-        }
-    }
-    if (centres.size() > 1) {
-        std::sort(cells.begin(), cells.end());
-        cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
-    }
-    std::vector<Cursor> cursors;
-    cursors.reserve(cells.size());
-    for (const std::size_t cell : cells)
-        cursors.push_back({index.cellStart[cell], index.cellStart[cell + 1]});
-
-    // Merge the cells' ascending record lists into file order, testing each
-    // record as reading the file does, until one more than fits is found.
+    // Every record within the radius, in file order, tested as reading the
+    // file tests it, until one more than fits is found.
     const std::int32_t firstEntry = points.pointCount + 1;
-    CursorHeap heap(cursors, index.record.data());
-    while (!heap.empty()) {
-        const std::uint32_t k = heap.topPosition();
-        heap.advanceTop();
-        const std::uint32_t r = index.record[k];
+    index.cells.forEachNear(centres, reach, [&](std::uint32_t r, const PlanePosition& placed) {
         // The record as placed, unless the station sees its longitude unrolled:
         // then placed again as reading the file places it.
-        PlanePosition local = frame.local({index.px[k], index.py[k]});
-        if (unrolling) {
-            const ElevationRecord& record = records_[r - 1];
-            if (frame.unrolledLongitude(record.y) != record.y)
-                local = frame.localOf(record.x, record.y);
-        }
+        PlanePosition local = frame.local(placed);
+        const ElevationRecord& record = records_[r - 1];
+        if (unrolling && frame.unrolledLongitude(record.y) != record.y)
+            local = frame.localOf(record.x, record.y);
         if (!isWithinRadius(local, radius))
-            continue;
-        if (!take(r, local, station, records_[r - 1], firstEntry, points, selection.found,
-                  capacity))
-            break;
-    }
+            return true;
+        return take(r, local, station, record, firstEntry, points, selection.found, capacity);
+    });
     selection.outOfRange = index.outOfRange;
 }
 

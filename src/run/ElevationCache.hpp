@@ -35,6 +35,7 @@
 #include "LambertConformalConic.hpp"
 #include "LineSource.hpp"
 #include "PointSet.hpp"
+#include "RecordCellIndex.hpp"
 #include "StationFrame.hpp"
 #include "StationHeader.hpp"
 
@@ -124,22 +125,7 @@ class ElevationCache {
                         ConsoleSink& console) const;
 
   private:
-    // A run of records in one grid cell, in ascending record order: positions
-    // [begin, end) of the unit's cell-ordered arrays.
-    struct CellRange {
-        std::uint32_t begin;
-        std::uint32_t end;
-    };
-
-    // The bounding box of the plane positions of one cell's records, km.
-    struct CellBox {
-        double minX;
-        double maxX;
-        double minY;
-        double maxY;
-    };
-
-    // The plane positions of one unit code, indexed by a uniform grid.
+    // The plane positions of one unit code, indexed by cells.
     struct UnitIndex {
         bool prepared = false;
         std::int32_t outOfRange = 0;  // geographic: first record out of range, 0 none
@@ -147,32 +133,13 @@ class ElevationCache {
         // degrees west (none placed: the smallest is the larger).
         double minLongitude = std::numeric_limits<double>::infinity();
         double maxLongitude = -std::numeric_limits<double>::infinity();
-        // Grid over the plane: cell (i, j) for i = 0..nx-1 east, j = 0..ny-1 north;
-        // positions beyond the grid's edges belong to the edge cells.
-        std::int32_t nx = 1;
-        std::int32_t ny = 1;
-        double originX = 0.0;
-        double originY = 0.0;
-        double cellsPerKmX = 0.0;
-        double cellsPerKmY = 0.0;
-        std::vector<std::uint32_t> cellStart;  // nx * ny + 1 offsets into the arrays below
-        std::vector<CellBox> cellBox;
-        // Cell by cell, in ascending record order within a cell: record numbers
-        // and plane positions (km) of the records at finite positions.
-        std::vector<std::uint32_t> record;
-        std::vector<double> px;
-        std::vector<double> py;
-
-        std::int32_t cellX(double x) const;
-        std::int32_t cellY(double y) const;
+        RecordCellIndex cells;
     };
 
     // The in-radius records found for one station and where its reading stops.
     struct Selection;
 
     static ElevationCache fromRecords(std::vector<ElevationRecord> records, bool endsWithFailure);
-    static void buildIndex(UnitIndex& index, const std::vector<double>& x,
-                           const std::vector<double>& y);
     void selectIndexed(const UnitIndex& index, const StationHeader& station,
                        const StationFrame& frame, std::int32_t capacity, PointSet& points,
                        Selection& selection) const;
