@@ -27,21 +27,17 @@ namespace {
 // is within a few units of 1e-16, relative, of the true one).
 constexpr double SEARCH_MARGIN = 1.0e-9;
 
-// Stores record r at its local position as the next point when it fits, and
-// notes it among the found records. False once the capacity is exceeded: the
-// search is over.
+// Offers record r to the station by the gathering rule, as point
+// firstEntry + (records found so far), and notes it among the found records
+// when it lies within the radius. False once there is no room: the search is over.
 bool take(std::uint32_t r, const PlanePosition& local, const StationHeader& station,
           const ElevationRecord& record, std::int32_t firstEntry, PointSet& points,
-          std::vector<std::uint32_t>& found, std::int32_t capacity) {
-    const std::int32_t n = static_cast<std::int32_t>(found.size());
-    found.push_back(r);
-    if (n >= capacity)
-        return false;
-    const int k = firstEntry + n;
-    points.x[k] = local.x;
-    points.y[k] = local.y;
-    points.z[k] = record.z * KM_PER_UNIT[station.elevationUnitCode];
-    return true;
+          std::vector<std::uint32_t>& found) {
+    const std::int32_t entry = firstEntry + static_cast<std::int32_t>(found.size());
+    const RecordPlace place = placeRecord(station, local, record, entry, points);
+    if (place != RecordPlace::Outside)
+        found.push_back(r);
+    return place != RecordPlace::NoRoom;
 }
 
 }  // namespace
@@ -168,8 +164,8 @@ void ElevationCache::prepareUnit(std::int32_t unitCode, const LambertConformalCo
 // Gathering.
 
 void ElevationCache::selectIndexed(const UnitIndex& index, const StationHeader& station,
-                                   const StationFrame& frame, std::int32_t capacity,
-                                   PointSet& points, Selection& selection) const {
+                                   const StationFrame& frame, PointSet& points,
+                                   Selection& selection) const {
     const double radius = station.maxRadius;
     // The radius in the plane: the local frame divides plane lengths by the
     // station's scale factor, and turning them keeps them.
@@ -202,16 +198,13 @@ void ElevationCache::selectIndexed(const UnitIndex& index, const StationHeader& 
         const ElevationRecord& record = records_[r - 1];
         if (unrolling && frame.unrolledLongitude(record.y) != record.y)
             local = frame.localOf(record.x, record.y);
-        if (!isWithinRadius(local, radius))
-            return true;
-        return take(r, local, station, record, firstEntry, points, selection.found, capacity);
+        return take(r, local, station, record, firstEntry, points, selection.found);
     });
     selection.outOfRange = index.outOfRange;
 }
 
 void ElevationCache::selectByScan(const StationHeader& station, const StationFrame& frame,
-                                  std::int32_t capacity, PointSet& points,
-                                  Selection& selection) const {
+                                  PointSet& points, Selection& selection) const {
     const std::int32_t firstEntry = points.pointCount + 1;
     for (std::size_t i = 0; i < records_.size(); ++i) {
         const ElevationRecord& record = records_[i];
@@ -221,9 +214,7 @@ void ElevationCache::selectByScan(const StationHeader& station, const StationFra
             return;
         }
         const PlanePosition local = frame.localOf(record.x, record.y);
-        if (!isWithinRadius(local, station.maxRadius))
-            continue;
-        if (!take(r, local, station, record, firstEntry, points, selection.found, capacity))
+        if (!take(r, local, station, record, firstEntry, points, selection.found))
             return;
     }
 }
@@ -280,10 +271,9 @@ GatherStatus ElevationCache::gather(const StationHeader& station, const StationF
                              std::isfinite(frame.stationYkm()) &&
                              std::isfinite(station.maxRadius * frame.scale());
         if (indexed) {
-            selectIndexed(units_[station.unitCode], station, frame, selection.capacity, points,
-                          selection);
+            selectIndexed(units_[station.unitCode], station, frame, points, selection);
         } else {
-            selectByScan(station, frame, selection.capacity, points, selection);
+            selectByScan(station, frame, points, selection);
         }
         const GatherStatus status = finish(selection, points, console);
         if (status != GatherStatus::Done)

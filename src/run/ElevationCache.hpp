@@ -141,10 +141,9 @@ class ElevationCache {
 
     static ElevationCache fromRecords(std::vector<ElevationRecord> records, bool endsWithFailure);
     void selectIndexed(const UnitIndex& index, const StationHeader& station,
-                       const StationFrame& frame, std::int32_t capacity, PointSet& points,
-                       Selection& selection) const;
-    void selectByScan(const StationHeader& station, const StationFrame& frame,
-                      std::int32_t capacity, PointSet& points, Selection& selection) const;
+                       const StationFrame& frame, PointSet& points, Selection& selection) const;
+    void selectByScan(const StationHeader& station, const StationFrame& frame, PointSet& points,
+                      Selection& selection) const;
     GatherStatus finish(const Selection& selection, PointSet& points, ConsoleSink& console) const;
 
     ElevationLoadStatus status_ = ElevationLoadStatus::NotUsed;

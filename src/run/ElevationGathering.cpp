@@ -92,22 +92,17 @@ GatherStatus gatherFilePoints(LineSource& file, const StationHeader& station,
             return GatherStatus::ElevationError;
         }
         const PlanePosition local = frame.localOf(record.x, record.y);
-        // Written so that a position without a finite distance (a record at
-        // the south pole, which the cone cannot place) is left out too.
-        if (!isWithinRadius(local, station.maxRadius))
-            continue;
-
-        ++points.pointCount;
-        if (points.pointCount > MAX_POINTS) {
-            // The point just read is dropped and the rest of the file is not read.
-            points.pointCount = MAX_POINTS;
-            console.freeLine("*** TO MANY USER ELEVATIONS...FIRST 2900 USED");
-            return GatherStatus::Done;
+        switch (placeRecord(station, local, record, points.pointCount + 1, points)) {
+            case RecordPlace::Outside:
+                break;
+            case RecordPlace::Stored:
+                ++points.pointCount;
+                break;
+            case RecordPlace::NoRoom:
+                // The point just read is dropped and the rest of the file is not read.
+                console.freeLine("*** TO MANY USER ELEVATIONS...FIRST 2900 USED");
+                return GatherStatus::Done;
         }
-        const int k = points.pointCount;
-        points.x[k] = local.x;
-        points.y[k] = local.y;
-        points.z[k] = record.z * KM_PER_UNIT[station.elevationUnitCode];
     }
 }
 

@@ -19,6 +19,7 @@
 #include "PointSet.hpp"
 #include "StationFrame.hpp"
 #include "StationHeader.hpp"
+#include "Units.hpp"
 
 namespace korvel {
 
@@ -64,6 +65,30 @@ PlanePosition elevationPlanePosition(const ElevationRecord& record, std::int32_t
 inline bool isWithinRadius(const PlanePosition& local, double radius) {
     const double distance = std::sqrt(local.x * local.x + local.y * local.y);
     return distance <= radius;
+}
+
+// What becomes of a record a station reads.
+enum class RecordPlace {
+    Outside,  // beyond the radius: left out
+    Stored,   // within the radius, stored as the next point
+    NoRoom,   // within the radius, but the point set is full: the gathering ends
+};
+
+// The one rule both elevation sources gather by: a record at local position
+// `local` (km from the station) within station.maxRadius is stored as point
+// `entry` (x, y in km, z the record's elevation in km) while entry is at most
+// MAX_POINTS.
+inline RecordPlace placeRecord(const StationHeader& station, const PlanePosition& local,
+                               const ElevationRecord& record, std::int32_t entry,
+                               PointSet& points) {
+    if (!isWithinRadius(local, station.maxRadius))
+        return RecordPlace::Outside;
+    if (entry > MAX_POINTS)
+        return RecordPlace::NoRoom;
+    points.x[entry] = local.x;
+    points.y[entry] = local.y;
+    points.z[entry] = record.z * KM_PER_UNIT[station.elevationUnitCode];
+    return RecordPlace::Stored;
 }
 
 // The progress line after `readCount` records with `kept` points stored; its
