@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "PrismAttraction.hpp"
+#include "PrismKernel.hpp"
 #include "Settings.hpp"
 #include "TerrainCorrection.hpp"
 

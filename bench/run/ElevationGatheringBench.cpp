@@ -285,7 +285,7 @@ void wholeStation(benchmark::State& state, bool straightforward) {
     LambertConformalConic lambert;
     const auto workspace = std::make_unique<StationWorkspace>();
     workspace->literalTriangulation = straightforward;
-    workspace->shareEdgeTerms = !straightforward;
+    workspace->batchPrisms = !straightforward;
     for (auto _ : state) {
         PointSet points;
         RecordingConsole console;
