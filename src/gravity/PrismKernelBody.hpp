@@ -39,24 +39,30 @@ inline constexpr double KERNEL_ZERO_TOLERANCE = 9.999999974752427e-07;
 // (a difference R - l with l > 0) is taken as R0^2/(R - l) (R0^2/(R + l)),
 // since (R + l)*(R - l) = R0^2 = t^2 + w^2. An edge whose line passes through
 // the point (R0 = 0) adds nothing.
+//
+// The lengths along and across the edge come multiplied by the edge length
+// L, which spares their divisions: tL = t*L, lMinusL = l-*L, lPlusL = l+*L,
+// r0SquaredL2 = R0^2*L^2, lengthSquared = L^2.
 template <class Ops>
-typename Ops::V edgeLogTerm(typename Ops::V t, typename Ops::V r0Squared, typename Ops::V length,
-                            typename Ops::V lMinus, typename Ops::V lPlus, typename Ops::V rMinus,
-                            typename Ops::V rPlus) {
+typename Ops::V edgeLogTerm(typename Ops::V tL, typename Ops::V r0SquaredL2,
+                            typename Ops::V length, typename Ops::V lengthSquared,
+                            typename Ops::V lMinusL, typename Ops::V lPlusL,
+                            typename Ops::V rMinus, typename Ops::V rPlus) {
     using V = typename Ops::V;
     const V zero = Ops::broadcast(0.0);
     const V one = Ops::broadcast(1.0);
-    const V sigma = (lPlus + lMinus) / (rPlus + rMinus);
+    const V sigma = (lPlusL + lMinusL) / (length * (rPlus + rMinus));
     const auto forward = Ops::ge(sigma, zero);
-    // R- + l- (sigma >= 0) and R+ - l+ (sigma < 0).
-    const V sumMinus =
-        Ops::select(Ops::ge(lMinus, zero), rMinus + lMinus, r0Squared / (rMinus - lMinus));
-    const V differencePlus =
-        Ops::select(Ops::le(lPlus, zero), rPlus - lPlus, r0Squared / (rPlus + lPlus));
-    const V denominator = Ops::select(forward, sumMinus, differencePlus);
-    const V numerator = length * Ops::select(forward, one + sigma, one - sigma);
-    const V term = t * Ops::log1p(numerator / denominator);
-    return Ops::select(Ops::andMask(Ops::gt(denominator, zero), Ops::ne(t, zero)), term, zero);
+    // sigma >= 0: L*(1 + sigma)/(R- + l-); sigma < 0: L*(1 - sigma)/(R+ - l+),
+    // both multiplied by L/L.
+    const V lR = length * Ops::select(forward, rMinus, rPlus);
+    const V lL = Ops::select(forward, lMinusL, Ops::broadcast(0.0) - lPlusL);  // l- or -l+, times L
+    const auto direct = Ops::ge(lL, zero);
+    const V scale = lengthSquared * Ops::select(forward, one + sigma, one - sigma);
+    const V numerator = Ops::select(direct, scale, scale * (lR - lL));
+    const V denominator = Ops::select(direct, lR + lL, r0SquaredL2);
+    const V term = tL * Ops::log1p(numerator / denominator) / length;
+    return Ops::select(Ops::andMask(Ops::gt(denominator, zero), Ops::ne(tL, zero)), term, zero);
 }
 
 // The attraction of the prism over the triangle of the vertices
@@ -114,7 +120,8 @@ typename Ops::V prismLanes(typename Ops::V x0, typename Ops::V x1, typename Ops:
 
     // The top's plane at distance |w| = |triple| / normLength from the station.
     const V triple = x0 * nx + y0 * ny + z0 * nz;
-    const V wTop = triple / normLength;
+    const V inverseNorm = Ops::broadcast(1.0) / normLength;
+    const V wTop = triple * inverseNorm;
     const V wSquared = wTop * wTop;
 
     V planSum = zero;
@@ -124,22 +131,23 @@ typename Ops::V prismLanes(typename Ops::V x0, typename Ops::V x1, typename Ops:
         const V ex = xs[j] - xs[i], ey = ys[j] - ys[i], ez = zs[j] - zs[i];
         const V crossZ = xs[i] * ey - ys[i] * ex;  // (v_i x e)_z
 
-        // The plan edge: t = sign(nz) * (v_i x e)_z / L.
-        const V planLength = Ops::sqrt(ex * ex + ey * ey);
-        const V planT = crossZ / planLength;
-        const V planLMinus = (xs[i] * ex + ys[i] * ey) / planLength;
-        const V planLPlus = (xs[j] * ex + ys[j] * ey) / planLength;
-        planSum = planSum + edgeLogTerm<Ops>(planT, planT * planT, planLength, planLMinus,
-                                             planLPlus, planDistance[i], planDistance[j]);
+        // The plan edge: t*L = sign(nz) * (v_i x e)_z, the sign applied to the sum.
+        const V planLengthSquared = ex * ex + ey * ey;
+        const V planLength = Ops::sqrt(planLengthSquared);
+        planSum = planSum + edgeLogTerm<Ops>(crossZ, crossZ * crossZ, planLength,
+                                             planLengthSquared, xs[i] * ex + ys[i] * ey,
+                                             xs[j] * ex + ys[j] * ey, planDistance[i],
+                                             planDistance[j]);
 
-        // The top edge: t = n . (v_i x e) / (|n| L).
-        const V length = Ops::sqrt(ex * ex + ey * ey + ez * ez);
+        // The top edge: t*L = n . (v_i x e) / |n|.
+        const V lengthSquared = ex * ex + ey * ey + ez * ez;
+        const V length = Ops::sqrt(lengthSquared);
         const V crossX = ys[i] * ez - zs[i] * ey;
         const V crossY = zs[i] * ex - xs[i] * ez;
-        const V t = (nx * crossX + ny * crossY + nz * crossZ) / (normLength * length);
-        const V lMinus = (xs[i] * ex + ys[i] * ey + zs[i] * ez) / length;
-        const V lPlus = (xs[j] * ex + ys[j] * ey + zs[j] * ez) / length;
-        topSum = topSum + edgeLogTerm<Ops>(t, t * t + wSquared, length, lMinus, lPlus, distance[i],
+        const V tL = (nx * crossX + ny * crossY + nz * crossZ) * inverseNorm;
+        topSum = topSum + edgeLogTerm<Ops>(tL, tL * tL + wSquared * lengthSquared, length,
+                                           lengthSquared, xs[i] * ex + ys[i] * ey + zs[i] * ez,
+                                           xs[j] * ex + ys[j] * ey + zs[j] * ez, distance[i],
                                            distance[j]);
     }
 
@@ -153,7 +161,7 @@ typename Ops::V prismLanes(typename Ops::V x0, typename Ops::V x1, typename Ops:
     const V solidAngle = two * Ops::atan2(Ops::abs(triple), denominator);
     const V topIntegral = topSum - Ops::abs(wTop) * solidAngle;
 
-    const V value = planSign * planSum - (Ops::abs(nz) / normLength) * topIntegral;
+    const V value = planSign * planSum - (Ops::abs(nz) * inverseNorm) * topIntegral;
     return Ops::select(nothing, zero, Ops::abs(value));
 }
 
