@@ -74,8 +74,8 @@ StationPrismList stationPrisms() {
 void reportPerPrism(benchmark::State& state, std::size_t count) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * count));
     state.counters["ns_per_prism"] = benchmark::Counter(
-        static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
-                                        benchmark::Counter::kInvert);
+        static_cast<double>(count),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The kernel over a batch of the station's prisms on one instruction set.

@@ -66,6 +66,11 @@ void PrismBatch::clear() {
     size_ = 0;
 }
 
+void PrismBatch::reserve(std::size_t count) {
+    for (auto& coordinate : coordinates_)
+        coordinate.reserve(count + WIDEST_VECTOR);
+}
+
 std::size_t PrismBatch::add(const double x[3], const double y[3], const double z[3]) {
     for (int k = 0; k < 3; ++k) {
         coordinates_[k].push_back(x[k]);

@@ -58,6 +58,8 @@ class PrismBatch {
   public:
     // Removes all prisms, keeping the room.
     void clear();
+    // Room for `count` prisms (and the padding) without growing.
+    void reserve(std::size_t count);
     // Adds a prism (vertices as for prismAttraction) and returns its number,
     // counted from 0 since the last clear.
     std::size_t add(const double x[3], const double y[3], const double z[3]);

@@ -42,25 +42,25 @@ inline constexpr double KERNEL_ZERO_TOLERANCE = 9.999999974752427e-07;
 //
 // The lengths along and across the edge come multiplied by the edge length
 // L, which spares their divisions: tL = t*L, lMinusL = l-*L, lPlusL = l+*L,
-// r0SquaredL2 = R0^2*L^2, lengthSquared = L^2.
+// r0SquaredL2 = R0^2*L^2; the logarithm's argument then takes one division.
 template <class Ops>
-typename Ops::V edgeLogTerm(typename Ops::V tL, typename Ops::V r0SquaredL2,
-                            typename Ops::V length, typename Ops::V lengthSquared,
-                            typename Ops::V lMinusL, typename Ops::V lPlusL,
-                            typename Ops::V rMinus, typename Ops::V rPlus) {
+typename Ops::V edgeLogTerm(typename Ops::V tL, typename Ops::V r0SquaredL2, typename Ops::V length,
+                            typename Ops::V lMinusL, typename Ops::V lPlusL, typename Ops::V rMinus,
+                            typename Ops::V rPlus) {
     using V = typename Ops::V;
     const V zero = Ops::broadcast(0.0);
-    const V one = Ops::broadcast(1.0);
-    const V sigma = (lPlusL + lMinusL) / (length * (rPlus + rMinus));
-    const auto forward = Ops::ge(sigma, zero);
+    // sigma = S / (L*Rs) has the sign of S; L*(1 +- sigma) = (L*Rs +- S) / Rs.
+    const V S = lPlusL + lMinusL;
+    const V Rs = rPlus + rMinus;
+    const auto forward = Ops::ge(S, zero);
     // sigma >= 0: L*(1 + sigma)/(R- + l-); sigma < 0: L*(1 - sigma)/(R+ - l+),
     // both multiplied by L/L.
     const V lR = length * Ops::select(forward, rMinus, rPlus);
-    const V lL = Ops::select(forward, lMinusL, Ops::broadcast(0.0) - lPlusL);  // l- or -l+, times L
+    const V lL = Ops::select(forward, lMinusL, zero - lPlusL);  // l- or -l+, times L
     const auto direct = Ops::ge(lL, zero);
-    const V scale = lengthSquared * Ops::select(forward, one + sigma, one - sigma);
+    const V scale = length * Ops::select(forward, length * Rs + S, length * Rs - S);
     const V numerator = Ops::select(direct, scale, scale * (lR - lL));
-    const V denominator = Ops::select(direct, lR + lL, r0SquaredL2);
+    const V denominator = Rs * Ops::select(direct, lR + lL, r0SquaredL2);
     const V term = tL * Ops::log1p(numerator / denominator) / length;
     return Ops::select(Ops::andMask(Ops::gt(denominator, zero), Ops::ne(tL, zero)), term, zero);
 }
@@ -134,10 +134,9 @@ typename Ops::V prismLanes(typename Ops::V x0, typename Ops::V x1, typename Ops:
         // The plan edge: t*L = sign(nz) * (v_i x e)_z, the sign applied to the sum.
         const V planLengthSquared = ex * ex + ey * ey;
         const V planLength = Ops::sqrt(planLengthSquared);
-        planSum = planSum + edgeLogTerm<Ops>(crossZ, crossZ * crossZ, planLength,
-                                             planLengthSquared, xs[i] * ex + ys[i] * ey,
-                                             xs[j] * ex + ys[j] * ey, planDistance[i],
-                                             planDistance[j]);
+        planSum =
+            planSum + edgeLogTerm<Ops>(crossZ, crossZ * crossZ, planLength, xs[i] * ex + ys[i] * ey,
+                                       xs[j] * ex + ys[j] * ey, planDistance[i], planDistance[j]);
 
         // The top edge: t*L = n . (v_i x e) / |n|.
         const V lengthSquared = ex * ex + ey * ey + ez * ez;
@@ -146,7 +145,7 @@ typename Ops::V prismLanes(typename Ops::V x0, typename Ops::V x1, typename Ops:
         const V crossY = zs[i] * ex - xs[i] * ez;
         const V tL = (nx * crossX + ny * crossY + nz * crossZ) * inverseNorm;
         topSum = topSum + edgeLogTerm<Ops>(tL, tL * tL + wSquared * lengthSquared, length,
-                                           lengthSquared, xs[i] * ex + ys[i] * ey + zs[i] * ez,
+                                           xs[i] * ex + ys[i] * ey + zs[i] * ez,
                                            xs[j] * ex + ys[j] * ey + zs[j] * ez, distance[i],
                                            distance[j]);
     }

@@ -34,10 +34,20 @@ class StationPrisms {
             values_.push_back(prismAttraction(t.x, t.y, z));
     }
 
+    // Room for `count` prisms without growing.
+    void reserve(std::size_t count) {
+        batch_.reserve(count);
+        values_.reserve(count);
+    }
     // Evaluates the batch; afterwards value(n) is the attraction of prism n.
     void evaluate() {
         if (batched_)
             batch_.evaluate(values_, path_);
+    }
+    // Removes all prisms; the next one added is number 0 again.
+    void clear() {
+        batch_.clear();
+        values_.clear();
     }
     double value(std::size_t prism) const { return values_[prism]; }
 
@@ -176,6 +186,9 @@ int prismCount(NearFieldForm form) {
     return 0;
 }
 
+// Used triangles whose prisms are evaluated together (at most four prisms each).
+constexpr std::size_t TRIANGLES_PER_BATCH = 256;
+
 // A used triangle until its prisms are evaluated: its bin and either its
 // far-field value or its near-field form (its prisms follow those of the
 // triangles before it).
@@ -226,10 +239,32 @@ void sumTerrainCorrection(const Triangulation& surface, const TerrainParameters&
     const double stationLevel = parameters.elevationKm >= 0.0 ? parameters.elevationKm : 0.0;
 
     const std::int32_t n = surface.triangleCount;
-    // The used triangles in slot order, then their prisms evaluated, then
-    // the contributions added in slot order.
+    // The used triangles are collected in slot order, TRIANGLES_PER_BATCH at a
+    // time; their prisms are evaluated together, then their contributions
+    // added in slot order. A batch stays small enough for the cache.
     StationPrisms prisms(parameters.batchPrisms, parameters.kernelPath);
     std::vector<PendingTriangle> pending;
+    pending.reserve(TRIANGLES_PER_BATCH);
+    prisms.reserve(4 * TRIANGLES_PER_BATCH);
+    auto addPending = [&] {
+        prisms.evaluate();
+        std::size_t nextPrism = 0;
+        for (const PendingTriangle& triangle : pending) {
+            double triangleGravity = triangle.farValue;
+            if (!triangle.farField) {
+                double p[4] = {};
+                const int count = prismCount(triangle.form);
+                for (int k = 0; k < count; ++k)
+                    p[k] = prisms.value(nextPrism++);
+                triangleGravity = nearField(triangle.form, p, parameters);
+            }
+            terrainCorrection += triangleGravity;
+            histogram.binContribution[triangle.binIndex] += triangleGravity;
+            histogram.binTriangles[triangle.binIndex] += 1.0;
+        }
+        pending.clear();
+        prisms.clear();
+    };
     for (std::int32_t i = 1; i <= n; ++i) {
         if (i % PROGRESS_INTERVAL == 0) {
             console.line(
@@ -282,23 +317,11 @@ void sumTerrainCorrection(const Triangulation& surface, const TerrainParameters&
             const NearFieldForm form = addNearFieldPrisms(t, seaVertexCount, stationLevel, prisms);
             pending.push_back({binIndex, false, 0.0, form});
         }
+        if (pending.size() == TRIANGLES_PER_BATCH)
+            addPending();
     }
 
-    prisms.evaluate();
-    std::size_t nextPrism = 0;
-    for (const PendingTriangle& triangle : pending) {
-        double triangleGravity = triangle.farValue;
-        if (!triangle.farField) {
-            double p[4] = {};
-            const int count = prismCount(triangle.form);
-            for (int k = 0; k < count; ++k)
-                p[k] = prisms.value(nextPrism++);
-            triangleGravity = nearField(triangle.form, p, parameters);
-        }
-        terrainCorrection += triangleGravity;
-        histogram.binContribution[triangle.binIndex] += triangleGravity;
-        histogram.binTriangles[triangle.binIndex] += 1.0;
-    }
+    addPending();
 
     // Switches blinking off and blanks the progress line.
     console.line(LineBuilder("+\x1b[0m").X(57));

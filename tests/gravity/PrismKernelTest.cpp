@@ -133,8 +133,9 @@ const Prism TABLE[] = {
 TEST(PrismKernel, AgreesWithTheExtendedPrecisionQuadrature) {
     // The long-double quadrature (about 1e-14) of the area integral. The
     // worst cases are those whose plan and top integrals nearly cancel: the
-    // 6.5 mm strips (3e-8 and 5e-8) and the small triangle at 50 km (7e-8);
-    // the closed form edge by edge was off by up to 3e-2 on single prisms.
+    // 6.5 mm strips (up to 1e-8) and the small triangle at 50 km (1.4e-8);
+    // the closed form edge by edge lost the strips whole (its edges narrower
+    // than 1e-5 km added nothing) and the small triangle at 50 km to 4e-5.
     for (const auto& p : TABLE) {
         const long double expected = reference(p);
         EXPECT_LT(relativeError(attraction(p), expected), 2e-7)
