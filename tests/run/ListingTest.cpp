@@ -157,6 +157,21 @@ TEST(Listing, LargestBinHasAFullBar) {
     EXPECT_EQ(histogramStars(-0.1, 0.19), 0);
     EXPECT_EQ(histogramStars(0.7, 0.0), 0);  // no positive bin: trunc(c)
     EXPECT_EQ(histogramStars(2.5, 0.0), 2);
+
+    // On a station's page: the largest bin 0.19 mGal, 100 / 0.19 rounding down.
+    StationResult result;
+    result.histogram.binContribution[1] = 0.05;
+    result.histogram.binTriangles[1] = 10.0;
+    result.histogram.binContribution[2] = 0.19;
+    result.histogram.binTriangles[2] = 20.0;
+    result.terrainCorrection = 0.24;
+    result.pointCount = 40;
+    const auto page = linesOf(composeStationPage(buildPrinterStrings(builtInSettings()),
+                                                 metresStation(), result, 1, DATE));
+    EXPECT_EQ(page[16], " RANGE  TRIANG  (mGals)       EACH * EQUALS  0.00190 mGals");
+    EXPECT_EQ(page[19].substr(0, 25), "  1- 2     20     0.190 :");
+    EXPECT_EQ(page[19].substr(25), std::string(100, '*'));
+    EXPECT_EQ(page[18].substr(25), std::string(26, '*') + std::string(74, ' '));
 }
 
 TEST(Listing, NoPositiveBinGivesScaleOne) {
