@@ -62,7 +62,7 @@ TEST(PrismKernel, ReferenceValues) {
     }
     // The small distant prism, given to 6 digits (9.06574e-06): its plan and
     // top integrals (about 0.048 each) cancel to 2e-4 of their size, which
-    // leaves about 1e-16 absolute, 2e-11 relative, against the long-double
+    // leaves about 3e-16 absolute, 3e-11 relative, against the long-double
     // quadrature (9.0657406899885e-06).
     const Prism distant{{10, 11, 10}, {0, 0, 1}, {0.2, 0.2, 0.2}, "small distant prism"};
     EXPECT_NEAR(attraction(distant), 9.06574e-06, 5e-12);
