@@ -16,7 +16,7 @@ StationResult computeStation(const StationHeader& station, PointSet& points,
                                                                     : CircleSearch::SWEEP);
     workspace.triangulator.triangulate(points, points.pointCount, workspace.triangulation, console);
     const TerrainParameters parameters{station.elevationKm, station.maxRadius, settings.rockDensity,
-                                       settings.waterDensity, workspace.shareEdgeTerms};
+                                       settings.waterDensity, workspace.batchPrisms};
     sumTerrainCorrection(workspace.triangulation, parameters, result.histogram,
                          result.terrainCorrection, console);
     result.pointCount = points.pointCount;
