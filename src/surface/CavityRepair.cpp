@@ -40,6 +40,7 @@ CavityRepair::CavityRepair() : state_(MAX_TRIANGLES + 1, 0), vertexMark_(MAX_VER
     candidates_.reserve(MAX_TRIANGLES + 1);
     seeds_.reserve(2);
     queue_.reserve(MAX_TRIANGLES + 1);
+    holeKeys_.reserve(3 * (MAX_TRIANGLES + 1));
 }
 
 // The triangle that contains p strictly; failing that the two triangles that
@@ -222,6 +223,27 @@ bool CavityRepair::dropEnclosingOfVertex(const Triangulation& t) {
     if (victim == 0)
         return false;
     state_[victim] &= ~(MEMBER | CANDIDATE);
+    return true;
+}
+
+bool CavityRepair::isValidHole(const Triangulation& t, std::int32_t p,
+                               const std::vector<std::int32_t>& cavity, const Edge* hole,
+                               std::size_t holeCount) {
+    if (holeCount != cavity.size() + 2)
+        return false;
+    holeKeys_.clear();
+    for (std::size_t k = 0; k < holeCount; ++k)
+        holeKeys_.push_back(edgeKey(hole[k].a, hole[k].b));
+    std::sort(holeKeys_.begin(), holeKeys_.end());
+    for (const std::int32_t slot : cavity) {
+        for (const SideOf& side : sidesOf(t.triangles[slot])) {
+            if (!std::binary_search(holeKeys_.begin(), holeKeys_.end(), edgeKey(side.a, side.b)))
+                continue;
+            const int inner = orient(t, side.a, side.b, side.opposite);
+            if (inner == 0 || orient(t, side.a, side.b, p) != inner)
+                return false;
+        }
+    }
     return true;
 }
 
