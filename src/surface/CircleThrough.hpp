@@ -102,8 +102,11 @@ inline constexpr double BAND_RADIUS_LIMIT = 0x1.0p-20;
 //
 // On a lattice of 0.1 km cells 4 km from the station the band is about
 // 4e-11 km^2: a tie is decided within 0.2 micrometres of the circle.
+//
+// positionUncertainty is e (km); the triangulation uses POSITION_UNCERTAINTY.
 inline double circleBand(const ElevationPoint& a, const ElevationPoint& b, const ElevationPoint& p,
-                         const Circumcircle& circle) {
+                         const Circumcircle& circle,
+                         double positionUncertainty = POSITION_UNCERTAINTY) {
     const double d1x = a.x - p.x;
     const double d1y = a.y - p.y;
     const double d2x = b.x - p.x;
@@ -121,7 +124,7 @@ inline double circleBand(const ElevationPoint& a, const ElevationPoint& b, const
                                        std::fabs(b.y), std::fabs(p.x), std::fabs(p.y)});
     const double rho = std::sqrt(circle.radiusSquared);
     const double u = UNIT_ROUNDOFF;
-    const double e = POSITION_UNCERTAINTY;
+    const double e = positionUncertainty;
     const double res1 = u * (3.0 * magnitude + rho) * n1 + 7.0 * rho * e;
     const double res2 = u * (3.0 * magnitude + rho) * n2 + 7.0 * rho * e;
     const double centreError = (n2 * res1 + n1 * res2) / absDet +
@@ -139,6 +142,15 @@ struct CircleTest {
     bool inside = false;  // inside the circle or on it within the band
     bool close = false;   // within the band of the circle: a tie, decided as on it
 };
+
+// The value the test decides on, km^2: r = radiusSquared - dx^2 - dy^2, in
+// this order; positive inside the circle.
+inline double circleTestValue(const Circumcircle& circle, double x, double y) {
+    const double dx = x - circle.centreX;
+    const double r = circle.radiusSquared - dx * dx;
+    const double dy = y - circle.centreY;
+    return r - dy * dy;
+}
 
 // r = radiusSquared - dx^2, rejected below -band on the x term alone, then
 // r - dy^2 against -band. With band 0 this is the plain test (a point exactly
