@@ -19,6 +19,7 @@ namespace korvel {
 namespace {
 
 using testing::delaunayViolations;
+using testing::delaunayViolationsBeyondBand;
 using testing::identicalTables;
 using testing::innerTriangleCount;
 using testing::isValidTriangulation;
@@ -469,6 +470,41 @@ TEST_F(TriangulatorTest, LatticeProperties) {
         }
     }
     EXPECT_GT(ties, 1000);
+}
+
+// Lattices whose points are scattered by up to 1e-12 km (within the band of
+// every cell), 1e-10 km (about the band's width) and 1e-8 km (beyond it): the
+// ties the band meets are decided as ties wherever they fall, and the tables
+// stay valid, two triangles per cell, Delaunay within the band, identical in
+// both searches.
+TEST_F(TriangulatorTest, LatticesScatteredAroundTheBand) {
+    const double degree = std::numbers::pi / 180.0;
+    Triangulator everySlot(CircleSearch::EVERY_SLOT);
+    for (const double scatter : {1e-12, 1e-10, 1e-8}) {
+        for (const double degrees : {0.0, 17.0}) {
+            auto list = testing::lattice(40, 40, 0.1, 0.1, degrees * degree, 2.0, -1.0);
+            std::mt19937_64 rng(5);
+            std::uniform_real_distribution<double> offset(-scatter, scatter);
+            for (ElevationPoint& p : list) {
+                p.x += offset(rng);
+                p.y += offset(rng);
+            }
+            const int n = static_cast<int>(list.size());
+            PointSet points = toPointSet(list);
+            sortByX(points, n);
+            Triangulation t;
+            triangulator.triangulate(points, n, t, console);
+            Triangulation reference;
+            everySlot.triangulate(points, n, reference, console);
+            const std::string name =
+                "scatter " + std::to_string(scatter) + ", rotated " + std::to_string(degrees);
+            EXPECT_GT(triangulator.tieInsertions(), 0) << name;
+            EXPECT_TRUE(isValidTriangulation(t, n)) << name;
+            EXPECT_EQ(innerTriangleCount(t), 2 * 39 * 39) << name;
+            EXPECT_EQ(delaunayViolationsBeyondBand(t, n), 0) << name;
+            EXPECT_TRUE(identicalTables(reference, t)) << name;
+        }
+    }
 }
 
 }  // namespace
