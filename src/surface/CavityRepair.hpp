@@ -43,7 +43,9 @@ class CavityRepair {
     // is already such a hole: two more edges than slots, and every boundary
     // edge seen strictly by p from the side of the triangle it bounds, so
     // that joining p to it gives a triangle of positive area. Decided
-    // exactly; the cost is a few orientations per edge.
+    // exactly; the cost is two orientations per edge and a look through the
+    // cavity for the edge's triangle (quadratic in the cavity's size, which
+    // is a handful of triangles).
     bool isValidHole(const Triangulation& t, std::int32_t p,
                      const std::vector<std::int32_t>& cavity, const Edge* hole,
                      std::size_t holeCount);
@@ -72,7 +74,7 @@ class CavityRepair {
     std::vector<std::int32_t> candidates_;
     std::vector<std::int32_t> seeds_;
     std::vector<std::int32_t> queue_;
-    std::vector<std::uint64_t> holeKeys_;
+    std::vector<std::int8_t> turns_;
 };
 
 }  // namespace korvel

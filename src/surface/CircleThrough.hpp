@@ -116,8 +116,8 @@ inline double circleBand(const ElevationPoint& a, const ElevationPoint& b, const
         return 0.0;
     const double n1 = std::fabs(d1x) + std::fabs(d1y);
     const double n2 = std::fabs(d2x) + std::fabs(d2y);
-    const double absDet = std::fabs(det);
-    const double kappa = n1 * n2 / absDet;
+    const double perDet = 1.0 / std::fabs(det);
+    const double kappa = n1 * n2 * perDet;
     if (!(kappa <= BAND_CONDITION_LIMIT))
         return 0.0;
     const double magnitude = std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(b.x),
@@ -127,7 +127,7 @@ inline double circleBand(const ElevationPoint& a, const ElevationPoint& b, const
     const double e = positionUncertainty;
     const double res1 = u * (3.0 * magnitude + rho) * n1 + 7.0 * rho * e;
     const double res2 = u * (3.0 * magnitude + rho) * n2 + 7.0 * rho * e;
-    const double centreError = (n2 * res1 + n1 * res2) / absDet +
+    const double centreError = (n2 * res1 + n1 * res2) * perDet +
                                u * kappa * (8.0 * magnitude + 4.0 * rho) +
                                2.0 * u * (magnitude + rho);
     const double bound = 4.0 * rho * centreError + 8.0 * u * rho * rho + 6.0 * rho * e;
