@@ -54,7 +54,7 @@ double terrain(double x, double y) {
 
 struct Station {
     const char* id;
-    double x, y;  // metres
+    double x, y;    // metres
     double radius;  // metres
     int gridType;
 };
@@ -90,10 +90,10 @@ int main(int argc, char** argv) {
     const Station stations[] = {
         {"BETWEEN LATTICE POINTS, NO GRID", ORIGIN_X_M + mid + 61.0, ORIGIN_Y_M + mid + 37.0,
          2500.0, 0},
-        {"ON A LATTICE POINT, NO GRID", ORIGIN_X_M + mid - 600.0, ORIGIN_Y_M + mid + 450.0,
-         3950.0, 0},
-        {"BETWEEN LATTICE POINTS, GRID TYPE 1", ORIGIN_X_M + mid + 512.5,
-         ORIGIN_Y_M + mid - 333.0, 3950.0, 1},
+        {"ON A LATTICE POINT, NO GRID", ORIGIN_X_M + mid - 600.0, ORIGIN_Y_M + mid + 450.0, 3950.0,
+         0},
+        {"BETWEEN LATTICE POINTS, GRID TYPE 1", ORIGIN_X_M + mid + 512.5, ORIGIN_Y_M + mid - 333.0,
+         3950.0, 1},
         {"ON A LATTICE POINT, GRID TYPE 2", ORIGIN_X_M + mid + 150.0, ORIGIN_Y_M + mid - 300.0,
          3070.0, 2},
     };

@@ -11,8 +11,9 @@ StationResult computeStation(const StationHeader& station, PointSet& points,
     StationResult result;
     // The station's own point (its surveyed elevation) survives replicate
     // removal.
-    points.pointCount = sortAndRemoveReplicates(points, points.pointCount, REPLICATE_TOLERANCE,
-                                                console, ElevationPoint{0.0, 0.0, station.elevationKm});
+    points.pointCount =
+        sortAndRemoveReplicates(points, points.pointCount, REPLICATE_TOLERANCE, console,
+                                ElevationPoint{0.0, 0.0, station.elevationKm});
     console.freeLine(" ");
     workspace.triangulator.setSearch(workspace.literalTriangulation ? CircleSearch::EVERY_SLOT
                                                                     : CircleSearch::SWEEP);

@@ -25,11 +25,10 @@ struct PairTest {
 // Both tests for the members i and i + 1 of the arrays of centres, squared
 // radii and bands. Containment is testCircle: r = radiusSquared - dx * dx,
 // then r - dy * dy, both at least -band (for an r that is not a number both
-// say outside), and close when the second is at most band too. A circle is given up when the same test fails at the point of
-// `ahead` nearest its centre and the circle does not contain (x, y). The SSE2
-// form does the IEEE double operations of the scalar form two lanes at a
-// time, so both decide alike; defining KORVEL_SCALAR_SWEEP builds the scalar
-// form on SSE2 machines too (to test it).
+// say outside), and close when the second is at most band too. A circle is given up when the same
+// test fails at the point of `ahead` nearest its centre and the circle does not contain (x, y). The
+// SSE2 form does the IEEE double operations of the scalar form two lanes at a time, so both decide
+// alike; defining KORVEL_SCALAR_SWEEP builds the scalar form on SSE2 machines too (to test it).
 PairTest testPair(const double* centreXs, const double* centreYs, const double* radiusSquareds,
                   const double* bands, int i, const PointsAhead& ahead, double x, double y) {
 #if defined(__SSE2__) && !defined(KORVEL_SCALAR_SWEEP)

@@ -27,17 +27,18 @@ struct PointsAhead {
 //
 // The test forms dx = x - centreX, r = radiusSquared - dx * dx, then
 // dy = y - centreY, r - dy * dy, in double precision, and a point is inside
-// when both r values are at least -band (the circle's band, see circleBand). Every step is monotone under rounding:
-// moving x away from centreX gives a |dx| at least as large, a larger |dx| a
-// square at least as large, a larger square an r at least as small, and the
-// same for y. Over a box of points the test is therefore passed most easily at
-// the point of the box nearest the centre, (centreX clamped to the box's x
-// range, centreY clamped to its y range): where it fails there, it fails at
-// every point of the box, and no point still to come can delete the triangle.
-// (A value that is not a number only ever fails the test.) For points in
-// ascending x the box's left side is the sweep line x = x(p), and the circles
-// that it has passed are given up: dx > 0 and radiusSquared - dx * dx < 0 at
-// the sweep line. The box's other sides give up, for instance, the circles of
+// when both r values are at least -band (the circle's band, see
+// circleBand). Every step is monotone under rounding: moving x away from
+// centreX gives a |dx| at least as large, a larger |dx| a square at least as
+// large, a larger square an r at least as small, and the same for y. Over a
+// box of points the test is therefore passed most easily at the point of the
+// box nearest the centre, (centreX clamped to the box's x range, centreY
+// clamped to its y range): where it fails there, it fails at every point of
+// the box, and no point still to come can delete the triangle. (A value that
+// is not a number only ever fails the test.) For points in ascending x the
+// box's left side is the sweep line x = x(p), and the circles that it has
+// passed are given up: dx > 0 and radiusSquared - dx * dx < -band at the
+// sweep line. The box's other sides give up, for instance, the circles of
 // triangles along the hull whose centres lie far outside the points.
 //
 // Storage for MAX_TRIANGLES circles is allocated once.

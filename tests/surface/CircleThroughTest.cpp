@@ -118,8 +118,8 @@ TEST(CircleBand, CoversTheRoundingOfTheFormulaAndTheTest) {
         ++decided;
         const ExactCircle exact = exactCircle(c.a, c.b, c.p);
         for (const ElevationPoint& q : c.onCircle) {
-            const Quad error = quadAbs(Quad(circleTestValue(circle, q.x, q.y)) -
-                                       exactPower(exact, q.x, q.y));
+            const Quad error =
+                quadAbs(Quad(circleTestValue(circle, q.x, q.y)) - exactPower(exact, q.x, q.y));
             ASSERT_LE(double(error), band) << c.a.x << " " << c.a.y << " " << c.b.x << " " << c.b.y
                                            << " " << c.p.x << " " << c.p.y;
             worst = std::max(worst, double(error) / band);

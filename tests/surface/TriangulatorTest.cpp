@@ -424,9 +424,8 @@ TEST_F(TriangulatorTest, LatticeTablesDoNotDependOnTheUnit) {
                 if (expected.empty()) {
                     expected = triangles;
                 } else {
-                    EXPECT_EQ(triangles, expected)
-                        << "unit " << unit.code << ", moved " << moveKm << " km, origin "
-                        << origin << " m";
+                    EXPECT_EQ(triangles, expected) << "unit " << unit.code << ", moved " << moveKm
+                                                   << " km, origin " << origin << " m";
                 }
             }
         }
@@ -458,10 +457,9 @@ TEST_F(TriangulatorTest, LatticeProperties) {
                     Triangulation t;
                     triangulator.triangulate(points, n, t, console);
                     ties += triangulator.tieInsertions();
-                    const std::string name = "spacing " + std::to_string(spacing) + " at " +
-                                             std::to_string(ox) + ", rotated " +
-                                             std::to_string(degrees) +
-                                             (shuffled ? ", shuffled" : "");
+                    const std::string name =
+                        "spacing " + std::to_string(spacing) + " at " + std::to_string(ox) +
+                        ", rotated " + std::to_string(degrees) + (shuffled ? ", shuffled" : "");
                     EXPECT_TRUE(isValidTriangulation(t, n)) << name;
                     EXPECT_EQ(innerTriangleCount(t), 2 * 22 * 18) << name;
                     EXPECT_EQ(delaunayViolations(t, n), 0) << name;
