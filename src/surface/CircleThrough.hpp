@@ -48,15 +48,16 @@ inline constexpr double UNIT_ROUNDOFF = 0x1.0p-53;
 
 // Uncertainty of a point's plane position relative to the station, km: 2^-38
 // (3.6e-12 km, a few nanometres). The run forms a position as the difference
-// of two plane coordinates (the point's and the station's), each converted
-// from the file's unit and each as large as 2^14 km (UTM northings and
-// Lambert coordinates stay below that); each is rounded to half a unit in the
-// last place there, 2^-39 km.
+// of two plane coordinates (the point's and the station's), each as large as
+// 2^14 km (UTM northings and Lambert coordinates stay below that) and each
+// rounded twice on the way (read from its decimal digits, then converted by
+// the unit's factor) by up to half a unit in the last place there, 2^-40 km:
+// four roundings in all.
 inline constexpr double POSITION_UNCERTAINTY = 0x1.0p-38;
 
-// Largest condition of a circle that gets a band: the circle's centre is then
-// still fixed by its three vertices to better than one part in 2^22 of the
-// coordinates' magnitude (see circleBand).
+// Largest condition kappa of a circle that gets a band (see circleBand): up
+// to it, u kappa stays below 2^-23 and the terms that the first-order bound
+// leaves out stay far below it.
 inline constexpr double BAND_CONDITION_LIMIT = 0x1.0p30;
 
 // Largest band relative to the circle's squared radius: a tie is decided
@@ -65,7 +66,7 @@ inline constexpr double BAND_RADIUS_LIMIT = 0x1.0p-20;
 
 // The band of the circle test for the circle that circleThrough(a, b, p)
 // returned, km^2: a point whose computed r = radiusSquared - dx^2 - dy^2
-// (circleContains) is at least -band is taken to lie inside the circle or on
+// (testCircle) is at least -band is taken to lie inside the circle or on
 // it. The band covers the rounding of the circle formula as computed and of
 // the test, and the uncertainty of the positions themselves, so that a point
 // that lies exactly on the circle of three others (the four corners of a
@@ -100,8 +101,9 @@ inline constexpr double BAND_RADIUS_LIMIT = 0x1.0p-20;
 // held substitute replaces, kappa beyond 2^30, or a band beyond 2^-20 of the
 // squared radius) the band is 0: the test is decided as computed.
 //
-// On a lattice of 0.1 km cells 4 km from the station the band is about
-// 4e-11 km^2: a tie is decided within 0.2 micrometres of the circle.
+// For a cell of a 0.1 km lattice, at the station or 50 km from it, the band
+// is 2.3e-11 km^2, nearly all of it the position uncertainty: a tie is
+// decided within 0.17 micrometres of the circle (band / 2 rho).
 //
 // positionUncertainty is e (km); the triangulation uses POSITION_UNCERTAINTY.
 inline double circleBand(const ElevationPoint& a, const ElevationPoint& b, const ElevationPoint& p,

@@ -191,7 +191,8 @@ TEST_F(TriangulatorTest, GridGivesTwoTrianglesPerCell) {
 
 // Random scatter, inserted in x order as the run does and also unsorted:
 // valid tables with the empty-circle property, identical slot by slot to the
-// plain scan (no insertion needed a repair).
+// plain scan (no insertion met a tie or needed a repair: the band never
+// decides where no four points share a circle).
 TEST_F(TriangulatorTest, RandomPointSets) {
     struct Case {
         int n;
@@ -209,6 +210,7 @@ TEST_F(TriangulatorTest, RandomPointSets) {
         EXPECT_TRUE(isValidTriangulation(t, c.n)) << "n = " << c.n;
         EXPECT_EQ(delaunayViolations(t, c.n), 0) << "n = " << c.n;
         EXPECT_EQ(triangulator.repairedInsertions(), 0) << "n = " << c.n;
+        EXPECT_EQ(triangulator.tieInsertions(), 0) << "n = " << c.n;
         const auto literal = literalTriangulation(points, c.n);
         EXPECT_EQ(literal.brokenInsertions, 0) << "n = " << c.n;
         EXPECT_TRUE(identicalTables(literal.tables, t)) << "n = " << c.n;
