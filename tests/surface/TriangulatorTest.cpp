@@ -338,6 +338,40 @@ TEST_F(TriangulatorTest, InsertionThatBreaksThePlainScanMeetsATie) {
     EXPECT_FALSE(isValidTriangulation(literalTriangulation(toPointSet(head), n).tables, n));
 }
 
+// On a lattice whose coordinates are exact in binary (0.25 km cells at
+// whole-km offsets) every circle and every test is computed exactly, so the
+// plain scan decides each tie by the rule itself (r = 0 exactly, inside):
+// the band must give exactly its tables. The same lattice at 0.1 times the
+// scale (0.025 km cells, no longer exact) is rounded everywhere and must
+// still give the same triangles slot for slot; decided as computed, its
+// rounding picks other diagonals.
+TEST_F(TriangulatorTest, TiesDecidedAsExactArithmeticDecidesThem) {
+    for (const auto& [ox, oy] : {std::pair{0.0, 0.0}, {-3.0, 2.0}, {17.0, -5.0}}) {
+        auto exact = testing::lattice(21, 17, 0.25, 0.25, 0.0, ox, oy);
+        PointSet points = toPointSet(exact);
+        sortByX(points, 357);
+        const auto literal = literalTriangulation(points, 357);
+        Triangulation t;
+        triangulator.triangulate(points, 357, t, console);
+        EXPECT_GT(triangulator.tieInsertions(), 100);
+        EXPECT_TRUE(identicalTables(literal.tables, t)) << ox << ", " << oy;
+
+        PointSet scaled = points;
+        for (int k = 1; k <= 357; ++k) {
+            scaled.x[k] *= 0.1;
+            scaled.y[k] *= 0.1;
+        }
+        Triangulation u;
+        triangulator.triangulate(scaled, 357, u, console);
+        EXPECT_TRUE(std::equal(t.triangles.begin(), t.triangles.end(), u.triangles.begin()))
+            << ox << ", " << oy;
+        const auto literalScaled = literalTriangulation(scaled, 357).tables;
+        EXPECT_FALSE(
+            std::equal(t.triangles.begin(), t.triangles.end(), literalScaled.triangles.begin()))
+            << ox << ", " << oy;
+    }
+}
+
 // Station grids are lattices too, rotated or not, alone and among scatter:
 // every coordinate moved by up to four units in the last place (after the
 // sort, so that the order of insertion stays) leaves the same triangles in
