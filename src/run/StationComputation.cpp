@@ -9,8 +9,11 @@ StationResult computeStation(const StationHeader& station, PointSet& points,
                              const Settings& settings, StationWorkspace& workspace,
                              ConsoleSink& console) {
     StationResult result;
+    // The station's own point (its surveyed elevation) survives replicate
+    // removal.
     points.pointCount =
-        sortAndRemoveReplicates(points, points.pointCount, REPLICATE_TOLERANCE, console);
+        sortAndRemoveReplicates(points, points.pointCount, REPLICATE_TOLERANCE, console,
+                                ElevationPoint{0.0, 0.0, station.elevationKm});
     console.freeLine(" ");
     workspace.triangulator.setSearch(workspace.literalTriangulation ? CircleSearch::EVERY_SLOT
                                                                     : CircleSearch::SWEEP);
