@@ -6,9 +6,9 @@
 # (the position and radius lines carry the unit and are left out). The radii
 # are no whole number of kilometres and no lattice point lies on them, so
 # that the held unit factors (which scale a unit's positions by up to 5e-8)
-# decide no bin count and no point. A bar may differ by one star: the
-# listing truncates the bin's share, and the largest bin reads 100 stars, or
-# 99 when its product falls just short of 100 by rounding.
+# decide no bin count and no point. The bars are compared as they stand:
+# the largest bin always reads 100 stars, and the others are the bins'
+# truncated shares of it.
 #
 #   compare_units.sh KORVEL MAKE_LATTICE_SURVEY [REPORT]
 #
@@ -54,8 +54,9 @@ for unit in 1 4 2 5 6; do
             echo "unit $unit, moved $move km, differs from metres:"
             diff "$first/values" "$run/values" | head -20
             status=1
-        elif ! paste "$first/bars" "$run/bars" | awk '{ d = $1 - $2; if (d > 1 || d < -1) exit 1 }'; then
-            echo "unit $unit, moved $move km: a bar differs by more than one star"
+        elif ! cmp -s "$first/bars" "$run/bars"; then
+            echo "unit $unit, moved $move km: a bar differs from metres"
+            paste "$first/bars" "$run/bars" | awk '$1 != $2' | head -5
             status=1
         fi
     done
