@@ -13,7 +13,7 @@ build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Starts the program inside examples/, where a worked example survey waits.
-# korvel needs no library beyond the compiler's: only it is built here.
+# korvel needs SLEEF and no test or benchmark library: only it is built here.
 run: $(BUILD)/CMakeCache.txt
 	@tools/need_packages.sh run
 	cmake --build $(BUILD) -j $(JOBS) --target korvel

@@ -18,13 +18,15 @@
 //
 // Checks: the kept points are in ascending x and unmarked; the triangulation
 // has 1 + 2n triangles, each with ascending vertex numbers of existing
-// vertices, and the sweep search gives the tables of the every-slot scan bit
-// for bit (for sets of up to 1000 points); the correction and every histogram bin are finite, bins
-// past the radius stay empty; a flat terrain at the station level gives exactly 0; and terrain that
-// lies wholly on or above sea level (station included) gives a correction between 0 and its
-// physical bound: the attraction of the mass between the station level and any surface over a disc
-// of radius R is less than that of an infinitely high column over the disc, 2 pi R per unit
-// density, R being the largest distance of a point from the station.
+// vertices and, unless the extent is 0 (one point: the enclosing triangle
+// shrinks onto it), a positive area (the kept points are at least the
+// replicate tolerance apart, lattices and ties included), and the sweep search gives the tables of
+// the every-slot scan bit for bit (for sets of up to 1000 points); the correction and every
+// histogram bin are finite, bins past the radius stay empty; a flat terrain at the station level
+// gives exactly 0; and terrain that lies wholly on or above sea level (station included) gives a
+// correction between 0 and its physical bound: the attraction of the mass between the station level
+// and any surface over a disc of radius R is less than that of an infinitely high column over the
+// disc, 2 pi R per unit density, R being the largest distance of a point from the station.
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -35,6 +37,7 @@
 
 #include "ConsoleSink.hpp"
 #include "FuzzCheck.hpp"
+#include "Orientation.hpp"
 #include "PointSet.hpp"
 #include "RadialHistogram.hpp"
 #include "ReplicateRemoval.hpp"
@@ -167,6 +170,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int s = 1; s <= surface.triangleCount; ++s) {
         const korvel::Triangle& t = surface.triangles[s];
         FUZZ_CHECK(1 <= t.v1 && t.v1 < t.v2 && t.v2 < t.v3 && t.v3 <= n + 3);
+        const korvel::ElevationPoint& a = surface.vertices[t.v1];
+        const korvel::ElevationPoint& b = surface.vertices[t.v2];
+        const korvel::ElevationPoint& c = surface.vertices[t.v3];
+        if (surface.extent > 0.0)
+            FUZZ_CHECK(korvel::orientationSign(a.x, a.y, b.x, b.y, c.x, c.y) != 0);
     }
     // The every-slot scan costs n^2 circle tests: it is compared for sets of
     // up to REFERENCE_POINTS points, which keeps large inputs fast.

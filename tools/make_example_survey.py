@@ -121,11 +121,11 @@ def main():
                                    elevation=round(terrain(11.5, -1.0)))
     stations += geographic_station("GEO-03  VALLEY FLOOR", -1.0, -1.3, 10.0)
     stations += local_station("M-04    RIDGE FLANK, METRES, ROTATED GRID TYPE 2", 1, 0.001,
-                              512345.0, 5027400.0, -7.0, -2.8, 4.0, 2, alpha=math.radians(12.0))
+                              512.345, 5027.4, -7.0, -2.8, 4.0, 2, alpha=math.radians(12.0))
     stations += local_station("FT-05   HILL FOOT, FEET, GRID TYPE 1", 2, 0.0003048,
                               1640000 * 0.0003048, 16400000 * 0.0003048, -1.0, 4.5, 3.6576, 1,
                               elev_unit=2)
-    stations += local_station("M-06    GRID CORNER MISPLACED", 1, 0.001, 515000.0, 5030000.0,
+    stations += local_station("M-06    GRID CORNER MISPLACED", 1, 0.001, 515.0, 5030.0,
                               2.0, 0.0, 4.0, 1, corner_scale=1.2)
     stations += local_station("KM-07   COASTAL PLAIN, KILOMETRES, GRID TYPE 1", 4, 1.0,
                               300.0, 4100.0, 6.0, 3.0, 3.5, 1)

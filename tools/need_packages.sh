@@ -6,11 +6,11 @@
 #   tools/need_packages.sh run|test|bench
 set -u
 case "${1:-}" in
-    run) wanted=() ;;  # korvel needs nothing but the C++ standard library
+    run) wanted=(libsleef-dev) ;;  # korvel needs SLEEF beside the C++ standard library
     # GDAL for korvel-prep; GNU parallel, rsvg-convert and python3 for
     # korvel-batch's tiled-survey and map tests; strace for the fault cases.
-    test) wanted=(libgtest-dev libgmock-dev libgdal-dev gdal-bin parallel librsvg2-bin python3 strace) ;;
-    bench) wanted=(libgtest-dev libgmock-dev libgdal-dev gdal-bin parallel librsvg2-bin python3 strace
+    test) wanted=(libsleef-dev libgtest-dev libgmock-dev libgdal-dev gdal-bin parallel librsvg2-bin python3 strace) ;;
+    bench) wanted=(libsleef-dev libgtest-dev libgmock-dev libgdal-dev gdal-bin parallel librsvg2-bin python3 strace
                    libbenchmark-dev) ;;
     *) echo "usage: $0 run|test|bench" >&2; exit 2 ;;
 esac

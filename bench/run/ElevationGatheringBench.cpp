@@ -335,7 +335,7 @@ void wholeStation(benchmark::State& state, bool straightforward) {
     PosixFileSystem files;
     const auto workspace = std::make_unique<StationWorkspace>();
     workspace->literalTriangulation = straightforward;
-    workspace->shareEdgeTerms = !straightforward;
+    workspace->batchPrisms = !straightforward;
     for (auto _ : state) {
         PointSet points;
         RecordingConsole console;

@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
-#include "EdgeStripCache.hpp"
 #include "FieldFormat.hpp"
-#include "PrismAttraction.hpp"
+#include "PrismKernel.hpp"
 
 namespace korvel {
 
@@ -19,25 +19,44 @@ struct PlanTriangle {
     double z[3];
 };
 
-// The attraction of the prism over the plan of `t` with the heights `z`
-// relative to the station level.
-double prism(const PlanTriangle& t, const double z[3]) {
-    return prismAttraction(t.x, t.y, z);
-}
+// The prisms of a triangle, each with the plan of `t` and the heights `z`
+// relative to the station level: evaluated at once when they are not batched,
+// otherwise added to the batch and evaluated with the station's other prisms.
+class StationPrisms {
+  public:
+    StationPrisms(bool batched, KernelPath path) : batched_(batched), path_(path) {}
 
-// A whole triangle of the triangulation: its vertex numbers, and the
-// station's strip cache when the prisms over it share their edge terms.
-struct WholeTriangle {
-    const std::int32_t* vertexNumbers;
-    EdgeStripCache* strips;
+    // Prisms are numbered from 0 in the order they are added.
+    void add(const PlanTriangle& t, const double z[3]) {
+        if (batched_)
+            batch_.add(t.x, t.y, z);
+        else
+            values_.push_back(prismAttraction(t.x, t.y, z));
+    }
+
+    // Room for `count` prisms without growing.
+    void reserve(std::size_t count) {
+        batch_.reserve(count);
+        values_.reserve(count);
+    }
+    // Evaluates the batch; afterwards value(n) is the attraction of prism n.
+    void evaluate() {
+        if (batched_)
+            batch_.evaluate(values_, path_);
+    }
+    // Removes all prisms; the next one added is number 0 again.
+    void clear() {
+        batch_.clear();
+        values_.clear();
+    }
+    double value(std::size_t prism) const { return values_[prism]; }
+
+  private:
+    bool batched_;
+    KernelPath path_;
+    PrismBatch batch_;
+    std::vector<double> values_;
 };
-
-// The prism over the whole triangle `t` with the heights `z`.
-double prism(const PlanTriangle& t, const WholeTriangle& whole, const double z[3]) {
-    if (whole.strips == nullptr)
-        return prismAttraction(t.x, t.y, z);
-    return prismAttraction(t.x, t.y, z, whole.vertexNumbers, *whole.strips);
-}
 
 // Heights of the triangle's vertices relative to the station level.
 struct Heights {
@@ -81,16 +100,22 @@ PlanTriangle seaLevelCorner(const PlanTriangle& t, int seaVertexCount) {
     return corner;
 }
 
-// The near-field contribution of one triangle, mGal: rock density between
-// the station level and the terrain surface, less the water density wherever
-// the space between the sea floor and sea level is water. A water body's
+// How a near-field triangle's prisms combine: rock density between the
+// station level and the terrain surface, less the water density wherever the
+// space between the sea floor and sea level is water. A water body's
 // attraction is the prism down to the sea floor less the prism down to sea
 // level over the same plan.
-double nearField(const PlanTriangle& t, const WholeTriangle& whole, int seaVertexCount,
-                 double stationLevel, const TerrainParameters& parameters) {
-    const double rho = parameters.rockDensity;
-    const double rhoW = parameters.waterDensity;
-    const double G = GRAVITY_FACTOR;
+enum class NearFieldForm {
+    LAND,              // the triangle's prism
+    UNDER_WATER,       // the triangle's prism, and the sea-level prism of the triangle
+    SUBMERGED_CORNER,  // the triangle's prism; the corner B's prism and sea-level prism
+    EMERGENT_CORNER,   // the triangle's; B's; the triangle's at sea level; B's at sea level
+};
+
+// The prisms of one near-field triangle, added to `prisms` in the order its
+// combination takes them; returns the form.
+NearFieldForm addNearFieldPrisms(const PlanTriangle& t, int seaVertexCount, double stationLevel,
+                                 StationPrisms& prisms) {
     const Heights zr = relativeHeights(t, stationLevel);
     const Heights sea = seaLevelHeights(stationLevel);
 
@@ -102,25 +127,77 @@ double nearField(const PlanTriangle& t, const WholeTriangle& whole, int seaVerte
         seaVertexCount = 3;
     }
 
+    prisms.add(t, zr.z);
     switch (seaVertexCount) {
-        case 0:  // all land
-            return prism(t, whole, zr.z) * rho * G;
-        case 3:  // all under water
-            return prism(t, whole, zr.z) * (rho - rhoW) * G + prism(t, whole, sea.z) * rhoW * G;
-        case 1: {  // a submerged corner B
+        case 0:
+            return NearFieldForm::LAND;
+        case 3:
+            prisms.add(t, sea.z);
+            return NearFieldForm::UNDER_WATER;
+        case 1: {
             const PlanTriangle b = seaLevelCorner(t, seaVertexCount);
             const Heights zrB = relativeHeights(b, stationLevel);
-            return prism(t, whole, zr.z) * rho * G - prism(b, zrB.z) * rhoW * G +
-                   prism(b, sea.z) * rhoW * G;
+            prisms.add(b, zrB.z);
+            prisms.add(b, sea.z);
+            return NearFieldForm::SUBMERGED_CORNER;
         }
-        default: {  // two below: an emergent corner B
+        default: {
             const PlanTriangle b = seaLevelCorner(t, seaVertexCount);
             const Heights zrB = relativeHeights(b, stationLevel);
-            return prism(t, whole, zr.z) * (rho - rhoW) * G + prism(b, zrB.z) * rhoW * G +
-                   prism(t, whole, sea.z) * rhoW * G - prism(b, sea.z) * rhoW * G;
+            prisms.add(b, zrB.z);
+            prisms.add(t, sea.z);
+            prisms.add(b, sea.z);
+            return NearFieldForm::EMERGENT_CORNER;
         }
     }
 }
+
+// The near-field contribution of one triangle, mGal, from the values p of its
+// prisms in the order addNearFieldPrisms gave them.
+double nearField(NearFieldForm form, const double* p, const TerrainParameters& parameters) {
+    const double rho = parameters.rockDensity;
+    const double rhoW = parameters.waterDensity;
+    const double G = GRAVITY_FACTOR;
+    switch (form) {
+        case NearFieldForm::LAND:
+            return p[0] * rho * G;
+        case NearFieldForm::UNDER_WATER:
+            return p[0] * (rho - rhoW) * G + p[1] * rhoW * G;
+        case NearFieldForm::SUBMERGED_CORNER:
+            return p[0] * rho * G - p[1] * rhoW * G + p[2] * rhoW * G;
+        case NearFieldForm::EMERGENT_CORNER:
+            return p[0] * (rho - rhoW) * G + p[1] * rhoW * G + p[2] * rhoW * G - p[3] * rhoW * G;
+    }
+    return 0.0;
+}
+
+// Prisms per near-field form.
+int prismCount(NearFieldForm form) {
+    switch (form) {
+        case NearFieldForm::LAND:
+            return 1;
+        case NearFieldForm::UNDER_WATER:
+            return 2;
+        case NearFieldForm::SUBMERGED_CORNER:
+            return 3;
+        case NearFieldForm::EMERGENT_CORNER:
+            return 4;
+    }
+    return 0;
+}
+
+// Used triangles whose prisms are evaluated together (at most four prisms each).
+constexpr std::size_t TRIANGLES_PER_BATCH = 256;
+
+// A used triangle until its prisms are evaluated: its bin and either its
+// far-field value or its near-field form (its prisms follow those of the
+// triangles before it).
+struct PendingTriangle {
+    int binIndex;
+    bool farField;
+    double farValue;
+    NearFieldForm form;
+};
 
 // The far-field contribution, mGal: a vertical line element of cross-section
 // `area` (km^2) at distance D (km) from the station, reaching from the station
@@ -162,8 +239,32 @@ void sumTerrainCorrection(const Triangulation& surface, const TerrainParameters&
     const double stationLevel = parameters.elevationKm >= 0.0 ? parameters.elevationKm : 0.0;
 
     const std::int32_t n = surface.triangleCount;
-    // At most three edges per triangle.
-    EdgeStripCache strips(parameters.shareEdgeTerms ? 3 * static_cast<std::size_t>(n) : 0);
+    // The used triangles are collected in slot order, TRIANGLES_PER_BATCH at a
+    // time; their prisms are evaluated together, then their contributions
+    // added in slot order. A batch stays small enough for the cache.
+    StationPrisms prisms(parameters.batchPrisms, parameters.kernelPath);
+    std::vector<PendingTriangle> pending;
+    pending.reserve(TRIANGLES_PER_BATCH);
+    prisms.reserve(4 * TRIANGLES_PER_BATCH);
+    auto addPending = [&] {
+        prisms.evaluate();
+        std::size_t nextPrism = 0;
+        for (const PendingTriangle& triangle : pending) {
+            double triangleGravity = triangle.farValue;
+            if (!triangle.farField) {
+                double p[4] = {};
+                const int count = prismCount(triangle.form);
+                for (int k = 0; k < count; ++k)
+                    p[k] = prisms.value(nextPrism++);
+                triangleGravity = nearField(triangle.form, p, parameters);
+            }
+            terrainCorrection += triangleGravity;
+            histogram.binContribution[triangle.binIndex] += triangleGravity;
+            histogram.binTriangles[triangle.binIndex] += 1.0;
+        }
+        pending.clear();
+        prisms.clear();
+    };
     for (std::int32_t i = 1; i <= n; ++i) {
         if (i % PROGRESS_INTERVAL == 0) {
             console.line(
@@ -206,21 +307,21 @@ void sumTerrainCorrection(const Triangulation& surface, const TerrainParameters&
         // Bin n holds centroid distances from n - 1 up to n km.
         const int binIndex = static_cast<int>(std::trunc(centroidDistance) + 1.0);
 
-        double triangleGravity = 0.0;
         if (centroidDistance > FAR_FIELD_DISTANCE && triangleArea <= FAR_FIELD_AREA) {
             const double zc = (zr.z[0] + zr.z[1] + zr.z[2]) / 3.0;
-            triangleGravity =
-                farField(triangleArea, centroidDistance, zc, stationLevel, parameters);
+            pending.push_back(
+                {binIndex, true,
+                 farField(triangleArea, centroidDistance, zc, stationLevel, parameters),
+                 NearFieldForm::LAND});
         } else {
-            const WholeTriangle whole{vertexNumbers,
-                                      parameters.shareEdgeTerms ? &strips : nullptr};
-            triangleGravity = nearField(t, whole, seaVertexCount, stationLevel, parameters);
+            const NearFieldForm form = addNearFieldPrisms(t, seaVertexCount, stationLevel, prisms);
+            pending.push_back({binIndex, false, 0.0, form});
         }
-
-        terrainCorrection += triangleGravity;
-        histogram.binContribution[binIndex] += triangleGravity;
-        histogram.binTriangles[binIndex] += 1.0;
+        if (pending.size() == TRIANGLES_PER_BATCH)
+            addPending();
     }
+
+    addPending();
 
     // Switches blinking off and blanks the progress line.
     console.line(LineBuilder("+\x1b[0m").X(57));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ConsoleSink.hpp"
+#include "PrismKernel.hpp"
 #include "RadialHistogram.hpp"
 #include "Triangulation.hpp"
 
@@ -25,10 +26,12 @@ struct TerrainParameters {
     double maxRadius = 0.0;     // radius of the terrain taken into account, km (0.5 to 50)
     double rockDensity = 0.0;   // rock density, g/cm3
     double waterDensity = 0.0;  // water density, g/cm3
-    // Prisms over the same edges share the terms that depend on the edges
-    // alone (the same bits as every prism computed on its own, which false
-    // asks for).
-    bool shareEdgeTerms = true;
+    // The station's prisms are collected and evaluated together, on the
+    // processor's vector instruction set (the same bits as every prism
+    // computed on its own as it comes, which false asks for).
+    bool batchPrisms = true;
+    // The instruction set of the batches; only tests and benchmarks choose one.
+    KernelPath kernelPath = KernelPath::AUTOMATIC;
 };
 
 // Adds the terrain correction of the triangulated surface, in mGal, to
@@ -36,7 +39,8 @@ struct TerrainParameters {
 // bin of its centroid distance in `histogram` (bin n: n - 1 to n km). The
 // caller clears both before the station.
 //
-// Triangle slots 1..triangleCount are taken in order. A triangle is left out
+// Triangle slots 1..triangleCount are taken in order, and the contributions
+// are added in that order whether or not the prisms are batched. A triangle is left out
 // when it touches the enclosing triangle (first vertex number below 4), when
 // its squared circumradius (km^2) is not less than `surface.extent` (km), or
 // when its centroid lies at `maxRadius` or beyond. The prism bases lie at the

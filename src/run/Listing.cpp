@@ -83,13 +83,24 @@ std::int32_t prismCount(const RadialHistogram& histogram, int binCount) {
     return count;
 }
 
-double histogramScale(const RadialHistogram& histogram, int binCount) {
+double largestContribution(const RadialHistogram& histogram, int binCount) {
     double largest = 0.0;
     for (int i = 1; i <= binCount; ++i) {
         if (histogram.binContribution[i] > largest)
             largest = histogram.binContribution[i];
     }
+    return largest;
+}
+
+double histogramScale(const RadialHistogram& histogram, int binCount) {
+    const double largest = largestContribution(histogram, binCount);
     return largest > 0.0 ? 100.0 / largest : 1.0;
+}
+
+int histogramStars(double contribution, double largest) {
+    const double stars = largest > 0.0 ? std::trunc((contribution / largest) * BAR_LENGTH)
+                                       : std::trunc(contribution);
+    return stars > 0.0 ? static_cast<int>(std::min<double>(stars, BAR_LENGTH)) : 0;
 }
 
 std::string composeSummaryHeader(const PrinterStrings& codes, const Settings& settings,
@@ -201,6 +212,7 @@ std::string composeStationPage(const PrinterStrings& codes, const StationHeader&
     page.emptyLine();
     page.line(" DIST   NUMBER  CONTRIB");
     const double scale = histogramScale(result.histogram, bins);
+    const double largest = largestContribution(result.histogram, bins);
     page.line(LineBuilder(" RANGE  TRIANG  (mGals)       EACH * EQUALS ")
                   .F(1.0 / scale, 8, 5)
                   .lit(" mGals"));
@@ -210,8 +222,7 @@ std::string composeStationPage(const PrinterStrings& codes, const StationHeader&
     page.line(ruler);
     for (int i = 1; i <= bins; ++i) {
         const double contribution = result.histogram.binContribution[i];
-        const double stars = std::trunc(contribution * scale);
-        const int s = stars > 0.0 ? static_cast<int>(std::min<double>(stars, BAR_LENGTH)) : 0;
+        const int s = histogramStars(contribution, largest);
         std::string bar(static_cast<std::size_t>(s), '*');
         bar.resize(BAR_LENGTH, ' ');
         page.line(LineBuilder()

@@ -54,5 +54,12 @@ std::int32_t prismCount(const RadialHistogram& histogram, int binCount);
 // 100 divided by the largest contribution of the first binCount bins, or 1
 // when no bin contributes more than 0.
 double histogramScale(const RadialHistogram& histogram, int binCount);
+// The largest contribution of the first binCount bins, or 0 when none is
+// above 0.
+double largestContribution(const RadialHistogram& histogram, int binCount);
+// The stars of a bin's bar, 0 to 100: trunc((contribution / largest) * 100)
+// when largest > 0, so that the largest bin's bar is always full;
+// trunc(contribution) otherwise.
+int histogramStars(double contribution, double largest);
 
 }  // namespace korvel

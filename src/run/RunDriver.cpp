@@ -264,7 +264,7 @@ class Run {
             return;
         }
         workspace.literalTriangulation = !state_.runOptions.fastTriangulation;
-        workspace.shareEdgeTerms = state_.runOptions.shareEdgeTerms;
+        workspace.batchPrisms = state_.runOptions.batchPrisms;
         job.result = computeStation(job.station, points, state_.settings, workspace, console);
         console.emptyLine();
         console.line(LineBuilder(" CALCULATED T.C. FOR STATION # ")

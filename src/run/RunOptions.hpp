@@ -14,8 +14,8 @@ struct RunOptions {
     // Stations computed at the same time; 0 means one per core. Without the
     // read-once elevation data the stations are computed one at a time.
     int threads = 0;
-    // Prisms over the same edges share the terms that depend on the edges alone.
-    bool shareEdgeTerms = true;
+    // A station's prisms are evaluated together on the vector instruction set.
+    bool batchPrisms = true;
 
     static RunOptions straightforward() { return {false, false, 1, false}; }
 };

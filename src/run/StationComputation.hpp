@@ -19,8 +19,8 @@ struct StationWorkspace {
     // Test every triangle at every insertion (the reference method) instead
     // of the accelerated search; both give the same tables.
     bool literalTriangulation = false;
-    // Let prisms over the same edges share their edge terms (the same bits).
-    bool shareEdgeTerms = true;
+    // Evaluate the station's prisms together, vectorized (the same bits).
+    bool batchPrisms = true;
 };
 
 // Sorts the points and removes replicates, triangulates them and sums the

@@ -40,6 +40,7 @@ CavityRepair::CavityRepair() : state_(MAX_TRIANGLES + 1, 0), vertexMark_(MAX_VER
     candidates_.reserve(MAX_TRIANGLES + 1);
     seeds_.reserve(2);
     queue_.reserve(MAX_TRIANGLES + 1);
+    turns_.reserve(MAX_TRIANGLES + 1);
 }
 
 // The triangle that contains p strictly; failing that the two triangles that
@@ -222,6 +223,43 @@ bool CavityRepair::dropEnclosingOfVertex(const Triangulation& t) {
     if (victim == 0)
         return false;
     state_[victim] &= ~(MEMBER | CANDIDATE);
+    return true;
+}
+
+bool CavityRepair::isValidHole(const Triangulation& t, std::int32_t p,
+                               const std::vector<std::int32_t>& cavity, const Edge* hole,
+                               std::size_t holeCount) {
+    if (holeCount != cavity.size() + 2)
+        return false;
+    // The orientation of each cavity triangle, found when first needed (0:
+    // not yet).
+    turns_.assign(cavity.size(), 0);
+    // Each boundary edge belongs to one triangle of the cavity; p must lie
+    // strictly on that triangle's side of it. A cavity holds a handful of
+    // triangles, so each edge's triangle is found by looking through them.
+    for (std::size_t k = 0; k < holeCount; ++k) {
+        const Edge& e = hole[k];
+        std::size_t owner = cavity.size();
+        for (std::size_t i = 0; i < cavity.size(); ++i) {
+            const Triangle& tr = t.triangles[cavity[i]];
+            const bool hasA = tr.v1 == e.a || tr.v2 == e.a || tr.v3 == e.a;
+            const bool hasB = tr.v1 == e.b || tr.v2 == e.b || tr.v3 == e.b;
+            if (hasA && hasB) {
+                owner = i;
+                break;
+            }
+        }
+        if (owner == cavity.size())
+            return false;
+        const Triangle& tr = t.triangles[cavity[owner]];
+        if (turns_[owner] == 0)
+            turns_[owner] = static_cast<std::int8_t>(orient(t, tr.v1, tr.v2, tr.v3));
+        // The turn of (a, b, opposite) from that of (v1, v2, v3): the edge
+        // (v1, v3) reverses it, the others keep it.
+        const int inner = e.a == tr.v1 && e.b == tr.v3 ? -turns_[owner] : turns_[owner];
+        if (inner == 0 || orient(t, e.a, e.b, p) != inner)
+            return false;
+    }
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "CavityEdgeList.hpp"
 #include "Triangulation.hpp"
 
 namespace korvel {
@@ -37,6 +38,17 @@ class CavityRepair {
     // one triangle that contains p, which still keeps the slot count right.
     void repair(const Triangulation& t, std::int32_t p, std::int32_t m,
                 std::vector<std::int32_t>& cavity);
+
+    // Whether cavity (ascending slots) with its boundary hole[0..holeCount)
+    // is already such a hole: two more edges than slots, and every boundary
+    // edge seen strictly by p from the side of the triangle it bounds, so
+    // that joining p to it gives a triangle of positive area. Decided
+    // exactly; the cost is two orientations per edge and a look through the
+    // cavity for the edge's triangle (quadratic in the cavity's size, which
+    // is a handful of triangles).
+    bool isValidHole(const Triangulation& t, std::int32_t p,
+                     const std::vector<std::int32_t>& cavity, const Edge* hole,
+                     std::size_t holeCount);
 
   private:
     struct EdgeSlot {
@@ -62,6 +74,7 @@ class CavityRepair {
     std::vector<std::int32_t> candidates_;
     std::vector<std::int32_t> seeds_;
     std::vector<std::int32_t> queue_;
+    std::vector<std::int8_t> turns_;
 };
 
 }  // namespace korvel

@@ -13,11 +13,25 @@ bool isMarked(const PointSet& points, int k) {
     return points.z[k] >= MARKED_THRESHOLD;
 }
 
+// Position (1..n, in x order) of the first point equal to keep in x, y and
+// z, or 0 when there is none.
+int positionOf(const PointSet& points, int n, const std::optional<ElevationPoint>& keep) {
+    if (!keep)
+        return 0;
+    for (int k = 1; k <= n; ++k) {
+        if (points.x[k] == keep->x && points.y[k] == keep->y && points.z[k] == keep->z)
+            return k;
+    }
+    return 0;
+}
+
 // Marks the replicates inside the cluster first..last (positions in x order).
 // Each unmarked point removes every later unmarked point of the cluster that
-// lies within t of it in y; the cluster's x extent is already within t.
-// Returns the number of points marked.
-std::int32_t markClusterReplicates(PointSet& points, int first, int last, double t) {
+// lies within t of it in y; the cluster's x extent is already within t. The
+// point at position kept (0 for none) is never marked: where point k would
+// mark it, point k is marked instead and so removes no more points. Returns
+// the number of points marked.
+std::int32_t markClusterReplicates(PointSet& points, int first, int last, double t, int kept) {
     std::int32_t marked = 0;
     for (int k = first; k <= last; ++k) {
         if (isMarked(points, k))
@@ -26,8 +40,12 @@ std::int32_t markClusterReplicates(PointSet& points, int first, int last, double
             if (isMarked(points, l))
                 continue;
             if (std::fabs(points.y[l] - points.y[k]) <= t) {
-                points.z[l] = REMOVED_MARK;
                 ++marked;
+                if (l == kept) {
+                    points.z[k] = REMOVED_MARK;
+                    break;
+                }
+                points.z[l] = REMOVED_MARK;
             }
         }
     }
@@ -36,10 +54,12 @@ std::int32_t markClusterReplicates(PointSet& points, int first, int last, double
 
 }  // namespace
 
-int sortAndRemoveReplicates(PointSet& points, int n, double tolerance, ConsoleSink& console) {
+int sortAndRemoveReplicates(PointSet& points, int n, double tolerance, ConsoleSink& console,
+                            std::optional<ElevationPoint> keep) {
     console.line(" --- SORTING THE INPUT DATA");
     sortByX(points, n);
     console.line(" --- CHECKING FOR REPLICATES");
+    const int kept = positionOf(points, n, keep);
 
     const double t = tolerance;
     std::int32_t removed = 0;
@@ -57,7 +77,7 @@ int sortAndRemoveReplicates(PointSet& points, int n, double tolerance, ConsoleSi
         while (j <= n && std::fabs(points.x[j] - points.x[i]) <= t)
             ++j;
         const int e = j - 1;
-        const std::int32_t marked = markClusterReplicates(points, i, e, t);
+        const std::int32_t marked = markClusterReplicates(points, i, e, t, kept);
         if (marked > 0) {
             removed += marked;
             found = true;
@@ -70,17 +90,17 @@ int sortAndRemoveReplicates(PointSet& points, int n, double tolerance, ConsoleSi
     if (!found)
         return n;
 
-    std::int32_t kept = 0;
+    std::int32_t keptCount = 0;
     for (int k = 1; k <= n; ++k) {
         if (isMarked(points, k))
             continue;
-        ++kept;
-        if (kept != k)
-            points.setPoint(kept, points.point(k));
+        ++keptCount;
+        if (keptCount != k)
+            points.setPoint(keptCount, points.point(k));
     }
     console.line(LineBuilder(" --- REPLICATES REMOVED     : ").I(removed, 10));
-    console.line(LineBuilder(" --- NUMBER OF POINTS KEPT  : ").I(kept, 10));
-    return kept;
+    console.line(LineBuilder(" --- NUMBER OF POINTS KEPT  : ").I(keptCount, 10));
+    return keptCount;
 }
 
 }  // namespace korvel

@@ -2,6 +2,8 @@
 // lie within a small tolerance of an earlier point in both x and y.
 #pragma once
 
+#include <optional>
+
 #include "ConsoleSink.hpp"
 #include "PointSet.hpp"
 
@@ -24,7 +26,11 @@ inline constexpr double MARKED_THRESHOLD = 9.999999980506448e+18;
 // replicates: within each cluster of points whose x lies within tolerance of
 // the cluster's first point, a point within tolerance in y of an earlier
 // unmarked point of the cluster is removed; the earlier point in sorted order
-// survives. A difference of exactly the tolerance counts as within. The kept
+// survives, except that the point equal to `keep` (the station's own point:
+// its x, y and z; the first such in sorted order) always survives: where it
+// would be removed by an earlier point, that earlier point is removed in its
+// place and removes no other. A difference of exactly the tolerance counts as
+// within. The kept
 // points are compacted into positions 1..keptCount in their sorted order; the
 // positions after them are left undefined. Returns keptCount; n itself and
 // the point set's counters are not changed (the caller takes keptCount as
@@ -36,6 +42,7 @@ inline constexpr double MARKED_THRESHOLD = 9.999999980506448e+18;
 //
 // Coordinates in km relative to the station; tolerance in km. n in
 // 0..MAX_POINTS.
-int sortAndRemoveReplicates(PointSet& points, int n, double tolerance, ConsoleSink& console);
+int sortAndRemoveReplicates(PointSet& points, int n, double tolerance, ConsoleSink& console,
+                            std::optional<ElevationPoint> keep = std::nullopt);
 
 }  // namespace korvel

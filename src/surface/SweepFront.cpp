@@ -19,20 +19,21 @@ constexpr int BLOCK = 2;
 struct PairTest {
     unsigned inside = 0;   // the circle contains the point or passes through it
     unsigned givenUp = 0;  // no point in the box ahead can fall in the circle
+    unsigned close = 0;    // the point lies within the circle's band
 };
 
-// Both tests for the members i and i + 1 of the arrays of centres and squared
-// radii. Containment is circleContains: r = radiusSquared - dx * dx, then
-// r - dy * dy, both at least 0 (for an r that is not a number both say
-// outside). A circle is given up when the same test fails at the point of
-// `ahead` nearest its centre and the circle does not contain (x, y). The SSE2
-// form does the IEEE double operations of the scalar form two lanes at a
-// time, so both decide alike; defining KORVEL_SCALAR_SWEEP builds the scalar
-// form on SSE2 machines too (to test it).
+// Both tests for the members i and i + 1 of the arrays of centres, squared
+// radii and bands. Containment is testCircle: r = radiusSquared - dx * dx,
+// then r - dy * dy, both at least -band (for an r that is not a number both
+// say outside), and close when the second is at most band too. A circle is given up when the same
+// test fails at the point of `ahead` nearest its centre and the circle does not contain (x, y). The
+// SSE2 form does the IEEE double operations of the scalar form two lanes at a time, so both decide
+// alike; defining KORVEL_SCALAR_SWEEP builds the scalar form on SSE2 machines too (to test it).
 PairTest testPair(const double* centreXs, const double* centreYs, const double* radiusSquareds,
-                  int i, const PointsAhead& ahead, double x, double y) {
+                  const double* bands, int i, const PointsAhead& ahead, double x, double y) {
 #if defined(__SSE2__) && !defined(KORVEL_SCALAR_SWEEP)
-    const __m128d zero = _mm_setzero_pd();
+    const __m128d band = _mm_loadu_pd(&bands[i]);
+    const __m128d floor = _mm_sub_pd(_mm_setzero_pd(), band);
     const __m128d centreX = _mm_loadu_pd(&centreXs[i]);
     const __m128d centreY = _mm_loadu_pd(&centreYs[i]);
     const __m128d radiusSquared = _mm_loadu_pd(&radiusSquareds[i]);
@@ -48,17 +49,21 @@ PairTest testPair(const double* centreXs, const double* centreYs, const double* 
     const __m128d nearR = _mm_sub_pd(radiusSquared, _mm_mul_pd(nearDx, nearDx));
     const __m128d nearDy = _mm_sub_pd(nearestY, centreY);
     const __m128d nearRy = _mm_sub_pd(nearR, _mm_mul_pd(nearDy, nearDy));
-    const __m128d inside = _mm_and_pd(_mm_cmpge_pd(r, zero), _mm_cmpge_pd(ry, zero));
-    const __m128d reachable = _mm_and_pd(_mm_cmpge_pd(nearR, zero), _mm_cmpge_pd(nearRy, zero));
+    const __m128d inside = _mm_and_pd(_mm_cmpge_pd(r, floor), _mm_cmpge_pd(ry, floor));
+    const __m128d reachable = _mm_and_pd(_mm_cmpge_pd(nearR, floor), _mm_cmpge_pd(nearRy, floor));
+    const __m128d close = _mm_and_pd(inside, _mm_cmple_pd(ry, band));
     const auto insideBits = static_cast<unsigned>(_mm_movemask_pd(inside));
     const auto keptBits = static_cast<unsigned>(_mm_movemask_pd(_mm_or_pd(inside, reachable)));
-    return {insideBits, ~keptBits & 3U};
+    const auto closeBits = static_cast<unsigned>(_mm_movemask_pd(close));
+    return {insideBits, ~keptBits & 3U, closeBits};
 #else
     PairTest outcome;
     for (int lane = 0; lane < BLOCK; ++lane) {
         const double centreX = centreXs[i + lane];
         const double centreY = centreYs[i + lane];
         const double radiusSquared = radiusSquareds[i + lane];
+        const double band = bands[i + lane];
+        const double floor = 0.0 - band;
         const double dx = x - centreX;
         const double r = radiusSquared - dx * dx;
         const double dy = y - centreY;
@@ -74,10 +79,12 @@ PairTest testPair(const double* centreXs, const double* centreYs, const double* 
         const double nearR = radiusSquared - nearDx * nearDx;
         const double nearDy = nearestY - centreY;
         const double nearRy = nearR - nearDy * nearDy;
-        const bool inside = r >= 0.0 && ry >= 0.0;
-        const bool reachable = nearR >= 0.0 && nearRy >= 0.0;
+        const bool inside = r >= floor && ry >= floor;
+        const bool reachable = nearR >= floor && nearRy >= floor;
+        const bool close = inside && ry <= band;
         outcome.inside |= (inside ? 1U : 0U) << lane;
         outcome.givenUp |= (inside || reachable ? 0U : 1U) << lane;
+        outcome.close |= (close ? 1U : 0U) << lane;
     }
     return outcome;
 #endif
@@ -89,6 +96,7 @@ SweepFront::SweepFront()
     : centreX_(MAX_TRIANGLES + BLOCK, 0.0),
       centreY_(MAX_TRIANGLES + BLOCK, 0.0),
       radiusSquared_(MAX_TRIANGLES + BLOCK, 0.0),
+      band_(MAX_TRIANGLES + BLOCK, 0.0),
       slot_(MAX_TRIANGLES + BLOCK, 0),
       index_(MAX_TRIANGLES + 1, NOT_HELD),
       found_(MAX_TRIANGLES + BLOCK, 0),
@@ -100,24 +108,26 @@ void SweepFront::clear() {
     count_ = 0;
 }
 
-void SweepFront::add(std::int32_t slot, const Circumcircle& circle) {
+void SweepFront::add(std::int32_t slot, const Circumcircle& circle, double band) {
     centreX_[count_] = circle.centreX;
     centreY_[count_] = circle.centreY;
     radiusSquared_[count_] = circle.radiusSquared;
+    band_[count_] = band;
     slot_[count_] = slot;
     index_[slot] = count_;
     ++count_;
 }
 
-void SweepFront::set(std::int32_t slot, const Circumcircle& circle) {
+void SweepFront::set(std::int32_t slot, const Circumcircle& circle, double band) {
     const std::int32_t index = index_[slot];
     if (index == NOT_HELD) {
-        add(slot, circle);
+        add(slot, circle, band);
         return;
     }
     centreX_[index] = circle.centreX;
     centreY_[index] = circle.centreY;
     radiusSquared_[index] = circle.radiusSquared;
+    band_[index] = band;
 }
 
 // The last member takes the place of the removed one.
@@ -128,6 +138,7 @@ void SweepFront::removeAt(int index) {
         centreX_[index] = centreX_[count_];
         centreY_[index] = centreY_[count_];
         radiusSquared_[index] = radiusSquared_[count_];
+        band_[index] = band_[count_];
         slot_[index] = slot_[count_];
         index_[slot_[index]] = index;
     }
@@ -138,16 +149,18 @@ void SweepFront::removeAt(int index) {
 // circles pass the x term, so a branch on it would be mispredicted half the
 // time.
 int SweepFront::scan(const PointsAhead& ahead, double x, double y,
-                     std::vector<std::int32_t>& inside) {
+                     std::vector<std::int32_t>& inside, bool& close) {
     std::int32_t* const found = found_.data();
     std::int32_t* const passed = passed_.data();
     int foundCount = 0;
     int passedCount = 0;
+    unsigned anyClose = 0;
     for (int i = 0; i < count_; i += BLOCK) {
         // The last pair may reach one place past the members.
         const unsigned members = count_ - i > 1 ? 3U : 1U;
-        const PairTest outcome =
-            testPair(centreX_.data(), centreY_.data(), radiusSquared_.data(), i, ahead, x, y);
+        const PairTest outcome = testPair(centreX_.data(), centreY_.data(), radiusSquared_.data(),
+                                          band_.data(), i, ahead, x, y);
+        anyClose |= outcome.close & members;
         const unsigned in = outcome.inside & members;
         const unsigned up = outcome.givenUp & members;
         found[foundCount] = i;
@@ -159,6 +172,7 @@ int SweepFront::scan(const PointsAhead& ahead, double x, double y,
         passed[passedCount] = i + 1;
         passedCount += static_cast<int>(up >> 1);
     }
+    close = anyClose != 0;
     const int tested = count_;
     for (int k = 0; k < foundCount; ++k)
         inside.push_back(slot_[found[k]]);

@@ -27,17 +27,18 @@ struct PointsAhead {
 //
 // The test forms dx = x - centreX, r = radiusSquared - dx * dx, then
 // dy = y - centreY, r - dy * dy, in double precision, and a point is inside
-// when both r values are at least 0. Every step is monotone under rounding:
-// moving x away from centreX gives a |dx| at least as large, a larger |dx| a
-// square at least as large, a larger square an r at least as small, and the
-// same for y. Over a box of points the test is therefore passed most easily at
-// the point of the box nearest the centre, (centreX clamped to the box's x
-// range, centreY clamped to its y range): where it fails there, it fails at
-// every point of the box, and no point still to come can delete the triangle.
-// (A value that is not a number only ever fails the test.) For points in
-// ascending x the box's left side is the sweep line x = x(p), and the circles
-// that it has passed are given up: dx > 0 and radiusSquared - dx * dx < 0 at
-// the sweep line. The box's other sides give up, for instance, the circles of
+// when both r values are at least -band (the circle's band, see
+// circleBand). Every step is monotone under rounding: moving x away from
+// centreX gives a |dx| at least as large, a larger |dx| a square at least as
+// large, a larger square an r at least as small, and the same for y. Over a
+// box of points the test is therefore passed most easily at the point of the
+// box nearest the centre, (centreX clamped to the box's x range, centreY
+// clamped to its y range): where it fails there, it fails at every point of
+// the box, and no point still to come can delete the triangle. (A value that
+// is not a number only ever fails the test.) For points in ascending x the
+// box's left side is the sweep line x = x(p), and the circles that it has
+// passed are given up: dx > 0 and radiusSquared - dx * dx < -band at the
+// sweep line. The box's other sides give up, for instance, the circles of
 // triangles along the hull whose centres lie far outside the points.
 //
 // Storage for MAX_TRIANGLES circles is allocated once.
@@ -47,18 +48,21 @@ class SweepFront {
 
     // Empties the front.
     void clear();
-    // Adds the circle of a live triangle in the given slot (1..MAX_TRIANGLES).
-    void add(std::int32_t slot, const Circumcircle& circle);
+    // Adds the circle of a live triangle in the given slot (1..MAX_TRIANGLES),
+    // with the band of its test.
+    void add(std::int32_t slot, const Circumcircle& circle, double band);
     // Gives a slot a new circle (the slot's triangle was deleted and the slot
     // filled again), adding the slot when it is not held.
-    void set(std::int32_t slot, const Circumcircle& circle);
+    void set(std::int32_t slot, const Circumcircle& circle, double band);
 
     // Appends to `inside` the slots whose circles contain (x, y) or pass
-    // through it, decided as circleContains decides (in no particular order),
-    // and gives up for good every other circle that no point in `ahead` can
-    // fall in; (x, y) is meant to be one of those points. Returns the number
-    // of circles tested.
-    int scan(const PointsAhead& ahead, double x, double y, std::vector<std::int32_t>& inside);
+    // through it within their bands, decided as testCircle decides (in no
+    // particular order), and gives up for good every other circle that no
+    // point in `ahead` can fall in; (x, y) is meant to be one of those points.
+    // `close` tells whether (x, y) lay within the band of any circle. Returns
+    // the number of circles tested.
+    int scan(const PointsAhead& ahead, double x, double y, std::vector<std::int32_t>& inside,
+             bool& close);
 
     // Number of circles held, and whether a slot's circle is one of them.
     int size() const { return count_; }
@@ -72,6 +76,7 @@ class SweepFront {
     std::vector<double> centreX_;
     std::vector<double> centreY_;
     std::vector<double> radiusSquared_;
+    std::vector<double> band_;
     std::vector<std::int32_t> slot_;
     int count_ = 0;
     std::vector<std::int32_t> index_;  // per slot: its index among the members, or NOT_HELD

@@ -61,7 +61,8 @@ Triangulator::Triangulator(CircleSearch search)
       freeSlots_(MAX_TRIANGLES, 0),
       hashedEdges_(MAX_EDGE_TOGGLES),
       hashedHole_(MAX_EDGE_TOGGLES + 1),
-      ahead_(MAX_VERTICES + 1) {
+      ahead_(MAX_VERTICES + 1),
+      bands_(MAX_TRIANGLES + 1, 0.0) {
     cavity_.reserve(MAX_TRIANGLES);
     edges_.reserve(MAX_EDGE_TOGGLES + 2);
 }
@@ -77,7 +78,10 @@ void Triangulator::resetWorkingData() {
     hole_ = edges_.data();
     holeCount_ = 0;
     front_.clear();
+    std::fill(bands_.begin(), bands_.end(), 0.0);
+    close_ = false;
     repairedInsertions_ = 0;
+    tieInsertions_ = 0;
     circleTests_ = 0;
 }
 
@@ -159,7 +163,7 @@ void Triangulator::prepareSweep(int n, const Triangulation& t) {
             box.ymax = v.y;
         ahead_[p] = box;
     }
-    front_.add(1, t.circles[1]);
+    front_.add(1, t.circles[1], bands_[1]);
 }
 
 // Inserts vertex p: deletes the triangles whose circles contain it, joins it
@@ -176,8 +180,15 @@ void Triangulator::insertVertex(std::int32_t p, Triangulation& t) {
 
     // With exact arithmetic the hole is a polygon with two more edges than
     // triangles deleted; rounding can break that, and then the hole is
-    // rebuilt as a valid one.
-    if (holeCount_ != cavity_.size() + 2) {
+    // rebuilt as a valid one. Where a circle was decided within its band (a
+    // tie taken as a point on the circle), the hole may also have the right
+    // count and still hold an edge that p does not see strictly (p on its
+    // line, or beyond it), which would make a triangle of zero or negative
+    // area: such a hole is checked edge by edge.
+    if (close_)
+        ++tieInsertions_;
+    const bool countRight = holeCount_ == cavity_.size() + 2;
+    if (!countRight || (close_ && !repair_.isValidHole(t, p, cavity_, hole_, holeCount_))) {
         repair_.repair(t, p, m, cavity_);
         collectHoleEdges(t);
         ++repairedInsertions_;
@@ -194,22 +205,29 @@ void Triangulator::insertVertex(std::int32_t p, Triangulation& t) {
         const Edge& e = hole_[k];
         const std::int32_t s = popFreeSlot();
         t.triangles[s] = {e.a, e.b, p};
-        t.circles[s] = circleThrough(t.vertices[e.a], t.vertices[e.b], vp);
+        const ElevationPoint& va = t.vertices[e.a];
+        const ElevationPoint& vb = t.vertices[e.b];
+        t.circles[s] = circleThrough(va, vb, vp);
+        bands_[s] = circleBand(va, vb, vp, t.circles[s]);
         if (sweep)
-            front_.set(s, t.circles[s]);
+            front_.set(s, t.circles[s], bands_[s]);
     }
     t.triangleCount += 2;
 }
 
 // Every slot 1..m is tested in order against its stored circle; the slots
-// whose circles contain vertex p, or pass through it, form the cavity.
+// whose circles contain vertex p, or pass through it within their bands,
+// form the cavity.
 void Triangulator::findCavityEverySlot(std::int32_t p, std::int32_t m, const Triangulation& t) {
     cavity_.clear();
+    close_ = false;
     const double px = t.vertices[p].x;
     const double py = t.vertices[p].y;
     for (std::int32_t j = 1; j <= m; ++j) {
-        if (circleContains(t.circles[j], px, py))
+        const CircleTest test = testCircle(t.circles[j], bands_[j], px, py);
+        if (test.inside)
             cavity_.push_back(j);
+        close_ = close_ || test.close;
     }
     circleTests_ += m;
 }
@@ -218,7 +236,7 @@ void Triangulator::findCavityEverySlot(std::int32_t p, std::int32_t m, const Tri
 // of every slot meets them.
 void Triangulator::findCavitySweep(std::int32_t p, const Triangulation& t) {
     cavity_.clear();
-    circleTests_ += front_.scan(ahead_[p], t.vertices[p].x, t.vertices[p].y, cavity_);
+    circleTests_ += front_.scan(ahead_[p], t.vertices[p].x, t.vertices[p].y, cavity_, close_);
     sortSlots(cavity_);
 }
 

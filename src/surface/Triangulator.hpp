@@ -47,10 +47,12 @@ class Triangulator {
     // right triangle with legs 6D (D = result.extent, the larger of the x and
     // y ranges of the points) that contains every point; vertex k + 3 is point
     // k. Each point deletes every triangle whose stored circumscribed circle
-    // contains it or passes through it, in ascending slot order as a scan of
-    // slots 1..triangleCount meets them, and is joined to the edges of the
-    // hole; freed slots are reused last freed first. On return slots 1..1 + 2n
-    // hold the triangles, each with its vertex numbers ascending.
+    // contains it or passes through it, a point within the rounding band of
+    // a circle (circleBand) counting as on it, in ascending slot order as a
+    // scan of slots 1..triangleCount meets them, and is joined to the edges
+    // of the hole; freed slots are reused last freed first. On return slots
+    // 1..1 + 2n hold the triangles, each with its vertex numbers ascending
+    // and a positive area (unless points coincide).
     //
     // Console records: the blinking start record, a progress record for every
     // vertex number that is a multiple of 50, and the closing record.
@@ -61,10 +63,15 @@ class Triangulator {
     CircleSearch search() const { return search_; }
     void setSearch(CircleSearch search) { search_ = search; }
 
-    // How many insertions of the last call found a hole whose edge count did
-    // not match the triangles deleted, and were repaired (see CavityRepair).
-    // Every other insertion gives exactly the tables of the plain scan.
+    // How many insertions of the last call found a hole that was not a
+    // polygon star-shaped from the point with two more edges than triangles
+    // deleted, and were repaired (see CavityRepair).
     int repairedInsertions() const { return repairedInsertions_; }
+
+    // How many insertions of the last call met a circle within its band (a
+    // tie, decided as a point on the circle). Without them and without
+    // repairs the tables are those of the plain scan without a band.
+    int tieInsertions() const { return tieInsertions_; }
 
     // How many circle tests the last call made, over all insertions.
     std::int64_t circleTests() const { return circleTests_; }
@@ -102,8 +109,13 @@ class Triangulator {
     SweepFront front_;
     // Per vertex number: the bounding box of that vertex and all later ones.
     std::vector<PointsAhead> ahead_;
+    // Per slot: the band of its circle's test (circleBand).
+    std::vector<double> bands_;
+    // Whether the current insertion met a circle within its band.
+    bool close_ = false;
     CavityRepair repair_;
     int repairedInsertions_ = 0;
+    int tieInsertions_ = 0;
     std::int64_t circleTests_ = 0;
 };
 

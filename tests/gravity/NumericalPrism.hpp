@@ -13,6 +13,11 @@ namespace korvel::testing {
 // the height of the plane through the vertices. Relative accuracy about 1e-11.
 double numericalPrismIntegral(const double x[3], const double y[3], const double z[3]);
 
+// The same integral by the same quadrature carried out in long double, to a
+// relative accuracy of about 1e-15: the extended-precision reference of the
+// prism kernel's tests.
+long double extendedPrismIntegral(const double x[3], const double y[3], const double z[3]);
+
 // The integral of f from lo to hi by the same adaptive quadrature, to a
 // relative accuracy of about 1e-13 for a smooth integrand.
 double numericalLineIntegral(const std::function<double(double)>& f, double lo, double hi);

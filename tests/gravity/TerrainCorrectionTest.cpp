@@ -477,24 +477,20 @@ TEST(TerrainCorrection, TerrainAtStationLevelGivesZero) {
     }
 }
 
-TEST(TerrainCorrection, SharedEdgeTermsGiveTheBitsOfEveryPrismOnItsOwn) {
-    // A lattice of hills and sea around a station 0.1 km up, each cell split
-    // along one diagonal or the other, so that edges are walked in both
-    // directions, with triangles wholly under water, cut by sea level in both
-    // ways, and flat sea-level prisms.
-    SurfaceBuilder builder;
-    constexpr int CELLS = 14;
-    constexpr double SPACING = 0.3;
-    int number[CELLS + 1][CELLS + 1];
-    for (int i = 0; i <= CELLS; ++i) {
-        for (int j = 0; j <= CELLS; ++j) {
-            const double x = (i - CELLS / 2) * SPACING + 0.01 * std::sin(7.0 * j);
-            const double y = (j - CELLS / 2) * SPACING + 0.01 * std::cos(5.0 * i);
-            number[i][j] = builder.vertex(x, y, 0.3 * std::sin(0.9 * x) * std::cos(0.7 * y) + 0.02);
+// A lattice of hills around the station, each cell split along one diagonal
+// or the other, with the heights `height(x, y)` (km).
+template <class Height>
+void addLattice(SurfaceBuilder& builder, int cells, double spacing, const Height& height) {
+    std::vector<std::vector<int>> number(cells + 1, std::vector<int>(cells + 1));
+    for (int i = 0; i <= cells; ++i) {
+        for (int j = 0; j <= cells; ++j) {
+            const double x = (i - cells / 2) * spacing + 0.01 * std::sin(7.0 * j);
+            const double y = (j - cells / 2) * spacing + 0.01 * std::cos(5.0 * i);
+            number[i][j] = builder.vertex(x, y, height(x, y));
         }
     }
-    for (int i = 0; i < CELLS; ++i) {
-        for (int j = 0; j < CELLS; ++j) {
+    for (int i = 0; i < cells; ++i) {
+        for (int j = 0; j < cells; ++j) {
             if ((i + j) % 3 == 0) {
                 builder.triangle(number[i][j], number[i + 1][j], number[i + 1][j + 1]);
                 builder.triangle(number[i][j], number[i][j + 1], number[i + 1][j + 1]);
@@ -504,18 +500,85 @@ TEST(TerrainCorrection, SharedEdgeTermsGiveTheBitsOfEveryPrismOnItsOwn) {
             }
         }
     }
-    TerrainParameters shared = station(0.1);
+}
+
+TEST(TerrainCorrection, BatchedPrismsGiveTheBitsOfEveryPrismOnItsOwn) {
+    // Hills and sea around a station 0.1 km up: triangles wholly under water,
+    // cut by sea level in both ways, and flat sea-level prisms, on every
+    // instruction set this processor has.
+    SurfaceBuilder builder;
+    addLattice(builder, 14, 0.3, [](double x, double y) {
+        return 0.3 * std::sin(0.9 * x) * std::cos(0.7 * y) + 0.02;
+    });
     TerrainParameters alone = station(0.1);
-    alone.shareEdgeTerms = false;
-    Summation a;
+    alone.batchPrisms = false;
     Summation b;
-    run(builder.surface(), shared, a);
     run(builder.surface(), alone, b);
-    EXPECT_NE(a.terrainCorrection, 0.0);
-    EXPECT_EQ(std::memcmp(&a.terrainCorrection, &b.terrainCorrection, sizeof(double)), 0);
-    EXPECT_EQ(std::memcmp(a.histogram.binContribution.data(), b.histogram.binContribution.data(),
-                          sizeof(double) * a.histogram.binContribution.size()),
-              0);
+    EXPECT_NE(b.terrainCorrection, 0.0);
+    for (const KernelPath path :
+         {KernelPath::AUTOMATIC, KernelPath::SCALAR, KernelPath::AVX2, KernelPath::AVX512}) {
+        if (!kernelPathAvailable(path))
+            continue;
+        TerrainParameters batched = station(0.1);
+        batched.kernelPath = path;
+        Summation a;
+        run(builder.surface(), batched, a);
+        EXPECT_EQ(std::memcmp(&a.terrainCorrection, &b.terrainCorrection, sizeof(double)), 0)
+            << kernelPathName(path);
+        EXPECT_EQ(
+            std::memcmp(a.histogram.binContribution.data(), b.histogram.binContribution.data(),
+                        sizeof(double) * a.histogram.binContribution.size()),
+            0)
+            << kernelPathName(path);
+    }
+}
+
+TEST(TerrainCorrection, StationTotalAndBinsAgreeWithTheExtendedPrecisionQuadrature) {
+    // Land (above sea level) around, above and below a station 0.15 km up,
+    // out to 4.5 km: the correction against the sum of the long-double
+    // quadratures of the prisms (each about 1e-14) to 1e-12, and each bin to
+    // 2e-11: the outer bins hold prisms some ten times wider than high at a
+    // few kilometres, whose plan and top integrals cancel to a thousandth of
+    // their size and leave about 1e-11 of the prism.
+    SurfaceBuilder builder;
+    addLattice(builder, 12, 0.75, [](double x, double y) {
+        return 0.25 + 0.2 * std::sin(0.9 * x + 0.3) * std::cos(0.7 * y) + 0.01 * x;
+    });
+    const Triangulation& surface = builder.surface();
+    const TerrainParameters parameters = station(0.15);
+    Summation result;
+    run(surface, parameters, result);
+
+    std::vector<long double> bins(result.histogram.binContribution.size(), 0.0L);
+    long double total = 0.0L;
+    for (int i = 1; i <= surface.triangleCount; ++i) {
+        const Triangle& t = surface.triangles[i];
+        double x[3], y[3], z[3], xc = 0.0, yc = 0.0;
+        const int numbers[3] = {t.v1, t.v2, t.v3};
+        for (int k = 0; k < 3; ++k) {
+            const ElevationPoint& v = surface.vertices[numbers[k]];
+            x[k] = v.x;
+            y[k] = v.y;
+            z[k] = v.z - 0.15;
+            xc += v.x / 3.0;
+            yc += v.y / 3.0;
+        }
+        const long double value =
+            testing::extendedPrismIntegral(x, y, z) * static_cast<long double>(RHO * G);
+        total += value;
+        bins[static_cast<int>(std::trunc(std::sqrt(xc * xc + yc * yc)) + 1.0)] += value;
+    }
+    EXPECT_NEAR(result.terrainCorrection, static_cast<double>(total), 1e-12 * total);
+    int used = 0;
+    for (std::size_t n = 0; n < bins.size(); ++n) {
+        if (bins[n] == 0.0L)
+            continue;
+        ++used;
+        EXPECT_NEAR(result.histogram.binContribution[n], static_cast<double>(bins[n]),
+                    2e-11 * std::fabs(bins[n]))
+            << "bin " << n;
+    }
+    EXPECT_GE(used, 4);
 }
 
 }  // namespace

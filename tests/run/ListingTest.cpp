@@ -118,7 +118,7 @@ TEST(Listing, HistogramBarsScaleToTheLargestBin) {
     auto& h = result.histogram;
     h.binContribution[1] = 0.4;
     h.binTriangles[1] = 12.0;
-    h.binContribution[2] = 0.2;  // half of the largest: 50 stars (or 49)
+    h.binContribution[2] = 0.2;  // half of the largest: 50 stars
     h.binTriangles[2] = 30.0;
     h.binContribution[3] = -0.05;  // negative: a minus sign and no star
     h.binTriangles[3] = 3.0;
@@ -140,11 +140,38 @@ TEST(Listing, HistogramBarsScaleToTheLargestBin) {
     const auto bar = [](const std::string& line) { return line.substr(25); };
     EXPECT_EQ(page[18].substr(0, 25), "  0- 1     12     0.400 :");
     EXPECT_EQ(bar(page[18]), std::string(100, '*'));
-    const std::size_t half = bar(page[19]).find_last_of('*') + 1;
-    EXPECT_TRUE(half == 50 || half == 49) << half;
+    EXPECT_EQ(bar(page[19]).find_last_of('*') + 1, 50u);
     EXPECT_EQ(bar(page[19]).size(), 100u);
     EXPECT_EQ(page[20].substr(0, 25), "  2- 3      3    -0.050 :");
     EXPECT_EQ(bar(page[20]), std::string(100, ' '));
+}
+
+TEST(Listing, LargestBinHasAFullBar) {
+    // Regression: the bar was trunc(c * (100 / m)), 99 stars for the largest
+    // bin whenever m * (100 / m) rounds below 100, as for m = 0.047 or 0.19.
+    for (const double largest : {0.047, 0.19, 1.0 / 3.0, 0.4, 4.9e-5, 123.456})
+        EXPECT_EQ(histogramStars(largest, largest), 100) << largest;
+    EXPECT_LT(0.19 * (100.0 / 0.19), 100.0);  // the cases that showed 99 stars
+    EXPECT_LT(0.047 * (100.0 / 0.047), 100.0);
+    EXPECT_EQ(histogramStars(0.095, 0.19), 50);
+    EXPECT_EQ(histogramStars(-0.1, 0.19), 0);
+    EXPECT_EQ(histogramStars(0.7, 0.0), 0);  // no positive bin: trunc(c)
+    EXPECT_EQ(histogramStars(2.5, 0.0), 2);
+
+    // On a station's page: the largest bin 0.19 mGal, 100 / 0.19 rounding down.
+    StationResult result;
+    result.histogram.binContribution[1] = 0.05;
+    result.histogram.binTriangles[1] = 10.0;
+    result.histogram.binContribution[2] = 0.19;
+    result.histogram.binTriangles[2] = 20.0;
+    result.terrainCorrection = 0.24;
+    result.pointCount = 40;
+    const auto page = linesOf(composeStationPage(buildPrinterStrings(builtInSettings()),
+                                                 metresStation(), result, 1, DATE));
+    EXPECT_EQ(page[16], " RANGE  TRIANG  (mGals)       EACH * EQUALS  0.00190 mGals");
+    EXPECT_EQ(page[19].substr(0, 25), "  1- 2     20     0.190 :");
+    EXPECT_EQ(page[19].substr(25), std::string(100, '*'));
+    EXPECT_EQ(page[18].substr(25), std::string(26, '*') + std::string(74, ' '));
 }
 
 TEST(Listing, NoPositiveBinGivesScaleOne) {

@@ -44,6 +44,31 @@ class CavityRepairTest : public ::testing::Test {
         return cavity;
     }
 
+    // The boundary of a cavity, as the insertion lists it.
+    std::vector<Edge> holeOf(const std::vector<std::int32_t>& cavity) const {
+        std::vector<Edge> edges;
+        auto toggle = [&](int a, int b) {
+            const auto it = std::find(edges.begin(), edges.end(), Edge{a, b});
+            if (it != edges.end()) {
+                edges.erase(it);
+            } else {
+                edges.push_back({a, b});
+            }
+        };
+        for (const int slot : cavity) {
+            const Triangle& tr = t.triangles[slot];
+            toggle(tr.v1, tr.v2);
+            toggle(tr.v1, tr.v3);
+            toggle(tr.v2, tr.v3);
+        }
+        return edges;
+    }
+
+    bool validHole(const std::vector<std::int32_t>& cavity) {
+        const std::vector<Edge> hole = holeOf(cavity);
+        return repair.isValidHole(t, p, cavity, hole.data(), hole.size());
+    }
+
     // Deletes the cavity's triangles and joins p to the edges of the hole,
     // refilling the cavity's slots and then two new ones.
     ::testing::AssertionResult insertWith(const std::vector<std::int32_t>& cavity) {
@@ -184,9 +209,39 @@ TEST_F(CavityRepairTest, NeighbourHiddenFromThePointIsLeftOut) {
     auto cavity = exact;
     cavity.push_back(hidden);
     std::sort(cavity.begin(), cavity.end());
+    EXPECT_EQ(holeOf(cavity).size(), cavity.size() + 2);  // the count alone does not tell
+    EXPECT_FALSE(validHole(cavity));
+    EXPECT_TRUE(validHole(exact));
     repair.repair(t, p, t.triangleCount, cavity);
     EXPECT_EQ(cavity, exact);
     EXPECT_TRUE(insertWith(cavity));
+}
+
+// A tie taken as a point on the circle can put p on the line of a boundary
+// edge: joining p to it would make a triangle of zero area although the edge
+// count matches. By hand: the points (0, 0), (0, 2), (2, 0), (2, 2), (4, 0)
+// are vertices 4-8, and p = (3, 0) lies on the edge from (2, 0) to (4, 0),
+// so the two triangles on that edge form the hole. Adding the square's lower
+// triangle (4, 6, 7) gives three triangles and five edges, but its edge from
+// (0, 0) to (2, 0) lies on p's line: not a valid hole, and the repair gives
+// that triangle up.
+TEST_F(CavityRepairTest, PointOnTheLineOfABoundaryEdgeIsNotAValidHole) {
+    prepare({{0, 0, 0}, {0, 2, 0}, {2, 0, 0}, {2, 2, 0}, {4, 0, 0}, {3, 0, 0}});
+    const auto exact = scanCavity();
+    ASSERT_EQ(exact.size(), 2u);
+    EXPECT_TRUE(validHole(exact));
+    auto withEdge = exact;
+    for (int j = 1; j <= t.triangleCount; ++j) {
+        if (t.triangles[j] == Triangle{4, 6, 7})
+            withEdge.push_back(j);
+    }
+    ASSERT_EQ(withEdge.size(), 3u);
+    std::sort(withEdge.begin(), withEdge.end());
+    EXPECT_EQ(holeOf(withEdge).size(), withEdge.size() + 2);
+    EXPECT_FALSE(validHole(withEdge));
+    repair.repair(t, p, t.triangleCount, withEdge);
+    EXPECT_EQ(withEdge, exact);
+    EXPECT_TRUE(insertWith(withEdge));
 }
 
 // p close to the centre vertex of a regular hexagon, with all six triangles

@@ -107,6 +107,56 @@ TEST(SortAndRemoveReplicates, RemovesReplicatesByTheClusterRules) {
     }
 }
 
+// The station's own point survives: where a point earlier in x order would
+// remove it, that point is removed in its place and removes no other; the
+// counters and the rest of the scan are unchanged. By hand from the rules.
+TEST(SortAndRemoveReplicates, StationPointSurvives) {
+    const double STATION_Z = 99.0;
+    struct Case {
+        const char* name;
+        std::vector<Xy> points;     // z is set to the input position, the station's to 99
+        int station;                // input position of the station's point
+        std::vector<double> keptZ;  // z of the kept points, in their final order
+    };
+    const Case cases[] = {
+        {"a point sorted before the station is removed in its place",
+         {{-0.005, 0.003}, {0.0, 0.0}, {1.0, 1.0}},
+         2,
+         {STATION_Z, 3}},
+        {"the station sorted first removes as before",
+         {{0.0, 0.0}, {0.005, 0.003}, {1.0, 1.0}},
+         1,
+         {STATION_Z, 3}},
+        // The old rule kept 1 and 3: point 1 removed the station and point 4.
+        {"the point removed in the station's place removes no other",
+         {{-0.006, -0.005}, {0.0, 0.0}, {0.002, 0.008}, {0.003, -0.012}},
+         2,
+         {STATION_Z, 4}},
+        {"a point beyond the cluster measured from an earlier point stays",
+         {{-0.008, 0.5}, {0.0, 0.0}, {0.004, 0.0}},
+         2,
+         {1, STATION_Z, 3}},
+        {"a point exactly at the station, given first, with another elevation",
+         {{0.0, 0.0}, {0.0, 0.0}},
+         2,
+         {STATION_Z}},
+    };
+    for (const auto& c : cases) {
+        PointSet points;
+        const int n = static_cast<int>(c.points.size());
+        for (int k = 1; k <= n; ++k) {
+            const double z = k == c.station ? STATION_Z : static_cast<double>(k);
+            points.setPoint(k, {c.points[k - 1].x, c.points[k - 1].y, z});
+        }
+        NullConsole console;
+        const int kept = sortAndRemoveReplicates(points, n, REPLICATE_TOLERANCE, console,
+                                                 ElevationPoint{0.0, 0.0, STATION_Z});
+        ASSERT_EQ(kept, static_cast<int>(c.keptZ.size())) << c.name;
+        for (int k = 1; k <= kept; ++k)
+            EXPECT_EQ(points.z[k], c.keptZ[k - 1]) << c.name << ", position " << k;
+    }
+}
+
 // Every point is a replicate of the first: all but one go.
 TEST(SortAndRemoveReplicates, AllPointsAtOnePlace) {
     PointSet points;

@@ -46,15 +46,18 @@ std::vector<std::pair<double, double>> samplesOf(const PointsAhead& box, const C
     return samples;
 }
 
-// Random circles around and inside random boxes: the slots found are exactly
-// those whose circles contain the point by circleContains, every circle kept
-// or found is still held, and no circle given up contains any point of the
-// box that was tried.
+// Random circles around and inside random boxes, with bands of none to a
+// tenth of the squared radius: the slots found are exactly those whose
+// circles contain the point within their bands by testCircle, the close flag
+// is testCircle's, every circle kept or found is still held, and no circle
+// given up contains any point of the box that was tried.
 TEST(SweepFrontTest, FindsTheCirclesAndGivesUpOnlyUnreachableOnes) {
     std::mt19937_64 rng(3);
     std::uniform_real_distribution<double> u(0.0, 1.0);
     SweepFront front;
     std::vector<Circumcircle> circles(301);
+    std::vector<double> bands(301);
+    int closeRounds = 0;
     int givenUpTotal = 0;
     for (int round = 0; round < 200; ++round) {
         front.clear();
@@ -63,20 +66,27 @@ TEST(SweepFrontTest, FindsTheCirclesAndGivesUpOnlyUnreachableOnes) {
         for (int slot = 1; slot <= count; ++slot) {
             const double radius = round % 2 == 0 ? 0.05 + 0.5 * u(rng) : 5.0 * u(rng);
             circles[slot] = {-3.0 + 9.0 * u(rng), -3.0 + 7.0 * u(rng), radius * radius};
-            front.add(slot, circles[slot]);
+            bands[slot] = slot % 3 == 0 ? 0.0 : 0.1 * u(rng) * radius * radius;
+            front.add(slot, circles[slot], bands[slot]);
         }
         const double x = box.xmin + (box.xmax - box.xmin) * u(rng);
         const double y = box.ymin + (box.ymax - box.ymin) * u(rng);
 
         std::vector<std::int32_t> inside;
-        EXPECT_EQ(front.scan(box, x, y, inside), count);
+        bool close = false;
+        EXPECT_EQ(front.scan(box, x, y, inside, close), count);
         std::sort(inside.begin(), inside.end());
         std::vector<std::int32_t> expected;
+        bool expectedClose = false;
         for (int slot = 1; slot <= count; ++slot) {
-            if (circleContains(circles[slot], x, y))
+            const CircleTest test = testCircle(circles[slot], bands[slot], x, y);
+            if (test.inside)
                 expected.push_back(slot);
+            expectedClose = expectedClose || test.close;
         }
         ASSERT_EQ(inside, expected) << "round " << round;
+        ASSERT_EQ(close, expectedClose) << "round " << round;
+        closeRounds += close ? 1 : 0;
 
         int held = 0;
         for (int slot = 1; slot <= count; ++slot) {
@@ -87,7 +97,7 @@ TEST(SweepFrontTest, FindsTheCirclesAndGivesUpOnlyUnreachableOnes) {
             ++givenUpTotal;
             EXPECT_FALSE(std::binary_search(inside.begin(), inside.end(), slot));
             for (const auto& [px, py] : samplesOf(box, circles[slot], rng)) {
-                ASSERT_FALSE(circleContains(circles[slot], px, py))
+                ASSERT_FALSE(circleContains(circles[slot], bands[slot], px, py))
                     << "round " << round << ", slot " << slot << " given up but contains (" << px
                     << ", " << py << ")";
             }
@@ -95,6 +105,7 @@ TEST(SweepFrontTest, FindsTheCirclesAndGivesUpOnlyUnreachableOnes) {
         EXPECT_EQ(held, front.size());
     }
     EXPECT_GT(givenUpTotal, 1000);
+    EXPECT_GT(closeRounds, 5);
 }
 
 // A circle that passes exactly through the nearest point of the box (r = 0
@@ -103,34 +114,43 @@ TEST(SweepFrontTest, FindsTheCirclesAndGivesUpOnlyUnreachableOnes) {
 TEST(SweepFrontTest, CircleTouchingTheBoxIsKept) {
     const PointsAhead box{2.0, 5.0, -1.0, 1.0};
     SweepFront front;
-    front.add(1, {1.0, 0.0, 1.0});                       // reaches x = 2 exactly
-    front.add(2, {1.0, 0.0, std::nextafter(1.0, 0.0)});  // falls just short
-    front.add(3, {3.5, 3.0, 4.0});                       // reaches y = 1 exactly
-    front.add(4, {6.0, -2.0, 2.0 - 1e-12});              // just misses the corner (5, -1)
+    front.add(1, {1.0, 0.0, 1.0}, 0.0);                       // reaches x = 2 exactly
+    front.add(2, {1.0, 0.0, std::nextafter(1.0, 0.0)}, 0.0);  // falls just short
+    front.add(3, {3.5, 3.0, 4.0}, 0.0);                       // reaches y = 1 exactly
+    front.add(4, {6.0, -2.0, 2.0 - 1e-12}, 0.0);              // just misses the corner (5, -1)
+    // Falls 1e-12 short of x = 2, but its band of 2e-12 reaches it.
+    front.add(6, {1.0, 0.0, 1.0 - 1e-12}, 2e-12);
     std::vector<std::int32_t> inside;
-    front.scan(box, 4.0, 0.0, inside);
+    bool close = true;
+    front.scan(box, 4.0, 0.0, inside, close);
+    EXPECT_FALSE(close);
     EXPECT_TRUE(inside.empty());
     EXPECT_TRUE(front.holds(1));
     EXPECT_FALSE(front.holds(2));
     EXPECT_TRUE(front.holds(3));
     EXPECT_FALSE(front.holds(4));
-    EXPECT_EQ(front.size(), 2);
+    EXPECT_TRUE(front.holds(6));
+    EXPECT_EQ(front.size(), 3);
 
-    // The point that meets the kept circle exactly is inside it.
-    front.scan(box, 2.0, 0.0, inside);
-    EXPECT_EQ(inside, std::vector<std::int32_t>{1});
+    // The point that meets the kept circle exactly is inside it; the other
+    // lies within its band.
+    front.scan(box, 2.0, 0.0, inside, close);
+    std::sort(inside.begin(), inside.end());
+    EXPECT_EQ(inside, (std::vector<std::int32_t>{1, 6}));
+    EXPECT_TRUE(close);
 }
 
 // set() gives a held slot a new circle in place and adds a slot not held.
 TEST(SweepFrontTest, SetReplacesOrAdds) {
     const PointsAhead box{0.0, 10.0, 0.0, 10.0};
     SweepFront front;
-    front.add(5, {1.0, 1.0, 0.25});
-    front.set(5, {8.0, 8.0, 0.25});
-    front.set(9, {1.0, 1.0, 0.25});
+    front.add(5, {1.0, 1.0, 0.25}, 0.0);
+    front.set(5, {8.0, 8.0, 0.25}, 0.0);
+    front.set(9, {1.0, 1.0, 0.25}, 0.0);
     EXPECT_EQ(front.size(), 2);
     std::vector<std::int32_t> inside;
-    front.scan(box, 8.0, 8.2, inside);
+    bool close = false;
+    front.scan(box, 8.0, 8.2, inside, close);
     EXPECT_EQ(inside, std::vector<std::int32_t>{5});
 }
 

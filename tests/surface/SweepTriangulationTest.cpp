@@ -46,6 +46,8 @@ class SweepTriangulationTest : public ::testing::Test {
             return tables;
         if (sweepOutcome.console.records() != everySlotOutcome.console.records())
             return ::testing::AssertionFailure() << "console records differ";
+        if (sweep.tieInsertions() != everySlot.tieInsertions())
+            return ::testing::AssertionFailure() << "ties met differ";
         if (sweepOutcome.repaired != everySlotOutcome.repaired) {
             return ::testing::AssertionFailure()
                    << sweepOutcome.repaired << " repaired insertions, expected "
@@ -273,21 +275,17 @@ TEST_F(SweepTriangulationTest, UnsortedInput) {
         << "type 2 grid in file order";
 }
 
-// Shuffled orders of the 12 x 12 grid break the hole by rounding in most
-// runs; the repair must run at the same insertions on the same deleted set in
-// both searches.
-TEST_F(SweepTriangulationTest, ShuffledGridsWithRepairs) {
+// Shuffled orders of the 12 x 12 grid: every insertion meets ties, and both
+// searches must decide them alike.
+TEST_F(SweepTriangulationTest, ShuffledGrids) {
     const auto grid = testing::squareGrid(12, 0.1);
-    int runsWithRepairs = 0;
     for (unsigned seed = 1; seed <= 60; ++seed) {
         auto list = grid;
         std::mt19937 rng(seed);
         std::shuffle(list.begin(), list.end(), rng);
         EXPECT_TRUE(sameAsEverySlot(list, false)) << "seed " << seed;
-        if (everySlotOutcome.repaired > 0)
-            ++runsWithRepairs;
+        EXPECT_GT(everySlot.tieInsertions(), 0) << "seed " << seed;
     }
-    EXPECT_GT(runsWithRepairs, 30);
 }
 
 // Every point given twice: each second copy lies on a vertex, its hole is

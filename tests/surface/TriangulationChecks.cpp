@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "CircleThrough.hpp"
+
 namespace korvel::testing {
 namespace {
 
@@ -82,7 +84,9 @@ bool inCircleBeyondMargin(const ElevationPoint& a, const ElevationPoint& b, cons
     return ::testing::AssertionSuccess();
 }
 
-int delaunayViolations(const Triangulation& t, int n) {
+namespace {
+
+int countViolations(const Triangulation& t, int n, bool withinBandAllowed) {
     // Vertices ordered by x, so that only those within the x extent of a
     // circle (widened far beyond any rounding of its centre) are tested.
     std::vector<int> byX(n + 3);
@@ -111,6 +115,9 @@ int delaunayViolations(const Triangulation& t, int n) {
         const Real uy = (bx * cl - cx * bl) / (2 * orientation);
         const Real radius = std::sqrt(ux * ux + uy * uy);
         const Real centreX = a.x + ux;
+        const Real centreY = a.y + uy;
+        const Real allowed =
+            withinBandAllowed ? 2 * Real(circleBand(a, b, c, t.circles[s])) : Real(-1);
         const Real reach = radius * (1 + 1e-6L) + 1e-9L;
         const auto first = std::lower_bound(byX.begin(), byX.end(), centreX - reach,
                                             [&](int v, Real x) { return t.vertices[v].x < x; });
@@ -118,11 +125,25 @@ int delaunayViolations(const Triangulation& t, int n) {
             const int v = *it;
             if (v == tr.v1 || v == tr.v2 || v == tr.v3)
                 continue;
-            if (inCircleBeyondMargin(a, b, c, t.vertices[v], orientation))
+            if (!inCircleBeyondMargin(a, b, c, t.vertices[v], orientation))
+                continue;
+            const Real dx = Real(t.vertices[v].x) - centreX;
+            const Real dy = Real(t.vertices[v].y) - centreY;
+            if (radius * radius - (dx * dx + dy * dy) > allowed)
                 ++violations;
         }
     }
     return violations;
+}
+
+}  // namespace
+
+int delaunayViolations(const Triangulation& t, int n) {
+    return countViolations(t, n, false);
+}
+
+int delaunayViolationsBeyondBand(const Triangulation& t, int n) {
+    return countViolations(t, n, true);
 }
 
 namespace {

@@ -24,6 +24,13 @@ namespace korvel::testing {
 // the order of the terms themselves).
 int delaunayViolations(const Triangulation& t, int n);
 
+// The same, with a vertex that lies inside a circle by no more than twice the
+// band of the circle test (circleBand of the triangle's vertices in their
+// order, the last being the one whose insertion made it) not counted: the
+// Delaunay property within the band, which decides a point within it as on
+// the circle.
+int delaunayViolationsBeyondBand(const Triangulation& t, int n);
+
 // Bit-for-bit equality of two triangulations: triangleCount, extent and every
 // element of the vertex, triangle and circle tables, used or not (doubles
 // compared as bit patterns, so that 0.0 and -0.0 differ). On a difference it

@@ -13,11 +13,13 @@
 #include "PointPatterns.hpp"
 #include "SortByX.hpp"
 #include "TriangulationChecks.hpp"
+#include "Units.hpp"
 
 namespace korvel {
 namespace {
 
 using testing::delaunayViolations;
+using testing::delaunayViolationsBeyondBand;
 using testing::identicalTables;
 using testing::innerTriangleCount;
 using testing::isValidTriangulation;
@@ -182,12 +184,15 @@ TEST_F(TriangulatorTest, GridGivesTwoTrianglesPerCell) {
         EXPECT_DOUBLE_EQ(t.extent, 1.1) << name;
         EXPECT_EQ(innerTriangleCount(t), 242) << name;
         EXPECT_TRUE(isValidTriangulation(t, 144)) << name;
+        EXPECT_EQ(delaunayViolations(t, 144), 0) << name;
+        EXPECT_EQ(triangulator.repairedInsertions(), 0) << name;
     }
 }
 
 // Random scatter, inserted in x order as the run does and also unsorted:
 // valid tables with the empty-circle property, identical slot by slot to the
-// plain scan (no insertion needed a repair).
+// plain scan (no insertion met a tie or needed a repair: the band never
+// decides where no four points share a circle).
 TEST_F(TriangulatorTest, RandomPointSets) {
     struct Case {
         int n;
@@ -205,6 +210,7 @@ TEST_F(TriangulatorTest, RandomPointSets) {
         EXPECT_TRUE(isValidTriangulation(t, c.n)) << "n = " << c.n;
         EXPECT_EQ(delaunayViolations(t, c.n), 0) << "n = " << c.n;
         EXPECT_EQ(triangulator.repairedInsertions(), 0) << "n = " << c.n;
+        EXPECT_EQ(triangulator.tieInsertions(), 0) << "n = " << c.n;
         const auto literal = literalTriangulation(points, c.n);
         EXPECT_EQ(literal.brokenInsertions, 0) << "n = " << c.n;
         EXPECT_TRUE(identicalTables(literal.tables, t)) << "n = " << c.n;
@@ -276,15 +282,16 @@ TEST_F(TriangulatorTest, CavityWithHundredsOfEdges) {
 }
 
 // Shuffled orders of the 12 x 12 grid with spacing 0.1. Its cells are
-// cocircular quadruples, and with rounding a circle test can count a far
-// triangle in or a neighbouring one out, so that the hole is not a polygon
-// with two more edges than deleted triangles. The plain scan then leaves
-// overlapping triangles and stale slots; the triangulator must notice, repair
-// the hole and keep the tables valid.
-TEST_F(TriangulatorTest, BrokenCavityIsDetectedAndRepaired) {
+// cocircular quadruples; decided literally, rounding counts a far triangle in
+// or a neighbouring one out, the hole is then no polygon with two more edges
+// than deleted triangles, and the plain scan leaves overlapping triangles and
+// stale slots. With the band every tie is decided as a tie: the tables stay
+// valid, two triangles per cell, Delaunay, and no hole needs a repair.
+TEST_F(TriangulatorTest, ShuffledGridsDecideTiesAsTies) {
     const auto grid = testing::squareGrid(12, 0.1);
-    int repairedRuns = 0;
+    int literalBroken = 0;
     int literalEndsInvalid = 0;
+    int repairedRuns = 0;
     for (unsigned seed = 1; seed <= 60; ++seed) {
         auto list = grid;
         std::mt19937 rng(seed);
@@ -292,55 +299,246 @@ TEST_F(TriangulatorTest, BrokenCavityIsDetectedAndRepaired) {
         const PointSet points = toPointSet(list);
 
         const auto literal = literalTriangulation(points, 144);
-        Triangulation t;
-        triangulator.triangulate(points, 144, t, console);
-
-        // A repair happens exactly when the plain scan breaks (both see the
-        // same tables up to the first broken insertion).
-        EXPECT_EQ(triangulator.repairedInsertions() > 0, literal.brokenInsertions > 0)
-            << "seed " << seed;
-        if (literal.brokenInsertions == 0) {
-            EXPECT_TRUE(identicalTables(literal.tables, t)) << "seed " << seed;
-        } else {
-            ++repairedRuns;
+        if (literal.brokenInsertions > 0) {
+            ++literalBroken;
             if (!isValidTriangulation(literal.tables, 144))
                 ++literalEndsInvalid;
         }
+        Triangulation t;
+        triangulator.triangulate(points, 144, t, console);
+        EXPECT_GT(triangulator.tieInsertions(), 0) << "seed " << seed;
+        repairedRuns += triangulator.repairedInsertions() > 0 ? 1 : 0;
+        EXPECT_EQ(t.triangleCount, 289) << "seed " << seed;
         EXPECT_TRUE(isValidTriangulation(t, 144)) << "seed " << seed;
         EXPECT_EQ(delaunayViolations(t, 144), 0) << "seed " << seed;
         EXPECT_EQ(innerTriangleCount(t), 242) << "seed " << seed;
     }
-    // Most shuffles break the plain scan at least once, and in many of them
-    // the plain scan's final tables are not a triangulation (in others later
-    // insertions happen to delete the overlapping triangles again).
-    EXPECT_GT(repairedRuns, 30);
+    // The plain scan breaks in most shuffles, and in many of them its final
+    // tables are no triangulation.
+    EXPECT_GT(literalBroken, 30);
     EXPECT_GT(literalEndsInvalid, 10);
+    EXPECT_EQ(repairedRuns, 0);
 }
 
-// The first shuffle, in detail: up to the vertex before the first broken
-// insertion both agree slot by slot; with it, the triangulator repairs once
-// and stays valid while the plain scan does not.
-TEST_F(TriangulatorTest, FirstBrokenInsertionOfOneShuffle) {
+// The first shuffle that breaks the plain scan, in detail: the insertion that
+// breaks it meets a tie, and decided as one it leaves a valid hole.
+TEST_F(TriangulatorTest, InsertionThatBreaksThePlainScanMeetsATie) {
     auto list = testing::squareGrid(12, 0.1);
     std::mt19937 rng(1);
     std::shuffle(list.begin(), list.end(), rng);
     const int first = literalTriangulation(toPointSet(list), 144).firstBrokenVertex;
     ASSERT_GT(first, 4);
-
-    const int before = first - 4;  // points inserted before the broken one
-    std::vector<ElevationPoint> head(list.begin(), list.begin() + before);
-    const Triangulation untilBefore = run(head);
+    const std::vector<ElevationPoint> head(list.begin(), list.begin() + (first - 3));
+    const int n = static_cast<int>(head.size());
+    const Triangulation t = run(head);
+    EXPECT_GT(triangulator.tieInsertions(), 0);
     EXPECT_EQ(triangulator.repairedInsertions(), 0);
-    EXPECT_TRUE(
-        identicalTables(literalTriangulation(toPointSet(head), before).tables, untilBefore));
+    EXPECT_TRUE(isValidTriangulation(t, n));
+    EXPECT_EQ(delaunayViolations(t, n), 0);
+    EXPECT_FALSE(isValidTriangulation(literalTriangulation(toPointSet(head), n).tables, n));
+}
 
-    head.push_back(list[before]);
-    const Triangulation withIt = run(head);
-    EXPECT_EQ(triangulator.repairedInsertions(), 1);
-    EXPECT_TRUE(isValidTriangulation(withIt, before + 1));
-    EXPECT_EQ(delaunayViolations(withIt, before + 1), 0);
-    EXPECT_FALSE(isValidTriangulation(literalTriangulation(toPointSet(head), before + 1).tables,
-                                      before + 1));
+// On a lattice whose coordinates are exact in binary (0.25 km cells at
+// whole-km offsets) every circle and every test is computed exactly, so the
+// plain scan decides each tie by the rule itself (r = 0 exactly, inside):
+// the band must give exactly its tables. The same lattice at 0.1 times the
+// scale (0.025 km cells, no longer exact) is rounded everywhere and must
+// still give the same triangles slot for slot; decided as computed, its
+// rounding picks other diagonals.
+TEST_F(TriangulatorTest, TiesDecidedAsExactArithmeticDecidesThem) {
+    for (const auto& [ox, oy] : {std::pair{0.0, 0.0}, {-3.0, 2.0}, {17.0, -5.0}}) {
+        auto exact = testing::lattice(21, 17, 0.25, 0.25, 0.0, ox, oy);
+        PointSet points = toPointSet(exact);
+        sortByX(points, 357);
+        const auto literal = literalTriangulation(points, 357);
+        Triangulation t;
+        triangulator.triangulate(points, 357, t, console);
+        EXPECT_GT(triangulator.tieInsertions(), 100);
+        EXPECT_TRUE(identicalTables(literal.tables, t)) << ox << ", " << oy;
+
+        PointSet scaled = points;
+        for (int k = 1; k <= 357; ++k) {
+            scaled.x[k] *= 0.1;
+            scaled.y[k] *= 0.1;
+        }
+        Triangulation u;
+        triangulator.triangulate(scaled, 357, u, console);
+        EXPECT_TRUE(std::equal(t.triangles.begin(), t.triangles.end(), u.triangles.begin()))
+            << ox << ", " << oy;
+        const auto literalScaled = literalTriangulation(scaled, 357).tables;
+        EXPECT_FALSE(
+            std::equal(t.triangles.begin(), t.triangles.end(), literalScaled.triangles.begin()))
+            << ox << ", " << oy;
+    }
+}
+
+// Station grids are lattices too, rotated or not, alone and among scatter:
+// every coordinate moved by up to four units in the last place (after the
+// sort, so that the order of insertion stays) leaves the same triangles in
+// every slot. Decided literally, the last bits choose the diagonals.
+TEST_F(TriangulatorTest, LastBitsDoNotChooseTheDiagonals) {
+    const double degree = std::numbers::pi / 180.0;
+    std::mt19937_64 rng(7);
+    int literalChanged = 0;
+    for (const int type : {1, 2}) {
+        for (const double degrees : {0.0, 20.0, 37.0, 90.0, -30.0}) {
+            auto list = testing::stationGrid(type, degrees * degree);
+            list.push_back({0.0, 0.0, 0.15});
+            const auto scatter = testing::randomPoints(600, 5 + type, 8.0);
+            list.insert(list.end(), scatter.begin(), scatter.end());
+            const int n = static_cast<int>(list.size());
+            PointSet points = toPointSet(list);
+            sortByX(points, n);
+            PointSet nudged = points;
+            for (int k = 1; k <= n; ++k) {
+                for (double* c : {&nudged.x[k], &nudged.y[k]}) {
+                    const int steps = static_cast<int>(rng() % 9) - 4;
+                    for (int s = 0; s < std::abs(steps); ++s)
+                        *c = std::nextafter(*c, steps > 0 ? 1e300 : -1e300);
+                }
+            }
+            Triangulation t;
+            triangulator.triangulate(points, n, t, console);
+            Triangulation u;
+            triangulator.triangulate(nudged, n, u, console);
+            const std::string name =
+                "type " + std::to_string(type) + " at " + std::to_string(degrees);
+            EXPECT_TRUE(isValidTriangulation(u, n)) << name;
+            EXPECT_EQ(delaunayViolations(u, n), 0) << name;
+            EXPECT_TRUE(std::equal(t.triangles.begin(), t.triangles.end(), u.triangles.begin()))
+                << name;
+            const auto literal = literalTriangulation(points, n).tables;
+            const auto literalNudged = literalTriangulation(nudged, n).tables;
+            if (!std::equal(literal.triangles.begin(), literal.triangles.end(),
+                            literalNudged.triangles.begin()))
+                ++literalChanged;
+        }
+    }
+    EXPECT_GT(literalChanged, 3);
+}
+
+// A lattice as the run sees it: absolute positions on a 100 m lattice 4.7 km
+// and 5000 km from the origin of the plane, written in each unit, converted
+// by the unit's held factor and taken relative to a station between lattice
+// points, every position also moved by 1e-9 and 1e-12 km. The positions then
+// differ in their last bits (and by the held factors' scale), and the
+// triangles must not: the same vertex numbers in every slot.
+TEST_F(TriangulatorTest, LatticeTablesDoNotDependOnTheUnit) {
+    struct Unit {
+        int code;
+        double perMetre;  // file units per metre
+    };
+    const Unit units[] = {{UNIT_METERS, 1.0},
+                          {UNIT_KILOMETERS, 0.001},
+                          {UNIT_FEET, 1.0 / 0.3048},
+                          {UNIT_MILES, 1.0 / 1609.344},
+                          {UNIT_YARDS, 1.0 / 0.9144}};
+    for (const double origin : {4700.0, 5000000.0}) {
+        std::vector<Triangle> expected;
+        for (const Unit& unit : units) {
+            for (const double moveKm : {0.0, 1e-9, 1e-12}) {
+                const double f = KM_PER_UNIT[unit.code];
+                const double move = moveKm * 1000.0 * unit.perMetre;
+                const double stationX = (origin + 1234.5) * unit.perMetre + move;
+                const double stationY = (origin + 987.25) * unit.perMetre + move;
+                std::vector<ElevationPoint> list;
+                for (int i = 0; i < 30; ++i) {
+                    for (int j = 0; j < 30; ++j) {
+                        const double x = (origin + 100.0 * i) * unit.perMetre + move;
+                        const double y = (origin + 100.0 * j) * unit.perMetre + move;
+                        list.push_back({x * f - stationX * f, y * f - stationY * f, 0.0});
+                    }
+                }
+                PointSet points = toPointSet(list);
+                sortByX(points, 900);
+                Triangulation t;
+                triangulator.triangulate(points, 900, t, console);
+                ASSERT_TRUE(isValidTriangulation(t, 900));
+                EXPECT_EQ(innerTriangleCount(t), 2 * 29 * 29);
+                const std::vector<Triangle> triangles(t.triangles.begin(),
+                                                      t.triangles.begin() + t.triangleCount + 1);
+                if (expected.empty()) {
+                    expected = triangles;
+                } else {
+                    EXPECT_EQ(triangles, expected) << "unit " << unit.code << ", moved " << moveKm
+                                                   << " km, origin " << origin << " m";
+                }
+            }
+        }
+    }
+}
+
+// Lattices at several spacings, offsets from the station and rotations, in x
+// order and in shuffled order: valid tables (1 + 2n triangles, ascending
+// vertices, no zero area, a tiling), two triangles per cell and the Delaunay
+// property within the band.
+TEST_F(TriangulatorTest, LatticeProperties) {
+    const double degree = std::numbers::pi / 180.0;
+    int ties = 0;
+    for (const double spacing : {0.025, 0.1, 0.25, 1.0}) {
+        for (const auto& [ox, oy] : {std::pair{0.0, 0.0}, {3.7, -2.1}, {-41.3, 17.9}}) {
+            for (const double degrees : {0.0, 90.0, 30.0, 333.0}) {
+                const auto list =
+                    testing::lattice(23, 19, spacing, spacing * 1.25, degrees * degree, ox, oy);
+                const int n = static_cast<int>(list.size());
+                for (const bool shuffled : {false, true}) {
+                    PointSet points = toPointSet(list);
+                    sortByX(points, n);
+                    if (shuffled) {
+                        auto copy = list;
+                        std::mt19937 rng(static_cast<unsigned>(n + degrees));
+                        std::shuffle(copy.begin(), copy.end(), rng);
+                        points = toPointSet(copy);
+                    }
+                    Triangulation t;
+                    triangulator.triangulate(points, n, t, console);
+                    ties += triangulator.tieInsertions();
+                    const std::string name =
+                        "spacing " + std::to_string(spacing) + " at " + std::to_string(ox) +
+                        ", rotated " + std::to_string(degrees) + (shuffled ? ", shuffled" : "");
+                    EXPECT_TRUE(isValidTriangulation(t, n)) << name;
+                    EXPECT_EQ(innerTriangleCount(t), 2 * 22 * 18) << name;
+                    EXPECT_EQ(delaunayViolations(t, n), 0) << name;
+                }
+            }
+        }
+    }
+    EXPECT_GT(ties, 1000);
+}
+
+// Lattices whose points are scattered by up to 1e-12 km (within the band of
+// every cell), 1e-10 km (about the band's width) and 1e-8 km (beyond it): the
+// ties the band meets are decided as ties wherever they fall, and the tables
+// stay valid, two triangles per cell, Delaunay within the band, identical in
+// both searches.
+TEST_F(TriangulatorTest, LatticesScatteredAroundTheBand) {
+    const double degree = std::numbers::pi / 180.0;
+    Triangulator everySlot(CircleSearch::EVERY_SLOT);
+    for (const double scatter : {1e-12, 1e-10, 1e-8}) {
+        for (const double degrees : {0.0, 17.0}) {
+            auto list = testing::lattice(40, 40, 0.1, 0.1, degrees * degree, 2.0, -1.0);
+            std::mt19937_64 rng(5);
+            std::uniform_real_distribution<double> offset(-scatter, scatter);
+            for (ElevationPoint& p : list) {
+                p.x += offset(rng);
+                p.y += offset(rng);
+            }
+            const int n = static_cast<int>(list.size());
+            PointSet points = toPointSet(list);
+            sortByX(points, n);
+            Triangulation t;
+            triangulator.triangulate(points, n, t, console);
+            Triangulation reference;
+            everySlot.triangulate(points, n, reference, console);
+            const std::string name =
+                "scatter " + std::to_string(scatter) + ", rotated " + std::to_string(degrees);
+            EXPECT_GT(triangulator.tieInsertions(), 0) << name;
+            EXPECT_TRUE(isValidTriangulation(t, n)) << name;
+            EXPECT_EQ(innerTriangleCount(t), 2 * 39 * 39) << name;
+            EXPECT_EQ(delaunayViolationsBeyondBand(t, n), 0) << name;
+            EXPECT_TRUE(identicalTables(reference, t)) << name;
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Vertical attraction of a vertical prism with a triangular plan and a sloping
-// top, in closed form.
+// A second, independent evaluation of the prism attraction for the tests and
+// benchmarks: the closed form edge by edge, as the program computed it before
+// its kernel took the 1/r integrals of the plan and the top triangles.
 //
 // Conventions for everything in this header: the station is the origin; x and
 // y are horizontal positions relative to it and z heights relative to the
@@ -20,11 +21,7 @@
 // integrals of the three edges add up to the integral over the triangle.
 #pragma once
 
-#include <cstdint>
-
-namespace korvel {
-
-class EdgeStripCache;
+namespace korvel::testing {
 
 // A magnitude below this counts as zero (nominal 1e-6, held single-precision value).
 inline constexpr double ZERO_TOLERANCE = 9.999999974752427e-07;
@@ -47,15 +44,7 @@ struct SlopingFace {
 // exactly 0 when all heights are 0, when the plan area is below the zero
 // tolerance, or when the face is the station level itself (a, b and c all
 // below ZERO_TOLERANCE).
-double prismAttraction(const double x[3], const double y[3], const double z[3]);
-
-// The same value, bit for bit, for a prism over a triangle of a station's
-// triangulation whose vertices have the numbers vertexNumbers: the terms that
-// its edges have in common are computed once, and the strip integrals that
-// depend on an edge alone are shared, through `strips`, with the station's
-// other prisms over the same edges.
-double prismAttraction(const double x[3], const double y[3], const double z[3],
-                       const std::int32_t vertexNumbers[3], EdgeStripCache& strips);
+double edgeStripPrismAttraction(const double x[3], const double y[3], const double z[3]);
 
 // Signed strip integral of one edge from (xa, ya) to (xb, yb):
 //     s * integral_{xa}^{xb} dx integral_{0}^{m*x+q} dy
@@ -103,4 +92,4 @@ enum class ArctangentTerm {
 double edgeLogIntegral(double alpha, double beta, double gamma, double lambda, double mu, double xa,
                        double xb, ArctangentTerm arctangent);
 
-}  // namespace korvel
+}  // namespace korvel::testing

@@ -1,23 +1,22 @@
-#include "PrismAttraction.hpp"
+#include "EdgeStripPrism.hpp"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
 #include <random>
 #include <vector>
 
-#include "EdgeStripCache.hpp"
 #include "NumericalPrism.hpp"
+#include "PrismKernel.hpp"
 
-namespace korvel {
+// The closed form edge by edge, kept as a second, independent evaluation of
+// the prism attraction: its own forms checked against quadrature, and the
+// program's kernel checked against it.
+namespace korvel::testing {
 namespace {
-
-using testing::numericalPrismIntegral;
 
 struct Prism {
     double x[3];
@@ -27,7 +26,7 @@ struct Prism {
 };
 
 double attraction(const Prism& p) {
-    return prismAttraction(p.x, p.y, p.z);
+    return edgeStripPrismAttraction(p.x, p.y, p.z);
 }
 double quadrature(const Prism& p) {
     return numericalPrismIntegral(p.x, p.y, p.z);
@@ -40,7 +39,7 @@ Prism mirrored(Prism p) {
     return p;
 }
 
-TEST(PrismAttraction, ReferenceValues) {
+TEST(EdgeStripPrism, ReferenceValues) {
     // Reference values of the closed form to 15 digits; the quadrature of
     // NumericalPrism reproduces each to better than 1e-13.
     const struct {
@@ -69,7 +68,7 @@ TEST(PrismAttraction, ReferenceValues) {
     EXPECT_NEAR(attraction(distant), 9.06574e-06, 5e-12);
 }
 
-TEST(PrismAttraction, DegenerateInputGivesZero) {
+TEST(EdgeStripPrism, DegenerateInputGivesZero) {
     const Prism cases[] = {
         {{0, 1, 0}, {0, 0, 1}, {0, 0, 0}, "all heights zero"},
         {{-1, 2, 0.5}, {-1, -0.5, 2}, {0, 0, 0}, "all heights zero, station inside"},
@@ -124,10 +123,13 @@ const Prism TABLE[] = {
     {{30, 31, 30}, {40, 40, 41}, {0.5, 0.6, 0.4}, "distant, 50 km"},
     // The end angles of the edge integrals come close to +-pi/2.
     {{0.5, 2, 1.2}, {1e-4, 1e-4, 0.8}, {0.3, 0.1, 0.5}, "edge line 10 cm from the station"},
-    {{-3, 3, 0.2}, {-3e-4, -3e-4, 1.1}, {0.4, -0.2, 0.3}, "edge line 30 cm from the station, across"},
+    {{-3, 3, 0.2},
+     {-3e-4, -3e-4, 1.1},
+     {0.4, -0.2, 0.3},
+     "edge line 30 cm from the station, across"},
 };
 
-TEST(PrismAttraction, AgreesWithNumericalIntegration) {
+TEST(EdgeStripPrism, AgreesWithNumericalIntegration) {
     // Adaptive Gauss-Legendre quadrature of the area integral (about 1e-11);
     // the closed form must agree to better than one part in a million.
     for (const auto& p : TABLE) {
@@ -136,7 +138,7 @@ TEST(PrismAttraction, AgreesWithNumericalIntegration) {
     }
 }
 
-TEST(PrismAttraction, EdgeLogIntegralAgreesWithQuadrature) {
+TEST(EdgeStripPrism, EdgeLogIntegralAgreesWithQuadrature) {
     // J for the three uses of the general edge form: the strip under the
     // edge (EA), the upper limit (U) and the lower limit (V) of the inner
     // integral, each against a quadrature of its integrand
@@ -186,51 +188,7 @@ TEST(PrismAttraction, EdgeLogIntegralAgreesWithQuadrature) {
     }
 }
 
-TEST(PrismAttraction, SharedEdgeTermsGiveTheBitsOfEachPrismAlone) {
-    // Prisms over triangles of a small vertex pool, so that edges recur in
-    // both directions and terms are found again in the strip cache: the
-    // station as a vertex, a vertex pair whose edge passes through the station
-    // between them, points on the axes, vertices below the station level;
-    // each triangle also with a flat face (as the sea-level prisms) and with
-    // its heights 0.
-    std::vector<std::array<double, 3>> pool = {
-        {0.0, 0.0, 0.0}, {-1.0, -0.5, 0.2}, {2.0, 1.0, 0.3}, {1.5, 0.0, -0.1}, {0.0, 2.0, 0.4},
-    };
-    std::mt19937_64 random(8);
-    std::uniform_real_distribution<double> across(-3.0, 3.0);
-    std::uniform_real_distribution<double> height(-0.3, 0.6);
-    while (pool.size() < 24)
-        pool.push_back({across(random), across(random), height(random)});
-    EdgeStripCache strips(3 * 3000);
-    std::uniform_int_distribution<int> pick(0, static_cast<int>(pool.size()) - 1);
-    int compared = 0;
-    for (int trial = 0; trial < 3000; ++trial) {
-        int v[3] = {pick(random), pick(random), pick(random)};
-        std::sort(v, v + 3);
-        if (v[0] == v[1] || v[1] == v[2])
-            continue;
-        const std::int32_t numbers[3] = {v[0] + 4, v[1] + 4, v[2] + 4};
-        double x[3], y[3], z[3];
-        for (int k = 0; k < 3; ++k) {
-            x[k] = pool[v[k]][0];
-            y[k] = pool[v[k]][1];
-            z[k] = pool[v[k]][2];
-        }
-        const double flat[3] = {-0.25, -0.25, -0.25};
-        const double zero[3] = {0.0, 0.0, 0.0};
-        for (const double* heights : {static_cast<const double*>(z), flat, zero}) {
-            const double alone = prismAttraction(x, y, heights);
-            const double shared = prismAttraction(x, y, heights, numbers, strips);
-            ASSERT_EQ(std::memcmp(&alone, &shared, sizeof alone), 0)
-                << "vertices " << v[0] << " " << v[1] << " " << v[2] << ": " << alone << " "
-                << shared;
-            ++compared;
-        }
-    }
-    EXPECT_GT(compared, 6000);
-}
-
-TEST(PrismAttraction, VertexOrderAndMirrorSymmetries) {
+TEST(EdgeStripPrism, VertexOrderAndMirrorSymmetries) {
     // The integral does not depend on the order of the vertices, on the side
     // of the station level the face lies on, or on reflecting or rotating the
     // whole configuration about the station; each changes which edge forms
@@ -264,14 +222,14 @@ TEST(PrismAttraction, VertexOrderAndMirrorSymmetries) {
     }
 }
 
-TEST(PrismAttraction, EdgeParallelToTheYAxisAddsNothing) {
+TEST(EdgeStripPrism, EdgeParallelToTheYAxisAddsNothing) {
     const SlopingFace face{0.1, 0.2, 0.3};
     EXPECT_EQ(edgeTerm(1.0, 0.0, 1.0, 2.0, face), 0.0);
     EXPECT_EQ(edgeTerm(1.0, 0.0, 1.0 + 0.9e-5, 2.0, face), 0.0);  // within the vertical tolerance
     EXPECT_NE(edgeTerm(1.0, 0.0, 1.0 + 1.1e-5, 2.0, face), 0.0);
 }
 
-TEST(PrismAttraction, EdgeThroughTheStationBetweenItsEnds) {
+TEST(EdgeStripPrism, EdgeThroughTheStationBetweenItsEnds) {
     // Regression: the forms for an edge line through the station assume both
     // ends on one side of it; an edge with the station strictly between its
     // ends (the station point dropped as a replicate) gave a wrong strip.
@@ -297,7 +255,7 @@ TEST(PrismAttraction, EdgeThroughTheStationBetweenItsEnds) {
         const double x[3] = {cx[i], cx[j], cx[k]};
         const double y[3] = {cy[i], cy[j], cy[k]};
         const double h[3] = {height(cx[i], cy[i]), height(cx[j], cy[j]), height(cx[k], cy[k])};
-        return prismAttraction(x, y, h);
+        return edgeStripPrismAttraction(x, y, h);
     };
     const double throughStation = half(0, 1, 2) + half(0, 2, 3);
     const double otherDiagonal = half(0, 1, 3) + half(1, 2, 3);
@@ -345,7 +303,7 @@ Mesh randomTriangulation(double x0, double y0, double x1, double y1, int count, 
     return mesh;
 }
 
-TEST(PrismAttraction, AdditiveOverAnyTriangulation) {
+TEST(EdgeStripPrism, AdditiveOverAnyTriangulation) {
     // The attraction of a sloping plane over a rectangle is the same whether
     // the rectangle is split into 2 triangles or into many: a wrong sign or
     // branch in one edge form breaks the cancellation of the inner edges.
@@ -370,7 +328,7 @@ TEST(PrismAttraction, AdditiveOverAnyTriangulation) {
                     y[i] = mesh.points[t[i]][1];
                     z[i] = c.a * x[i] + c.b * y[i] + c.c;
                 }
-                sum += prismAttraction(x, y, z);
+                sum += edgeStripPrismAttraction(x, y, z);
             }
             return sum;
         };
@@ -386,5 +344,14 @@ TEST(PrismAttraction, AdditiveOverAnyTriangulation) {
     }
 }
 
+TEST(EdgeStripPrism, AgreesWithTheKernel) {
+    // Two closed forms of one integral, by different routes: the strips under
+    // the edges, and the 1/r integrals of the plan and the top triangles.
+    for (const auto& p : TABLE) {
+        const double strips = attraction(p);
+        EXPECT_NEAR(korvel::prismAttraction(p.x, p.y, p.z), strips, 1e-6 * strips) << p.what;
+    }
+}
+
 }  // namespace
-}  // namespace korvel
+}  // namespace korvel::testing

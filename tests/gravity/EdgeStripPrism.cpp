@@ -1,10 +1,10 @@
-#include "PrismAttraction.hpp"
+#include "EdgeStripPrism.hpp"
 
 #include <cmath>
 
-#include "EdgeStripCache.hpp"
+#include <cstdint>
 
-namespace korvel {
+namespace korvel::testing {
 
 namespace {
 
@@ -103,13 +103,10 @@ double flatFaceEndValue(double x, double c) {
 // the logarithms of |x| at the vertices; the lower-limit integral V, whose
 // coefficients depend on the face alone (for each of its two reflections)
 // and whose end values on the face and the vertex; the flat-face lower-limit
-// terms at the vertices. With vertex numbers and a station's strip cache, the
-// strip integrals EA of whole edges are shared with the other prisms too.
+// terms at the vertices.
 class PrismShared {
   public:
-    PrismShared(const double x[3], const SlopingFace& face, const std::int32_t* vertexNumbers,
-                EdgeStripCache& strips)
-        : x_(x), face_(face), vertexNumbers_(vertexNumbers), strips_(&strips) {}
+    PrismShared(const double x[3], const SlopingFace& face) : x_(x), face_(face) {}
 
     double logAbsX(int vertex) {
         if (!haveLog_[vertex]) {
@@ -134,8 +131,8 @@ class PrismShared {
             const double b = reflection == 0 ? face_.b : -face_.b;
             const double c = face_.c;
             const double P = 1.0 + b * b;
-            lower_[reflection] = edgeLogCoefficients(P * (1.0 + a * a), P * a * c, P * (c * c),
-                                                     a * b, b * c);
+            lower_[reflection] =
+                edgeLogCoefficients(P * (1.0 + a * a), P * a * c, P * (c * c), a * b, b * c);
             haveLower_[reflection] = true;
         }
         return lower_[reflection];
@@ -149,17 +146,9 @@ class PrismShared {
         return lowerEnd_[reflection][vertex];
     }
 
-    // The strip cache's key of the edge from vertex i to vertex j.
-    std::uint64_t edgeKey(int i, int j) const {
-        return EdgeStripCache::key(vertexNumbers_[i], vertexNumbers_[j]);
-    }
-    EdgeStripCache* strips() const { return strips_; }
-
   private:
     const double* x_;
     SlopingFace face_;
-    const std::int32_t* vertexNumbers_;
-    EdgeStripCache* strips_;
     bool haveLog_[3] = {};
     bool haveFlat_[3] = {};
     bool haveLower_[2] = {};
@@ -172,8 +161,7 @@ class PrismShared {
 
 // The ends of an edge piece: their x and, where an end is a vertex of the
 // prism, its number (-1 otherwise), with the prism's shared values, the
-// reflection of the strip and the strip cache's key of a whole edge (0 for
-// a piece of an edge, or without a cache).
+// reflection of the strip.
 struct PieceEnds {
     double xa;
     double xb;
@@ -181,7 +169,6 @@ struct PieceEnds {
     int vb = -1;
     PrismShared* shared = nullptr;
     int reflection = 0;
-    std::uint64_t edge = 0;
 };
 
 // ln|x| at an end, shared when the end is a vertex.
@@ -237,8 +224,8 @@ double edgeTermOf(double xa, double ya, double xb, double yb, const SlopingFace&
     // its ends (the station itself not being a vertex) is split there; each
     // piece then has the station as an end.
     if (q == 0.0 && ((xa < 0.0 && xb > 0.0) || (xa > 0.0 && xb < 0.0))) {
-        const PieceEnds first{xa, 0.0, i, -1, shared, 0, 0};
-        const PieceEnds second{0.0, xb, -1, j, shared, 0, 0};
+        const PieceEnds first{xa, 0.0, i, -1, shared, 0};
+        const PieceEnds second{0.0, xb, -1, j, shared, 0};
         return stripIntegral(first, m, q, face.a, face.b, face.c) +
                stripIntegral(second, m, q, face.a, face.b, face.c);
     }
@@ -255,8 +242,7 @@ double edgeTermOf(double xa, double ya, double xb, double yb, const SlopingFace&
         s = -1.0;
         reflection = 1;
     }
-    const PieceEnds ends{xa, xb, i, j, shared, reflection,
-                         shared != nullptr ? shared->edgeKey(i, j) : 0};
+    const PieceEnds ends{xa, xb, i, j, shared, reflection};
     return s * stripIntegral(ends, m, q, face.a, b, face.c);
 }
 
@@ -290,8 +276,7 @@ bool prismFace(const double x[3], const double y[3], const double z[3], SlopingF
 
 // The attraction from the edges from vertex i to vertex i + 1, the last one
 // back to the first.
-double edgeSum(const double x[3], const double y[3], const SlopingFace& face,
-               PrismShared* shared) {
+double edgeSum(const double x[3], const double y[3], const SlopingFace& face, PrismShared* shared) {
     double sum = 0.0;
     for (int i = 0; i < 3; ++i) {
         const int j = (i + 1) % 3;
@@ -302,19 +287,11 @@ double edgeSum(const double x[3], const double y[3], const SlopingFace& face,
 
 }  // namespace
 
-double prismAttraction(const double x[3], const double y[3], const double z[3]) {
+double edgeStripPrismAttraction(const double x[3], const double y[3], const double z[3]) {
     SlopingFace face;
     if (!prismFace(x, y, z, face))
         return 0.0;
-    return edgeSum(x, y, face, nullptr);
-}
-
-double prismAttraction(const double x[3], const double y[3], const double z[3],
-                       const std::int32_t vertexNumbers[3], EdgeStripCache& strips) {
-    SlopingFace face;
-    if (!prismFace(x, y, z, face))
-        return 0.0;
-    PrismShared shared(x, face, vertexNumbers, strips);
+    PrismShared shared(x, face);
     return edgeSum(x, y, face, &shared);
 }
 
@@ -399,14 +376,9 @@ double generalForm(const PieceEnds& ends, double m, double q, double a, double b
     const double P = 1.0 + b * b;
     const double sqrtP = std::sqrt(P);
 
-    // EA, which depends on the edge alone: kept for the other prisms of the
-    // station that walk the same edge in the same direction.
+    // EA, which depends on the edge alone.
     double ea = 0.0;
-    bool known = false;
-    double* kept = ends.edge != 0 ? ends.shared->strips()->place(ends.edge, known) : nullptr;
-    if (known) {
-        ea = *kept;
-    } else if (q > 0.0) {
+    if (q > 0.0) {
         // sqrt(x^2 + Y^2) = sqrt((1+m^2)*x^2 + 2*m*q*x + q^2); the ln|x| part by parts.
         ea = edgeLogIntegral(1.0 + m * m, m * q, q * q, m, q, xa, xb, ArctangentTerm::NONE);
         if (xb != 0.0)
@@ -417,8 +389,6 @@ double generalForm(const PieceEnds& ends, double m, double q, double a, double b
         // Along a line through the station the inner integral is asinh(m) for x > 0.
         ea = (xb - xa) * std::log(std::sqrt(m * m + 1.0) + m);
     }
-    if (kept != nullptr && !known)
-        *kept = ea;
 
     // U: the upper limit y = m*x + q, where h = (b*m + a)*x + (b*q + c).
     const double slope = b * m + a;
@@ -493,4 +463,4 @@ double edgeLogIntegral(double alpha, double beta, double gamma, double lambda, d
     return edgeLogValue(k, ea, eb, arctangentTerm);
 }
 
-}  // namespace korvel
+}  // namespace korvel::testing

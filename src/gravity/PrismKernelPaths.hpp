@@ -1,0 +1,26 @@
+// The prism attraction over many prisms at once, one function per
+// instruction set, each in its own source file compiled with that set's
+// flags. All give the same bits; PrismKernel chooses among them.
+#pragma once
+
+#include <cstddef>
+
+namespace korvel::prismkernel {
+
+// The vertex coordinates of `count` prisms in structure-of-arrays form:
+// x[k][p], y[k][p], z[k][p] of vertex k of prism p (conventions of
+// PrismKernelBody.hpp).
+struct PrismLanes {
+    const double* x[3];
+    const double* y[3];
+    const double* z[3];
+};
+
+// Writes the attraction of prisms 0..count-1 to values[0..count-1]. The
+// vector paths need count to be a multiple of their width (4 for AVX2, 8 for
+// AVX-512).
+void prismAttractionsScalar(const PrismLanes& prisms, double* values, std::size_t count);
+void prismAttractionsAvx2(const PrismLanes& prisms, double* values, std::size_t count);
+void prismAttractionsAvx512(const PrismLanes& prisms, double* values, std::size_t count);
+
+}  // namespace korvel::prismkernel

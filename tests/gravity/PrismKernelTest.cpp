@@ -1,0 +1,262 @@
+#include "PrismKernel.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "NumericalPrism.hpp"
+
+namespace korvel {
+namespace {
+
+using testing::extendedPrismIntegral;
+
+struct Prism {
+    double x[3];
+    double y[3];
+    double z[3];
+    const char* what;
+};
+
+double attraction(const Prism& p) {
+    return prismAttraction(p.x, p.y, p.z);
+}
+long double reference(const Prism& p) {
+    return extendedPrismIntegral(p.x, p.y, p.z);
+}
+
+Prism mirrored(Prism p) {
+    for (double& z : p.z)
+        z = -z;
+    return p;
+}
+
+double relativeError(double value, long double expected) {
+    return static_cast<double>(std::fabs((value - expected) / expected));
+}
+
+TEST(PrismKernel, ReferenceValues) {
+    // Published reference values of this integral, to 15 digits.
+    const struct {
+        Prism prism;
+        double expected;
+    } cases[] = {
+        {{{0, 1, 0}, {0, 0, 1}, {0.1, 0.1, 0.1}, "flat face 0.1 above, station a vertex"},
+         0.147120944914614},
+        {{{0, 1, 0}, {0, 0, 1}, {0, 0.2, 0.1}, "sloping face through the station"},
+         0.0224234064041829},
+        {{{-1, 2, 0.5}, {-1, -0.5, 2}, {0.3, 0.5, 0.1}, "triangle around the station"},
+         1.50138719185513},
+    };
+    for (const auto& c : cases) {
+        const Prism p = c.prism;
+        EXPECT_NEAR(attraction(p), c.expected, 1e-12 * c.expected) << p.what;
+        const Prism reversed{
+            {p.x[2], p.x[1], p.x[0]}, {p.y[2], p.y[1], p.y[0]}, {p.z[2], p.z[1], p.z[0]}, p.what};
+        EXPECT_NEAR(attraction(reversed), c.expected, 1e-12 * c.expected) << p.what << ", reversed";
+        EXPECT_NEAR(attraction(mirrored(p)), c.expected, 1e-12 * c.expected)
+            << p.what << ", mirrored";
+    }
+    // The small distant prism, given to 6 digits (9.06574e-06): its plan and
+    // top integrals (about 0.048 each) cancel to 2e-4 of their size, which
+    // leaves about 3e-16 absolute, 3e-11 relative, against the long-double
+    // quadrature (9.0657406899885e-06).
+    const Prism distant{{10, 11, 10}, {0, 0, 1}, {0.2, 0.2, 0.2}, "small distant prism"};
+    EXPECT_NEAR(attraction(distant), 9.06574e-06, 5e-12);
+    EXPECT_NEAR(attraction(distant), static_cast<double>(reference(distant)), 5e-16);
+}
+
+TEST(PrismKernel, DegenerateInputGivesZero) {
+    const Prism cases[] = {
+        {{0, 1, 0}, {0, 0, 1}, {0, 0, 0}, "all heights zero"},
+        {{-1, 2, 0.5}, {-1, -0.5, 2}, {0, 0, 0}, "all heights zero, station inside"},
+        {{0, 1, 0}, {0, 0, 1}, {1e-7, 1e-7, 1e-7}, "face within the zero tolerance of the level"},
+        {{0, 1, 2}, {0, 1, 2}, {0.1, 0.5, 0.2}, "three vertices on a line"},
+        {{1, 2, 3}, {1, 1, 1 + 1e-7}, {0.1, 0.5, 0.2}, "plan area below the zero tolerance"},
+        {{1, 1, 2}, {1, 1, 3}, {0.1, 0.1, 0.2}, "two vertices the same"},
+        {{0, 0, 1}, {0, 0, 1}, {0.1, 0.3, 0.2}, "the station twice"},
+    };
+    for (const auto& p : cases)
+        EXPECT_EQ(attraction(p), 0.0) << p.what;
+}
+
+// The cases where a closed form is most easily wrong or inaccurate: faces
+// above, below and across the station level; the station a vertex, on an
+// edge, on an edge's line, inside and outside; near-vertical edges and thin
+// strips; tiny and distant triangles out to 50 km; the flat sea-level prisms
+// of triangles cut by sea level.
+const Prism TABLE[] = {
+    {{0, 1, 0}, {0, 0, 1}, {0.1, 0.1, 0.1}, "flat above, station a vertex"},
+    {{0, 1, 0}, {0, 0, 1}, {0, 0.2, 0.1}, "sloping, through the station at a vertex"},
+    {{0, 1, 0}, {0, 0, 1}, {0.05, -0.2, 0.3}, "across the level, station a vertex"},
+    {{0, 0.3, -0.2}, {0, 0.1, 0.4}, {0.0, -0.05, 0.08}, "across the level at the station vertex"},
+    {{-1, 2, 0.5}, {-1, -0.5, 2}, {0.3, 0.5, 0.1}, "above, station inside"},
+    {{-1, 2, 0.5}, {-1, -0.5, 2}, {-0.3, -0.5, -0.1}, "below, station inside"},
+    {{-1, 2, 0.5}, {-1, -0.5, 2}, {0.3, -0.4, 0.1}, "across the level, station inside"},
+    {{-1, 2, 0.5}, {-1, -0.5, 2}, {0.25, 0.25, 0.25}, "flat, station inside"},
+    {{-1, 2, 0.5}, {-1, -0.5, 2}, {-0.2, 0.2, 0.22}, "face through the station, station inside"},
+    {{-1, 1, 1}, {-1, 1, -1}, {0.3, 0.5, 0.2}, "station on an edge"},
+    {{-1, 1, 1}, {-1, 1, -1}, {0.3, 0.3, 0.3}, "station on an edge, flat"},
+    {{-0.5, 2, -1}, {1, -4, 3}, {0.2, 0.1, 0.6}, "station on a steep edge"},
+    {{2, 3, 2.2}, {1, 2, 3}, {0.4, 0.2, 0.6}, "outside, north-east"},
+    {{-2, -3, -2.2}, {-1, -2, -3}, {0.4, -0.2, 0.6}, "outside, south-west, across the level"},
+    {{-3, -1, -2}, {0.5, 0.2, 2.5}, {-0.3, -0.1, -0.6}, "outside, west, below"},
+    {{1, 3, 2}, {0, 0, 1.5}, {0.2, 0.5, 0.3}, "edge on an axis through the station"},
+    {{1, 2, 2.5}, {1, 2, 0.5}, {0.2, 0.4, 0.1}, "station on an edge's line, outside the edge"},
+    {{-1, -2, -2.5}, {-1, -2, -0.5}, {0.3, 0.6, 0.35}, "edge line and face through the station"},
+    {{1, 2, 2.5}, {1, 2, 0.5}, {0.3, 0.3, 0.3}, "edge line through the station, flat"},
+    {{0.5, 2, 1.2}, {1e-4, 1e-4, 0.8}, {0.3, 0.1, 0.5}, "edge line 10 cm from the station"},
+    {{-3, 3, 0.2}, {-3e-4, -3e-4, 1.1}, {0.4, -0.2, 0.3}, "edge line 30 cm away, across"},
+    {{1, 1 + 5e-6, 2.5}, {0, 2, 1}, {0.2, 0.5, 0.1}, "near-vertical edge, 5 mm in x over 2 km"},
+    {{-1, -1 + 8e-6, 0.5}, {-1, 2, 0.5}, {0.2, 0.5, 0.1}, "near-vertical edge, station inside"},
+    {{2, 2.0000065, 2.0000065}, {-7.5, -7.5, 7.5}, {0.3, 0.3, 0.3}, "strip 6.5 mm by 15 km"},
+    {{2, 2.0000065, 2.0000065},
+     {-7.5, -7.5, 7.5},
+     {0.1, 0.1, 0.4},
+     "sloping strip 6.5 mm by 15 km"},
+    {{0.3, 0.3000065, 0.3}, {0, 0, 15}, {0.05, 0.05, 0.2}, "strip from beside the station"},
+    {{-20, 25, 5}, {-15, -10, 30}, {1.2, 0.3, 2.0}, "large, station inside"},
+    {{0.001, 0.012, 0.004}, {0.002, 0.001, 0.011}, {0.01, 0.012, 0.011}, "tiny, near"},
+    {{0, 0.02, 0.005}, {0, 0.003, 0.018}, {0.0, 0.004, -0.003}, "tiny, station a vertex"},
+    {{10, 11, 10}, {0, 0, 1}, {0.2, 0.2, 0.2}, "small, distant, flat"},
+    {{12, 13.1, 12.4}, {-7, -6.5, -5.6}, {0.8, 0.2, -0.4}, "distant, across the level"},
+    {{30, 31, 30}, {40, 40, 41}, {0.5, 0.6, 0.4}, "distant, 50 km"},
+    {{-35, -35.2, -35.1}, {-35, -35.1, -35.3}, {0.15, 0.12, 0.1}, "small at 50 km"},
+    {{0.4, 0.9, 0.6}, {0.2, 0.3, 0.8}, {-0.35, -0.35, -0.35}, "sea level 0.35 below"},
+    {{0.4, 0.62, 0.4}, {0.2, 0.26, 0.5}, {-0.35, -0.35, -0.35}, "sea-level corner"},
+    {{0.4, 0.62, 0.4}, {0.2, 0.26, 0.5}, {-0.4, -0.35, -0.35}, "submerged corner"},
+};
+
+TEST(PrismKernel, AgreesWithTheExtendedPrecisionQuadrature) {
+    // The long-double quadrature (about 1e-14) of the area integral. The
+    // worst cases are those whose plan and top integrals nearly cancel: the
+    // 6.5 mm strips (up to 1e-8) and the small triangle at 50 km (1.4e-8);
+    // the closed form edge by edge lost the strips whole (its edges narrower
+    // than 1e-5 km added nothing) and the small triangle at 50 km to 4e-5.
+    for (const auto& p : TABLE) {
+        const long double expected = reference(p);
+        EXPECT_LT(relativeError(attraction(p), expected), 2e-7)
+            << p.what << ": " << attraction(p) << " against " << static_cast<double>(expected);
+    }
+}
+
+TEST(PrismKernel, VertexOrderAndMirrorSymmetries) {
+    // The integral depends neither on the order of the vertices, nor on the
+    // side of the station level the face lies on, nor on reflecting or
+    // rotating the whole configuration about the station. Tolerance: 1e-12,
+    // or the bound of the accuracy test where the prism's plan and top
+    // integrals nearly cancel.
+    for (const auto& p : TABLE) {
+        const double value = attraction(p);
+        const double tolerance =
+            (relativeError(value, reference(p)) < 1e-13 ? 1e-12 : 2e-7) * value;
+        const int orders[6][3] = {{0, 1, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}, {1, 0, 2}, {0, 2, 1}};
+        for (const auto& o : orders) {
+            const Prism q{{p.x[o[0]], p.x[o[1]], p.x[o[2]]},
+                          {p.y[o[0]], p.y[o[1]], p.y[o[2]]},
+                          {p.z[o[0]], p.z[o[1]], p.z[o[2]]},
+                          p.what};
+            EXPECT_NEAR(attraction(q), value, tolerance)
+                << p.what << " order " << o[0] << o[1] << o[2];
+        }
+        EXPECT_NEAR(attraction(mirrored(p)), value, tolerance) << p.what << ", face mirrored";
+        Prism flippedX = p;
+        Prism flippedY = p;
+        Prism rotated = p;
+        for (int i = 0; i < 3; ++i) {
+            flippedX.x[i] = -p.x[i];
+            flippedY.y[i] = -p.y[i];
+            rotated.x[i] = -p.y[i];
+            rotated.y[i] = p.x[i];
+        }
+        EXPECT_NEAR(attraction(flippedX), value, tolerance) << p.what << ", x reflected";
+        EXPECT_NEAR(attraction(flippedY), value, tolerance) << p.what << ", y reflected";
+        EXPECT_NEAR(attraction(rotated), value, tolerance) << p.what << ", rotated";
+    }
+}
+
+// Prisms for the comparison of the paths: the table, the degenerate cases, and
+// random prisms with vertices at the station, on the axes and far away.
+std::vector<Prism> manyPrisms() {
+    std::vector<Prism> prisms(std::begin(TABLE), std::end(TABLE));
+    prisms.push_back({{0, 1, 2}, {0, 1, 2}, {0.1, 0.5, 0.2}, "on a line"});
+    prisms.push_back({{0, 1, 0}, {0, 0, 1}, {0, 0, 0}, "no height"});
+    prisms.push_back({{0, 1, 0}, {0, 0, 1}, {1e-7, 1e-7, 1e-7}, "at the level"});
+    std::mt19937_64 random(17);
+    std::uniform_real_distribution<double> across(-3.0, 3.0);
+    std::uniform_real_distribution<double> far(-50.0, 50.0);
+    std::uniform_real_distribution<double> height(-0.3, 0.6);
+    std::uniform_int_distribution<int> kind(0, 4);
+    for (int i = 0; i < 997; ++i) {
+        Prism p{};
+        p.what = "random";
+        for (int k = 0; k < 3; ++k) {
+            p.x[k] = i % 7 == 0 ? far(random) : across(random);
+            p.y[k] = across(random);
+            p.z[k] = height(random);
+        }
+        switch (kind(random)) {
+            case 0:  // the station a vertex
+                p.x[0] = p.y[0] = 0.0;
+                break;
+            case 1:  // a vertex on an axis
+                p.y[1] = 0.0;
+                break;
+            case 2:  // a flat face
+                p.z[1] = p.z[2] = p.z[0];
+                break;
+            default:
+                break;
+        }
+        prisms.push_back(p);
+    }
+    return prisms;
+}
+
+TEST(PrismKernel, EveryPathGivesTheBitsOfTheScalarPath) {
+    const std::vector<Prism> prisms = manyPrisms();
+    // Batches of every length around the vector widths: the padding must not
+    // change any value.
+    for (const KernelPath path : {KernelPath::SCALAR, KernelPath::AVX2, KernelPath::AVX512}) {
+        if (!kernelPathAvailable(path)) {
+            // Taken on processors with it; this one lacks it.
+            std::printf("[ SKIPPED  ] %s: not on this processor\n", kernelPathName(path));
+            continue;
+        }
+        for (const std::size_t length :
+             {std::size_t{1}, std::size_t{3}, std::size_t{8}, std::size_t{13}, prisms.size()}) {
+            PrismBatch batch;
+            for (std::size_t i = 0; i < length; ++i)
+                batch.add(prisms[i].x, prisms[i].y, prisms[i].z);
+            std::vector<double> values;
+            batch.evaluate(values, path);
+            ASSERT_EQ(values.size(), length);
+            for (std::size_t i = 0; i < length; ++i) {
+                const double alone = attraction(prisms[i]);
+                ASSERT_EQ(std::memcmp(&alone, &values[i], sizeof alone), 0)
+                    << kernelPathName(path) << ", prism " << i << " (" << prisms[i].what
+                    << "): " << alone << " " << values[i];
+            }
+        }
+    }
+}
+
+TEST(PrismKernel, BatchTakesMorePrismsAfterAnEvaluation) {
+    const std::vector<Prism> prisms = manyPrisms();
+    PrismBatch batch;
+    std::vector<double> values;
+    batch.add(prisms[0].x, prisms[0].y, prisms[0].z);
+    batch.evaluate(values);
+    batch.add(prisms[1].x, prisms[1].y, prisms[1].z);
+    batch.evaluate(values);
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(values[1], attraction(prisms[1]));
+    batch.clear();
+    EXPECT_EQ(batch.size(), 0u);
+}
+
+}  // namespace
+}  // namespace korvel
