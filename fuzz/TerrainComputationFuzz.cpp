@@ -35,7 +35,7 @@
 #include <memory>
 #include <numbers>
 
-#include "ConsoleSink.hpp"
+#include "ComputationEvents.hpp"
 #include "FuzzCheck.hpp"
 #include "Orientation.hpp"
 #include "PointSet.hpp"
@@ -151,11 +151,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static korvel::Triangulation surface;
     static korvel::Triangulation reference;
     *points = PointSet{};
-    korvel::NullConsole console;
+    korvel::NoComputationEvents events;
 
     const Decoded d = decode(data, size, *points);
     const int n =
-        korvel::sortAndRemoveReplicates(*points, d.n, korvel::REPLICATE_TOLERANCE, console);
+        korvel::sortAndRemoveReplicates(*points, d.n, korvel::REPLICATE_TOLERANCE, events);
     FUZZ_CHECK(n >= (d.n > 0 ? 1 : 0) && n <= d.n);
     for (int k = 1; k <= n; ++k) {
         FUZZ_CHECK(points->z[k] < korvel::MARKED_THRESHOLD);
@@ -163,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(points->x[k - 1] <= points->x[k]);
     }
 
-    triangulator.triangulate(*points, n, surface, console);
+    triangulator.triangulate(*points, n, surface, events);
     FUZZ_CHECK(surface.triangleCount == 1 + 2 * n);
     if (n > 0)
         FUZZ_CHECK(surface.extent >= 0.0);
@@ -179,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The every-slot scan costs n^2 circle tests: it is compared for sets of
     // up to REFERENCE_POINTS points, which keeps large inputs fast.
     if (n <= REFERENCE_POINTS) {
-        everySlot.triangulate(*points, n, reference, console);
+        everySlot.triangulate(*points, n, reference, events);
         FUZZ_CHECK(reference.triangleCount == surface.triangleCount);
         FUZZ_CHECK(sameBits(reference.extent, surface.extent));
         for (int s = 1; s <= surface.triangleCount; ++s) {
@@ -191,9 +191,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    korvel::RadialHistogram histogram;
-    double correction = 0.0;
-    korvel::sumTerrainCorrection(surface, d.parameters, histogram, correction, console);
+    const korvel::TerrainCorrectionSum sum =
+        korvel::sumTerrainCorrection(surface, d.parameters, events);
+    const double correction = sum.terrainCorrection;
+    const korvel::RadialHistogram& histogram = sum.histogram;
     FUZZ_CHECK(std::isfinite(correction));
     const int binCount = static_cast<int>(d.parameters.maxRadius) + 1;
     for (int b = 1; b <= korvel::MAX_BINS; ++b) {

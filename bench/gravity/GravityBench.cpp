@@ -109,12 +109,10 @@ void BM_SumTerrainCorrection(benchmark::State& state, bool batched) {
     const Triangulation surface = hillySurface(52, static_cast<double>(state.range(0)) / 1000.0);
     TerrainParameters parameters{0.1, 50.0, BUILT_IN_ROCK_DENSITY, BUILT_IN_WATER_DENSITY};
     parameters.batchPrisms = batched;
-    NullConsole console;
+    NoComputationEvents events;
     for (auto _ : state) {
-        RadialHistogram histogram;
-        double correction = 0.0;
-        sumTerrainCorrection(surface, parameters, histogram, correction, console);
-        benchmark::DoNotOptimize(correction);
+        const TerrainCorrectionSum sum = sumTerrainCorrection(surface, parameters, events);
+        benchmark::DoNotOptimize(sum.terrainCorrection);
     }
     state.SetItemsProcessed(state.iterations() * surface.triangleCount);
 }

@@ -44,16 +44,14 @@ void runStation(benchmark::State& state, CircleSearch search) {
                                        BUILT_IN_WATER_DENSITY, search == CircleSearch::SWEEP};
     Triangulator triangulator(search);
     Triangulation surface;
-    NullConsole quiet;
+    NoComputationEvents quiet;
     for (auto _ : state) {
         PointSet points = gathered;
         points.pointCount =
             sortAndRemoveReplicates(points, points.pointCount, REPLICATE_TOLERANCE, quiet);
         triangulator.triangulate(points, points.pointCount, surface, quiet);
-        RadialHistogram histogram;
-        double correction = 0.0;
-        sumTerrainCorrection(surface, parameters, histogram, correction, quiet);
-        benchmark::DoNotOptimize(correction);
+        const TerrainCorrectionSum sum = sumTerrainCorrection(surface, parameters, quiet);
+        benchmark::DoNotOptimize(sum.terrainCorrection);
     }
 }
 

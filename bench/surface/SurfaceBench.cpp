@@ -61,7 +61,7 @@ void runTriangulation(benchmark::State& state, const PreparedPoints& prepared,
                       CircleSearch search) {
     Triangulator triangulator(search);
     Triangulation result;
-    NullConsole quiet;
+    NoComputationEvents quiet;
     for (auto _ : state) {
         triangulator.triangulate(prepared.points, prepared.n, result, quiet);
         benchmark::DoNotOptimize(result.triangleCount);
@@ -94,7 +94,7 @@ void registerTriangulation(const char* name, const std::vector<ElevationPoint>& 
 void BM_SortAndRemoveReplicates2900(benchmark::State& state) {
     const PointSet unsorted = testing::toPointSet(gridStation());
     const int n = unsorted.pointCount;
-    NullConsole quiet;
+    NoComputationEvents quiet;
     for (auto _ : state) {
         PointSet points = unsorted;
         benchmark::DoNotOptimize(sortAndRemoveReplicates(points, n, REPLICATE_TOLERANCE, quiet));

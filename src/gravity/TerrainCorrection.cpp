@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "FieldFormat.hpp"
 #include "PrismKernel.hpp"
 
 namespace korvel {
@@ -228,11 +227,13 @@ double planDistance(const PlanTriangle& t, int i, int j) {
 
 }  // namespace
 
-void sumTerrainCorrection(const Triangulation& surface, const TerrainParameters& parameters,
-                          RadialHistogram& histogram, double& terrainCorrection,
-                          ConsoleSink& console) {
-    // Overwrites the current line and switches blinking on.
-    console.line(LineBuilder("+\x1b[5m   WORKING on terrain correction computation").X(13));
+TerrainCorrectionSum sumTerrainCorrection(const Triangulation& surface,
+                                          const TerrainParameters& parameters,
+                                          ComputationEvents& events) {
+    events.phaseStarted(ComputationPhase::TerrainCorrection);
+    TerrainCorrectionSum sum;
+    double& terrainCorrection = sum.terrainCorrection;
+    RadialHistogram& histogram = sum.histogram;
 
     // All prism bases lie at the station level; for a station below sea level
     // they lie at sea level.
@@ -266,10 +267,8 @@ void sumTerrainCorrection(const Triangulation& surface, const TerrainParameters&
         prisms.clear();
     };
     for (std::int32_t i = 1; i <= n; ++i) {
-        if (i % PROGRESS_INTERVAL == 0) {
-            console.line(
-                LineBuilder("+ CALCULATING ATTRACTION OF PRISM ").I(i, 4).lit(" OF ").I(n, 4).X(6));
-        }
+        if (i % PROGRESS_STEP == 0)
+            events.progress(ComputationPhase::TerrainCorrection, i, n);
 
         const Triangle& triangle = surface.triangles[i];
         if (triangle.v1 < 4)
@@ -323,8 +322,8 @@ void sumTerrainCorrection(const Triangulation& surface, const TerrainParameters&
 
     addPending();
 
-    // Switches blinking off and blanks the progress line.
-    console.line(LineBuilder("+\x1b[0m").X(57));
+    events.phaseEnded(ComputationPhase::TerrainCorrection);
+    return sum;
 }
 
 }  // namespace korvel

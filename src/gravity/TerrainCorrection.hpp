@@ -3,7 +3,7 @@
 // summed prism by prism, with water between sea level and a sea floor.
 #pragma once
 
-#include "ConsoleSink.hpp"
+#include "ComputationEvents.hpp"
 #include "PrismKernel.hpp"
 #include "RadialHistogram.hpp"
 #include "Triangulation.hpp"
@@ -17,8 +17,6 @@ inline constexpr double GRAVITY_FACTOR = 6.670000076293945;
 inline constexpr double FAR_FIELD_DISTANCE = 15.0;
 // Largest plan area of a triangle taken as a line element in the far field, km^2.
 inline constexpr double FAR_FIELD_AREA = 0.5;
-// A progress record is written for every triangle slot that is a multiple of this.
-inline constexpr int PROGRESS_INTERVAL = 50;
 
 // The station's values the summation needs.
 struct TerrainParameters {
@@ -34,10 +32,15 @@ struct TerrainParameters {
     KernelPath kernelPath = KernelPath::AUTOMATIC;
 };
 
-// Adds the terrain correction of the triangulated surface, in mGal, to
-// `terrainCorrection`, and each used triangle's contribution and count to the
-// bin of its centroid distance in `histogram` (bin n: n - 1 to n km). The
-// caller clears both before the station.
+// A station's terrain correction and its radial histogram.
+struct TerrainCorrectionSum {
+    double terrainCorrection = 0.0;  // mGal
+    // Each used triangle's contribution and count in the bin of its centroid
+    // distance (bin n: n - 1 to n km).
+    RadialHistogram histogram;
+};
+
+// The terrain correction of the triangulated surface.
 //
 // Triangle slots 1..triangleCount are taken in order, and the contributions
 // are added in that order whether or not the prisms are batched. A triangle is left out
@@ -49,11 +52,10 @@ struct TerrainParameters {
 // water density. Triangles farther than FAR_FIELD_DISTANCE with an area of at
 // most FAR_FIELD_AREA are taken as vertical line elements.
 //
-// Console: a blinking start record, a progress record for every
-// PROGRESS_INTERVAL-th slot and a closing record, all overwriting the current
-// line. Reports no error.
-void sumTerrainCorrection(const Triangulation& surface, const TerrainParameters& parameters,
-                          RadialHistogram& histogram, double& terrainCorrection,
-                          ConsoleSink& console);
+// Events: the start of the terrain correction phase, progress at every
+// PROGRESS_STEP-th slot and its end. Reports no error.
+TerrainCorrectionSum sumTerrainCorrection(const Triangulation& surface,
+                                          const TerrainParameters& parameters,
+                                          ComputationEvents& events);
 
 }  // namespace korvel

@@ -1,5 +1,6 @@
 #include "StationComputation.hpp"
 
+#include "ComputationConsole.hpp"
 #include "ReplicateRemoval.hpp"
 #include "TerrainCorrection.hpp"
 
@@ -9,19 +10,22 @@ StationResult computeStation(const StationHeader& station, PointSet& points,
                              const Settings& settings, StationWorkspace& workspace,
                              ConsoleSink& console) {
     StationResult result;
+    ComputationConsole events(console);
     // The station's own point (its surveyed elevation) survives replicate
     // removal.
     points.pointCount =
-        sortAndRemoveReplicates(points, points.pointCount, REPLICATE_TOLERANCE, console,
+        sortAndRemoveReplicates(points, points.pointCount, REPLICATE_TOLERANCE, events,
                                 ElevationPoint{0.0, 0.0, station.elevationKm});
     console.freeLine(" ");
     workspace.triangulator.setSearch(workspace.literalTriangulation ? CircleSearch::EVERY_SLOT
                                                                     : CircleSearch::SWEEP);
-    workspace.triangulator.triangulate(points, points.pointCount, workspace.triangulation, console);
+    workspace.triangulator.triangulate(points, points.pointCount, workspace.triangulation, events);
     const TerrainParameters parameters{station.elevationKm, station.maxRadius, settings.rockDensity,
                                        settings.waterDensity, workspace.batchPrisms};
-    sumTerrainCorrection(workspace.triangulation, parameters, result.histogram,
-                         result.terrainCorrection, console);
+    const TerrainCorrectionSum sum =
+        sumTerrainCorrection(workspace.triangulation, parameters, events);
+    result.terrainCorrection = sum.terrainCorrection;
+    result.histogram = sum.histogram;
     result.pointCount = points.pointCount;
     return result;
 }

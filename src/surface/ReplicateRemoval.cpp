@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "FieldFormat.hpp"
 #include "SortByX.hpp"
 
 namespace korvel {
@@ -54,11 +53,11 @@ std::int32_t markClusterReplicates(PointSet& points, int first, int last, double
 
 }  // namespace
 
-int sortAndRemoveReplicates(PointSet& points, int n, double tolerance, ConsoleSink& console,
+int sortAndRemoveReplicates(PointSet& points, int n, double tolerance, ComputationEvents& events,
                             std::optional<ElevationPoint> keep) {
-    console.line(" --- SORTING THE INPUT DATA");
+    events.sortingPoints();
     sortByX(points, n);
-    console.line(" --- CHECKING FOR REPLICATES");
+    events.checkingReplicates();
     const int kept = positionOf(points, n, keep);
 
     const double t = tolerance;
@@ -98,8 +97,7 @@ int sortAndRemoveReplicates(PointSet& points, int n, double tolerance, ConsoleSi
         if (keptCount != k)
             points.setPoint(keptCount, points.point(k));
     }
-    console.line(LineBuilder(" --- REPLICATES REMOVED     : ").I(removed, 10));
-    console.line(LineBuilder(" --- NUMBER OF POINTS KEPT  : ").I(keptCount, 10));
+    events.replicatesRemoved(removed, keptCount);
     return keptCount;
 }
 

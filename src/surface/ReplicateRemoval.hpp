@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "ConsoleSink.hpp"
+#include "ComputationEvents.hpp"
 #include "PointSet.hpp"
 
 namespace korvel {
@@ -36,13 +36,13 @@ inline constexpr double MARKED_THRESHOLD = 9.999999980506448e+18;
 // the point set's counters are not changed (the caller takes keptCount as
 // the new number of points).
 //
-// Console records: " --- SORTING THE INPUT DATA" and " --- CHECKING FOR
-// REPLICATES" always, and, only when a replicate was found, the counts of
-// removed and kept points.
+// Events: sortingPoints and checkingReplicates always, and, only when a
+// replicate was found, replicatesRemoved with the counts of removed and kept
+// points.
 //
 // Coordinates in km relative to the station; tolerance in km. n in
 // 0..MAX_POINTS.
-int sortAndRemoveReplicates(PointSet& points, int n, double tolerance, ConsoleSink& console,
+int sortAndRemoveReplicates(PointSet& points, int n, double tolerance, ComputationEvents& events,
                             std::optional<ElevationPoint> keep = std::nullopt);
 
 }  // namespace korvel

@@ -6,32 +6,13 @@
 #include <string>
 
 #include "CircleThrough.hpp"
-#include "FieldFormat.hpp"
 
 namespace korvel {
 namespace {
 
-// Vertex numbers that are a multiple of this get a progress record.
-constexpr int PROGRESS_INTERVAL = 50;
-
 // Most toggles of the hole's edges in one insertion: three edges for every
 // slot.
 constexpr int MAX_EDGE_TOGGLES = 3 * MAX_TRIANGLES;
-
-// The console record that starts the triangulation: a new line, blinking on.
-std::string startRecord() {
-    return std::string(" \x1b[5m   WORKING on triangulation of elevations   ") +
-           std::string(13, ' ');
-}
-
-// Returns to the start of the progress line, blinking off, blanks the line.
-std::string closingRecord() {
-    return std::string("+\x1b[0m") + std::string(57, ' ');
-}
-
-std::string progressRecord(int p, int total) {
-    return LineBuilder("+ Triangulating point ").I(p, 4).lit(" of ").I(total, 4).X(18).str();
-}
 
 // Ascending order. A cavity mostly holds a handful of slots, all different;
 // for these each slot goes straight to its rank, the number of slots below
@@ -86,8 +67,8 @@ void Triangulator::resetWorkingData() {
 }
 
 void Triangulator::triangulate(const PointSet& points, int n, Triangulation& result,
-                               ConsoleSink& console) {
-    console.line(startRecord());
+                               ComputationEvents& events) {
+    events.phaseStarted(ComputationPhase::Triangulation);
 
     // The point set holds no more than MAX_POINTS points.
     n = std::clamp(n, 0, MAX_POINTS);
@@ -98,12 +79,12 @@ void Triangulator::triangulate(const PointSet& points, int n, Triangulation& res
         prepareSweep(n, result);
 
     for (std::int32_t p = 4; p <= n + 3; ++p) {
-        if (p % PROGRESS_INTERVAL == 0)
-            console.line(progressRecord(p, n + 3));
+        if (p % PROGRESS_STEP == 0)
+            events.progress(ComputationPhase::Triangulation, p, n + 3);
         insertVertex(p, result);
     }
 
-    console.line(closingRecord());
+    events.phaseEnded(ComputationPhase::Triangulation);
 }
 
 // Empty tables, the vertices, the extent and the enclosing triangle.
@@ -287,9 +268,9 @@ void Triangulator::toggleEdgeInList(std::int32_t a, std::int32_t b) {
     }
 }
 
-void triangulate(const PointSet& points, int n, Triangulation& result, ConsoleSink& console) {
+void triangulate(const PointSet& points, int n, Triangulation& result, ComputationEvents& events) {
     Triangulator triangulator;
-    triangulator.triangulate(points, n, result, console);
+    triangulator.triangulate(points, n, result, events);
 }
 
 }  // namespace korvel

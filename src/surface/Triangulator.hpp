@@ -7,7 +7,7 @@
 
 #include "CavityEdgeList.hpp"
 #include "CavityRepair.hpp"
-#include "ConsoleSink.hpp"
+#include "ComputationEvents.hpp"
 #include "PointSet.hpp"
 #include "SweepFront.hpp"
 #include "Triangulation.hpp"
@@ -20,7 +20,7 @@ namespace korvel {
 inline constexpr double BOUNDING_BOX_START = 99999.8984375;
 
 // How an insertion finds the triangles whose circles contain the new point.
-// Both give the same tables bit for bit and the same console records.
+// Both give the same tables bit for bit and the same events.
 enum class CircleSearch {
     // Only the circles of the sweep front are tested (see SweepFront): a
     // circle that no point still to come can fall in is given up for good.
@@ -54,11 +54,12 @@ class Triangulator {
     // 1..1 + 2n hold the triangles, each with its vertex numbers ascending
     // and a positive area (unless points coincide).
     //
-    // Console records: the blinking start record, a progress record for every
-    // vertex number that is a multiple of 50, and the closing record.
+    // Events: the start of the triangulation phase, progress at every vertex
+    // number that is a multiple of PROGRESS_STEP, and its end.
     //
     // Coordinates in km relative to the station, as the point set holds them.
-    void triangulate(const PointSet& points, int n, Triangulation& result, ConsoleSink& console);
+    void triangulate(const PointSet& points, int n, Triangulation& result,
+                     ComputationEvents& events);
 
     CircleSearch search() const { return search_; }
     void setSearch(CircleSearch search) { search_ = search; }
@@ -121,6 +122,6 @@ class Triangulator {
 
 // Convenience: triangulates with a Triangulator of its own (which allocates
 // its working data on every call).
-void triangulate(const PointSet& points, int n, Triangulation& result, ConsoleSink& console);
+void triangulate(const PointSet& points, int n, Triangulation& result, ComputationEvents& events);
 
 }  // namespace korvel

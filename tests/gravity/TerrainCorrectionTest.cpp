@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "NumericalPrism.hpp"
+#include "RecordedEvents.hpp"
 #include "Settings.hpp"
 
 namespace korvel {
@@ -79,7 +80,7 @@ class SurfaceBuilder {
 struct Summation {
     double terrainCorrection = 0.0;
     RadialHistogram histogram;
-    RecordingConsole console;
+    test::RecordedEvents events;
 
     double countedTriangles() const {
         double sum = 0.0;
@@ -94,8 +95,9 @@ TerrainParameters station(double elevationKm, double maxRadius = 50.0) {
 }
 
 void run(const Triangulation& surface, const TerrainParameters& parameters, Summation& result) {
-    sumTerrainCorrection(surface, parameters, result.histogram, result.terrainCorrection,
-                         result.console);
+    const TerrainCorrectionSum sum = sumTerrainCorrection(surface, parameters, result.events);
+    result.terrainCorrection = sum.terrainCorrection;
+    result.histogram = sum.histogram;
 }
 
 // A plan triangle with one elevation per vertex, km.
@@ -141,17 +143,14 @@ TEST(TerrainCorrection, ReferenceTriangles) {
         SurfaceBuilder builder;
         const double z[3] = {c.z, c.z, c.z};
         Summation result;
-        // The summation adds to what the caller holds.
-        result.terrainCorrection = 1.0;
-        result.histogram.binContribution[2] = 2.0;
-        result.histogram.binTriangles[2] = 3.0;
         run(oneTriangle(builder, NEAR_TRIANGLE, z, 0.0), station(0.0), result);
-        const double added = result.terrainCorrection - 1.0;
+        const double added = result.terrainCorrection;
         EXPECT_NEAR(added, c.about, 0.5 * c.lastDigit) << c.z;
         EXPECT_NEAR(added, c.independent, 1e-9 * c.independent) << c.z;
-        EXPECT_NEAR(result.histogram.binContribution[2] - 2.0, added, 1e-15) << c.z;
-        EXPECT_EQ(result.histogram.binTriangles[2], 4.0) << c.z;
-        EXPECT_EQ(result.countedTriangles(), 4.0) << c.z;
+        // The one triangle is all of the sum and all of its bin.
+        EXPECT_EQ(result.histogram.binContribution[2], added) << c.z;
+        EXPECT_EQ(result.histogram.binTriangles[2], 1.0) << c.z;
+        EXPECT_EQ(result.countedTriangles(), 1.0) << c.z;
     }
 }
 
@@ -250,14 +249,13 @@ TEST(TerrainCorrection, TrianglesLeftOutStillAdvanceTheProgress) {
     const double expected = V(counted, 0.0, 0.5, 0.5) * RHO * G;
     EXPECT_NEAR(result.terrainCorrection, expected, 1e-9 * expected);
     EXPECT_EQ(result.countedTriangles(), 1.0);
-    ASSERT_EQ(result.console.size(), 3u);
-    EXPECT_EQ(result.console.records()[1].text,
-              "+ CALCULATING ATTRACTION OF PRISM   50 OF   50      ");
+    EXPECT_EQ(result.events.log,
+              (std::vector<std::string>{"start terrain", "terrain 50 of 50", "end terrain"}));
 }
 
-TEST(TerrainCorrection, ConsoleRecords) {
-    // 120 slots: progress at slots 50 and 100 only, between the blinking
-    // start and the closing record.
+TEST(TerrainCorrection, Events) {
+    // 120 slots: progress at slots 50 and 100 only, between the start and the
+    // end of the phase.
     SurfaceBuilder builder;
     const int a = builder.vertex(1, 1, 0.5);
     const int b = builder.vertex(2, 1, 0.5);
@@ -265,15 +263,8 @@ TEST(TerrainCorrection, ConsoleRecords) {
         builder.triangle(2, a, b);
     Summation result;
     run(builder.surface(), station(0.0), result);
-    const std::vector<std::string> expected = {
-        "+\x1b[5m   WORKING on terrain correction computation" + std::string(13, ' '),
-        "+ CALCULATING ATTRACTION OF PRISM   50 OF  120      ",
-        "+ CALCULATING ATTRACTION OF PRISM  100 OF  120      ",
-        "+\x1b[0m" + std::string(57, ' '),
-    };
-    EXPECT_EQ(result.console.texts(), expected);
-    for (const auto& record : result.console.records())
-        EXPECT_FALSE(record.isPrompt);
+    EXPECT_EQ(result.events.log, (std::vector<std::string>{"start terrain", "terrain 50 of 120",
+                                                           "terrain 100 of 120", "end terrain"}));
 }
 
 TEST(TerrainCorrection, StationAloneGivesNothing) {
@@ -287,7 +278,7 @@ TEST(TerrainCorrection, StationAloneGivesNothing) {
     run(builder.surface(), station(0.4), result);
     EXPECT_EQ(result.terrainCorrection, 0.0);
     EXPECT_EQ(result.countedTriangles(), 0.0);
-    EXPECT_EQ(result.console.size(), 2u);
+    EXPECT_EQ(result.events.log, (std::vector<std::string>{"start terrain", "end terrain"}));
 }
 
 // A point along the segment from p to q, the fraction f of the way.

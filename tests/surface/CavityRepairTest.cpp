@@ -24,7 +24,7 @@ class CavityRepairTest : public ::testing::Test {
     void prepare(const std::vector<ElevationPoint>& list) {
         n = static_cast<int>(list.size());
         const PointSet points = testing::toPointSet(list);
-        NullConsole quiet;
+        NoComputationEvents quiet;
         Triangulator triangulator;
         // The enclosing triangle is sized for all n points, then the last one
         // is left out of the insertion.

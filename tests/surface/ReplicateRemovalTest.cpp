@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "RecordedEvents.hpp"
+
 namespace korvel {
 namespace {
 
-const std::string SORTING = " --- SORTING THE INPUT DATA";
-const std::string CHECKING = " --- CHECKING FOR REPLICATES";
+const std::string SORTING = "sorting";
+const std::string CHECKING = "checking";
 
-std::string removedRecord(const char* count) {
-    return std::string(" --- REPLICATES REMOVED     : ") + count;
-}
-std::string keptRecord(const char* count) {
-    return std::string(" --- NUMBER OF POINTS KEPT  : ") + count;
+// The event of replicates found: `removed` as a count, blanks around it allowed.
+std::string removedEvent(const char* removed, int kept) {
+    return "removed " + std::to_string(std::stoi(removed)) + " kept " + std::to_string(kept);
 }
 
 struct Xy {
@@ -86,8 +86,8 @@ TEST(SortAndRemoveReplicates, RemovesReplicatesByTheClusterRules) {
         for (int k = 1; k <= n; ++k) {
             points.setPoint(k, {c.points[k - 1].x, c.points[k - 1].y, static_cast<double>(k)});
         }
-        RecordingConsole console;
-        const int kept = sortAndRemoveReplicates(points, n, REPLICATE_TOLERANCE, console);
+        test::RecordedEvents events;
+        const int kept = sortAndRemoveReplicates(points, n, REPLICATE_TOLERANCE, events);
 
         ASSERT_EQ(kept, static_cast<int>(c.keptLabels.size())) << c.name;
         for (int k = 1; k <= kept; ++k) {
@@ -97,13 +97,9 @@ TEST(SortAndRemoveReplicates, RemovesReplicatesByTheClusterRules) {
             EXPECT_EQ(points.y[k], c.points[label - 1].y) << c.name << ", position " << k;
         }
         std::vector<std::string> expected = {SORTING, CHECKING};
-        if (c.removed != nullptr) {
-            char keptField[16];
-            std::snprintf(keptField, sizeof keptField, "%10d", kept);
-            expected.push_back(removedRecord(c.removed));
-            expected.push_back(keptRecord(keptField));
-        }
-        EXPECT_EQ(console.texts(), expected) << c.name;
+        if (c.removed != nullptr)
+            expected.push_back(removedEvent(c.removed, kept));
+        EXPECT_EQ(events.log, expected) << c.name;
     }
 }
 
@@ -148,8 +144,8 @@ TEST(SortAndRemoveReplicates, StationPointSurvives) {
             const double z = k == c.station ? STATION_Z : static_cast<double>(k);
             points.setPoint(k, {c.points[k - 1].x, c.points[k - 1].y, z});
         }
-        NullConsole console;
-        const int kept = sortAndRemoveReplicates(points, n, REPLICATE_TOLERANCE, console,
+        NoComputationEvents events;
+        const int kept = sortAndRemoveReplicates(points, n, REPLICATE_TOLERANCE, events,
                                                  ElevationPoint{0.0, 0.0, STATION_Z});
         ASSERT_EQ(kept, static_cast<int>(c.keptZ.size())) << c.name;
         for (int k = 1; k <= kept; ++k)
@@ -163,12 +159,10 @@ TEST(SortAndRemoveReplicates, AllPointsAtOnePlace) {
     const int n = 40;
     for (int k = 1; k <= n; ++k)
         points.setPoint(k, {0.5, -0.25, 0.1 * k});
-    RecordingConsole console;
-    EXPECT_EQ(sortAndRemoveReplicates(points, n, REPLICATE_TOLERANCE, console), 1);
+    test::RecordedEvents events;
+    EXPECT_EQ(sortAndRemoveReplicates(points, n, REPLICATE_TOLERANCE, events), 1);
     EXPECT_LT(points.z[1], MARKED_THRESHOLD);
-    EXPECT_EQ(console.texts(),
-              (std::vector<std::string>{SORTING, CHECKING, removedRecord("        39"),
-                                        keptRecord("         1")}));
+    EXPECT_EQ(events.log, (std::vector<std::string>{SORTING, CHECKING, "removed 39 kept 1"}));
 }
 
 // The found flag and the counters start cleared in every call: a station
@@ -177,15 +171,15 @@ TEST(SortAndRemoveReplicates, SecondCallStartsCleared) {
     PointSet first;
     first.setPoint(1, {0.0, 0.0, 1.0});
     first.setPoint(2, {0.0, 0.0, 2.0});
-    RecordingConsole console;
-    EXPECT_EQ(sortAndRemoveReplicates(first, 2, REPLICATE_TOLERANCE, console), 1);
+    NoComputationEvents events;
+    EXPECT_EQ(sortAndRemoveReplicates(first, 2, REPLICATE_TOLERANCE, events), 1);
 
     PointSet second;
     second.setPoint(1, {1.0, 0.0, 1.0});
     second.setPoint(2, {0.0, 0.0, 2.0});
-    RecordingConsole secondConsole;
-    EXPECT_EQ(sortAndRemoveReplicates(second, 2, REPLICATE_TOLERANCE, secondConsole), 2);
-    EXPECT_EQ(secondConsole.texts(), (std::vector<std::string>{SORTING, CHECKING}));
+    test::RecordedEvents secondEvents;
+    EXPECT_EQ(sortAndRemoveReplicates(second, 2, REPLICATE_TOLERANCE, secondEvents), 2);
+    EXPECT_EQ(secondEvents.log, (std::vector<std::string>{SORTING, CHECKING}));
     // Without replicates the points stay exactly as sorted, z unmarked.
     EXPECT_EQ(second.z[1], 2.0);
     EXPECT_EQ(second.z[2], 1.0);

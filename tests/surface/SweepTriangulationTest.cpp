@@ -1,6 +1,6 @@
 // The sweep search against the scan of every slot, table for table: both must
 // give the same vertices, triangles, circles, triangleCount and extent bit for
-// bit, the same console records and the same repairs, on every kind of input
+// bit, the same events and the same repairs, on every kind of input
 // the run can hand over and on inputs it never does (unsorted, duplicated).
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "PointPatterns.hpp"
+#include "RecordedEvents.hpp"
 #include "ReplicateRemoval.hpp"
 #include "SortByX.hpp"
 #include "TriangulationChecks.hpp"
@@ -29,7 +30,7 @@ constexpr double DEGREE = std::numbers::pi / 180.0;
 
 struct Outcome {
     Triangulation tables;
-    RecordingConsole console;
+    test::RecordedEvents events;
     int repaired = 0;
 };
 
@@ -44,8 +45,8 @@ class SweepTriangulationTest : public ::testing::Test {
         const auto tables = identicalTables(everySlotOutcome.tables, sweepOutcome.tables);
         if (!tables)
             return tables;
-        if (sweepOutcome.console.records() != everySlotOutcome.console.records())
-            return ::testing::AssertionFailure() << "console records differ";
+        if (sweepOutcome.events.log != everySlotOutcome.events.log)
+            return ::testing::AssertionFailure() << "events differ";
         if (sweep.tieInsertions() != everySlot.tieInsertions())
             return ::testing::AssertionFailure() << "ties met differ";
         if (sweepOutcome.repaired != everySlotOutcome.repaired) {
@@ -68,15 +69,15 @@ class SweepTriangulationTest : public ::testing::Test {
     void SetUp() override {
         // Leave working data of a large, unrelated run behind in both.
         const PointSet warmUp = toPointSet(testing::randomPoints(2900, 99, 40.0));
-        NullConsole quiet;
+        NoComputationEvents quiet;
         Triangulation scratch;
         sweep.triangulate(warmUp, 2900, scratch, quiet);
         everySlot.triangulate(warmUp, 2900, scratch, quiet);
     }
 
     static void run(Triangulator& triangulator, const PointSet& points, int n, Outcome& outcome) {
-        outcome.console.clear();
-        triangulator.triangulate(points, n, outcome.tables, outcome.console);
+        outcome.events.log.clear();
+        triangulator.triangulate(points, n, outcome.tables, outcome.events);
         outcome.repaired = triangulator.repairedInsertions();
     }
 
@@ -117,7 +118,7 @@ TEST_F(SweepTriangulationTest, RandomPointSets) {
 TEST_F(SweepTriangulationTest, AfterReplicateRemoval) {
     for (const std::uint64_t seed : {21u, 22u, 23u}) {
         PointSet points = toPointSet(testing::randomPoints(2900, seed, 0.4));
-        NullConsole quiet;
+        NoComputationEvents quiet;
         const int kept = sortAndRemoveReplicates(points, 2900, REPLICATE_TOLERANCE, quiet);
         ASSERT_LT(kept, 2900);
         EXPECT_TRUE(sameAsEverySlot(points, kept)) << "seed " << seed;
@@ -316,7 +317,7 @@ TEST_F(SweepTriangulationTest, SwitchingSearchesKeepsNoState) {
     }();
     const PointSet small = toPointSet(testing::randomPoints(7, 92, 1.0));
     Triangulator switched;
-    NullConsole quiet;
+    NoComputationEvents quiet;
     for (const PointSet* points : {&big, &small, &big, &small}) {
         const int n = points == &big ? 2900 : 7;
         for (const CircleSearch search : {CircleSearch::SWEEP, CircleSearch::EVERY_SLOT}) {

@@ -11,6 +11,7 @@
 
 #include "LiteralScan.hpp"
 #include "PointPatterns.hpp"
+#include "RecordedEvents.hpp"
 #include "SortByX.hpp"
 #include "TriangulationChecks.hpp"
 #include "Units.hpp"
@@ -26,9 +27,8 @@ using testing::isValidTriangulation;
 using testing::literalTriangulation;
 using testing::toPointSet;
 
-const std::string START_RECORD =
-    std::string(" \x1b[5m   WORKING on triangulation of elevations   ") + std::string(13, ' ');
-const std::string CLOSING_RECORD = std::string("+\x1b[0m") + std::string(57, ' ');
+const std::string START = "start triangulation";
+const std::string END = "end triangulation";
 
 std::vector<Triangle> innerTriangles(const Triangulation& t) {
     std::vector<Triangle> inner;
@@ -44,19 +44,19 @@ class TriangulatorTest : public ::testing::Test {
     Triangulation run(const std::vector<ElevationPoint>& list) {
         const PointSet points = toPointSet(list);
         Triangulation result;
-        triangulator.triangulate(points, static_cast<int>(list.size()), result, console);
+        triangulator.triangulate(points, static_cast<int>(list.size()), result, events);
         return result;
     }
 
     Triangulator triangulator;
-    RecordingConsole console;
+    test::RecordedEvents events;
 };
 
 TEST_F(TriangulatorTest, NoPointsLeavesTheEnclosingTriangle) {
     const Triangulation t = run({});
     EXPECT_EQ(t.triangleCount, 1);
     EXPECT_EQ(t.triangles[1], (Triangle{1, 2, 3}));
-    EXPECT_EQ(console.texts(), (std::vector<std::string>{START_RECORD, CLOSING_RECORD}));
+    EXPECT_EQ(events.log, (std::vector<std::string>{START, END}));
 }
 
 // D = 0 shrinks the enclosing triangle onto the point; the first insertion
@@ -129,25 +129,23 @@ TEST_F(TriangulatorTest, UnitSquarePointOnTheCircleCountsAsInside) {
 
 TEST_F(TriangulatorTest, ProgressRecordsEveryFiftyVertices) {
     const auto scatter = testing::randomPoints(97, 5, 3.0);
-    const std::string at50of50 = "+ Triangulating point   50 of   50" + std::string(18, ' ');
-    const std::string at50of100 = "+ Triangulating point   50 of  100" + std::string(18, ' ');
-    const std::string at100of100 = "+ Triangulating point  100 of  100" + std::string(18, ' ');
+    const std::string at50of50 = "triangulation 50 of 50";
+    const std::string at50of100 = "triangulation 50 of 100";
+    const std::string at100of100 = "triangulation 100 of 100";
 
     struct Case {
         int n;
         std::vector<std::string> records;
     };
     const Case cases[] = {
-        {46, {START_RECORD, CLOSING_RECORD}},
-        {47, {START_RECORD, at50of50, CLOSING_RECORD}},
-        {97, {START_RECORD, at50of100, at100of100, CLOSING_RECORD}},
+        {46, {START, END}},
+        {47, {START, at50of50, END}},
+        {97, {START, at50of100, at100of100, END}},
     };
     for (const auto& c : cases) {
-        console.clear();
+        events.log.clear();
         run(std::vector<ElevationPoint>(scatter.begin(), scatter.begin() + c.n));
-        EXPECT_EQ(console.texts(), c.records) << "n = " << c.n;
-        for (const auto& record : console.records())
-            EXPECT_FALSE(record.isPrompt);
+        EXPECT_EQ(events.log, c.records) << "n = " << c.n;
     }
 }
 
@@ -206,7 +204,7 @@ TEST_F(TriangulatorTest, RandomPointSets) {
         if (c.sorted)
             sortByX(points, c.n);
         Triangulation t;
-        triangulator.triangulate(points, c.n, t, console);
+        triangulator.triangulate(points, c.n, t, events);
         EXPECT_TRUE(isValidTriangulation(t, c.n)) << "n = " << c.n;
         EXPECT_EQ(delaunayViolations(t, c.n), 0) << "n = " << c.n;
         EXPECT_EQ(triangulator.repairedInsertions(), 0) << "n = " << c.n;
@@ -237,7 +235,7 @@ TEST_F(TriangulatorTest, RotatedStationGrids) {
         PointSet points = toPointSet(list);
         sortByX(points, n);
         Triangulation t;
-        triangulator.triangulate(points, n, t, console);
+        triangulator.triangulate(points, n, t, events);
         const std::string name =
             "type " + std::to_string(c.type) + " at " + std::to_string(c.angle / degree);
         EXPECT_TRUE(isValidTriangulation(t, n)) << name;
@@ -252,7 +250,7 @@ TEST_F(TriangulatorTest, ReuseStartsFromEmptyTables) {
     const auto small = testing::randomPoints(5, 9, 1.0);
     const Triangulation reused = run(small);
     Triangulation fresh;
-    NullConsole quiet;
+    NoComputationEvents quiet;
     triangulate(toPointSet(small), 5, fresh, quiet);
     EXPECT_TRUE(identicalTables(fresh, reused));
     EXPECT_EQ(reused.triangles[12], (Triangle{}));
@@ -305,7 +303,7 @@ TEST_F(TriangulatorTest, ShuffledGridsDecideTiesAsTies) {
                 ++literalEndsInvalid;
         }
         Triangulation t;
-        triangulator.triangulate(points, 144, t, console);
+        triangulator.triangulate(points, 144, t, events);
         EXPECT_GT(triangulator.tieInsertions(), 0) << "seed " << seed;
         repairedRuns += triangulator.repairedInsertions() > 0 ? 1 : 0;
         EXPECT_EQ(t.triangleCount, 289) << "seed " << seed;
@@ -352,7 +350,7 @@ TEST_F(TriangulatorTest, TiesDecidedAsExactArithmeticDecidesThem) {
         sortByX(points, 357);
         const auto literal = literalTriangulation(points, 357);
         Triangulation t;
-        triangulator.triangulate(points, 357, t, console);
+        triangulator.triangulate(points, 357, t, events);
         EXPECT_GT(triangulator.tieInsertions(), 100);
         EXPECT_TRUE(identicalTables(literal.tables, t)) << ox << ", " << oy;
 
@@ -362,7 +360,7 @@ TEST_F(TriangulatorTest, TiesDecidedAsExactArithmeticDecidesThem) {
             scaled.y[k] *= 0.1;
         }
         Triangulation u;
-        triangulator.triangulate(scaled, 357, u, console);
+        triangulator.triangulate(scaled, 357, u, events);
         EXPECT_TRUE(std::equal(t.triangles.begin(), t.triangles.end(), u.triangles.begin()))
             << ox << ", " << oy;
         const auto literalScaled = literalTriangulation(scaled, 357).tables;
@@ -398,9 +396,9 @@ TEST_F(TriangulatorTest, LastBitsDoNotChooseTheDiagonals) {
                 }
             }
             Triangulation t;
-            triangulator.triangulate(points, n, t, console);
+            triangulator.triangulate(points, n, t, events);
             Triangulation u;
-            triangulator.triangulate(nudged, n, u, console);
+            triangulator.triangulate(nudged, n, u, events);
             const std::string name =
                 "type " + std::to_string(type) + " at " + std::to_string(degrees);
             EXPECT_TRUE(isValidTriangulation(u, n)) << name;
@@ -452,7 +450,7 @@ TEST_F(TriangulatorTest, LatticeTablesDoNotDependOnTheUnit) {
                 PointSet points = toPointSet(list);
                 sortByX(points, 900);
                 Triangulation t;
-                triangulator.triangulate(points, 900, t, console);
+                triangulator.triangulate(points, 900, t, events);
                 ASSERT_TRUE(isValidTriangulation(t, 900));
                 EXPECT_EQ(innerTriangleCount(t), 2 * 29 * 29);
                 const std::vector<Triangle> triangles(t.triangles.begin(),
@@ -491,7 +489,7 @@ TEST_F(TriangulatorTest, LatticeProperties) {
                         points = toPointSet(copy);
                     }
                     Triangulation t;
-                    triangulator.triangulate(points, n, t, console);
+                    triangulator.triangulate(points, n, t, events);
                     ties += triangulator.tieInsertions();
                     const std::string name =
                         "spacing " + std::to_string(spacing) + " at " + std::to_string(ox) +
@@ -527,9 +525,9 @@ TEST_F(TriangulatorTest, LatticesScatteredAroundTheBand) {
             PointSet points = toPointSet(list);
             sortByX(points, n);
             Triangulation t;
-            triangulator.triangulate(points, n, t, console);
+            triangulator.triangulate(points, n, t, events);
             Triangulation reference;
-            everySlot.triangulate(points, n, reference, console);
+            everySlot.triangulate(points, n, reference, events);
             const std::string name =
                 "scatter " + std::to_string(scatter) + ", rotated " + std::to_string(degrees);
             EXPECT_GT(triangulator.tieInsertions(), 0) << name;
