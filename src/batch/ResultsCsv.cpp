@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "ConsoleLineModel.hpp"
 #include "Units.hpp"
 #include "Utm.hpp"
 
@@ -11,9 +12,8 @@ namespace korvel {
 
 namespace {
 
-constexpr std::string_view RECORD_END = "\r\n";
-// Metres per kilometre.
-constexpr double METRES_PER_KM = 1000.0;
+// Records end as every line the program writes.
+constexpr std::string_view RECORD_END = LINE_END;
 
 std::string fixed(double value, int decimals) {
     char text[64];

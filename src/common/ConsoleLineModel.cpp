@@ -2,9 +2,7 @@
 
 namespace korvel {
 
-namespace {
-constexpr std::string_view LINE_END = "\r\n";
-}
+namespace {}
 
 void ConsoleLineModel::compose(std::string_view composed, std::string& out) const {
     const char control = composed.empty() ? ' ' : composed.front();

@@ -19,6 +19,9 @@ namespace korvel {
 // ESC "[2J": the console sequence that clears the screen.
 inline constexpr std::string_view CLEAR_SCREEN = "\x1b[2J";
 
+// The line end of every console line and every file the program writes (CR LF).
+inline constexpr char LINE_END[] = "\r\n";
+
 class ConsoleLineModel {
   public:
     std::string line(std::string_view composed);

@@ -1,6 +1,14 @@
 #include "ConsoleSink.hpp"
 
+#include <string>
+
+#include "ConsoleLineModel.hpp"
+
 namespace korvel {
+
+void ConsoleSink::clearScreen() {
+    line(" " + std::string(CLEAR_SCREEN));
+}
 
 void ConsoleSink::freeLine(std::string_view text) {
     std::string composed(" ");

@@ -23,6 +23,8 @@ class ConsoleSink {
     void emptyLine() { line({}); }
     // A free line: a blank control character followed by the text unchanged.
     void freeLine(std::string_view text);
+    // A new line that clears the screen (CLEAR_SCREEN).
+    void clearScreen();
 };
 
 // A sink that keeps the records, for tests and for collecting a station's

@@ -28,6 +28,9 @@ inline constexpr double KM_PER_UNIT[7] = {
     0.00091439997777342796,  // yards: nominal 0.0009144
 };
 
+// Metres in a kilometre (exact).
+inline constexpr double METRES_PER_KM = 1000.0;
+
 // The six unit names, one 60-character table of blank-padded 10-character entries.
 inline constexpr std::string_view UNIT_NAMES =
     "meters    feet      geographickilometersmiles     yards     ";

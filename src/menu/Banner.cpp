@@ -29,7 +29,7 @@ std::string blanks(int n) {
 }  // namespace
 
 void writeBanner(ConsoleSink& console) {
-    console.line(" " + std::string(CLEAR_SCREEN));
+    console.clearScreen();
     for (const char* row : ART)
         console.line(blanks(16) + row);
     console.emptyLine();

@@ -6,14 +6,13 @@
 #include <cstring>
 
 #include "Console.hpp"
+#include "ConsoleLineModel.hpp"
 #include "FieldFormat.hpp"
 #include "FreeFormatReader.hpp"
 
 namespace korvel {
 
 namespace {
-
-constexpr const char* LINE_END = "\r\n";
 
 // A count or code that fits five columns with a blank before it (-999 to
 // 9999) is written as it is. A value that only a hand-edited file can bring

@@ -15,10 +15,6 @@ namespace {
 
 constexpr std::string_view FILE_NOT_FOUND = "*** FILE NOT FOUND *** TRY ADDING A DISK DRIVE LETTER";
 
-void clearScreen(Console& console) {
-    console.line(" " + std::string(CLEAR_SCREEN));
-}
-
 // The existence test of items A and B: the file is opened as an existing
 // file and closed again at once; the run opens it itself. A blank name
 // names no file and so is reported as not found.
@@ -37,37 +33,12 @@ void closeSummary(ProgramState& state) {
     state.flags.summaryOpen = false;
 }
 
-// The disk-file path of item C: creates the file, or replaces an existing
-// one when the user agrees. Returns the open file, or nullptr when a new
-// name must be asked for (the screen is kept). A blank name takes the
-// cannot-open path.
-std::unique_ptr<OutputStream> openSummaryFile(const std::string& name, FileSystem& files,
-                                              Console& console) {
-    CreateResult created = isBlankName(name) ? CreateResult{} : files.createNew(name);
-    if (created.status == CreateStatus::Created && created.stream)
-        return std::move(created.stream);
-    console.freeLine(" ");
-    if (created.status == CreateStatus::AlreadyExists) {
-        console.prompt(" *** ERROR *** FILE EXISTS... overwrite file Y or N : ");
-        const char answer = console.readAnswer();
-        if (answer != 'Y' && answer != 'y')
-            return nullptr;
-        if (auto replaced = files.replaceExisting(name))
-            return replaced;
-        // The file cannot be replaced: reported like any other failure.
-        console.freeLine(" ");
-    }
-    console.freeLine("*** ERROR *** CANNOT OPEN YOUR TERRAIN CORRECTION FILE");
-    console.freeLine("Try again with a DIFFERENT file name OR a DRIVE LETTER");
-    return nullptr;
-}
-
 }  // namespace
 
 void changeStationFile(ProgramState& state, Platform& platform) {
     Console& console = platform.console;
     std::string& name = state.settings.stationFileName;
-    clearScreen(console);
+    console.clearScreen();
     for (;;) {
         console.emptyLine();
         console.emptyLine();
@@ -80,7 +51,7 @@ void changeStationFile(ProgramState& state, Platform& platform) {
             state.flags.settingsChanged = true;
             return;
         }
-        clearScreen(console);
+        console.clearScreen();
         console.freeLine(FILE_NOT_FOUND);
     }
 }
@@ -88,7 +59,7 @@ void changeStationFile(ProgramState& state, Platform& platform) {
 void changeElevationFile(ProgramState& state, Platform& platform) {
     Console& console = platform.console;
     std::string& name = state.settings.elevationFileName;
-    clearScreen(console);
+    console.clearScreen();
     for (;;) {
         console.emptyLine();
         console.line(" Enter a file name or a RETURN for no irregularly spaced elevations");
@@ -111,7 +82,7 @@ void changeElevationFile(ProgramState& state, Platform& platform) {
             state.flags.settingsChanged = true;
             return;
         }
-        clearScreen(console);
+        console.clearScreen();
         console.freeLine(FILE_NOT_FOUND);
     }
 }
@@ -120,7 +91,7 @@ void changeSummaryDestination(ProgramState& state, Platform& platform) {
     Console& console = platform.console;
     std::string& name = state.settings.summaryFileName;
     closeSummary(state);
-    clearScreen(console);
+    console.clearScreen();
     for (;;) {
         askSummaryName(name, console);
         std::unique_ptr<OutputStream> stream;
@@ -131,7 +102,7 @@ void changeSummaryDestination(ProgramState& state, Platform& platform) {
             if (!stream)
                 return;
         } else {
-            stream = openSummaryFile(name, platform.files, console);
+            stream = openChosenSummaryFile(name, platform.files, console);
             if (!stream)
                 continue;
         }

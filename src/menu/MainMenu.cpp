@@ -20,7 +20,7 @@ std::string codesLine(std::string_view title, const PrinterCodeSet& set) {
 }
 
 void writeInvalidEntry(Console& console) {
-    console.line(" " + std::string(CLEAR_SCREEN));
+    console.clearScreen();
     for (int k = 0; k < 4; ++k)
         console.emptyLine();
     console.line(" .......INVALID ENTRY......");
@@ -33,7 +33,7 @@ void writeInvalidEntry(Console& console) {
 }  // namespace
 
 void writeMenuScreen(const Settings& settings, ConsoleSink& console) {
-    console.line(" " + std::string(CLEAR_SCREEN));
+    console.clearScreen();
     console.line(" KORVEL -- GRAVITY TERRAIN CORRECTION PROGRAM");
     console.emptyLine();
     console.line(LineBuilder(" A -- Change gravity station file              : ")
@@ -101,7 +101,7 @@ void runMenu(ProgramState& state, Platform& platform) {
                 break;
             case 'Q':
             case 'q':
-                console.line(" " + std::string(CLEAR_SCREEN));
+                console.clearScreen();
                 console.freeLine(" USER ABORT");
                 console.endProgram("NORMAL EXIT");
             case 'X':

@@ -53,10 +53,6 @@ DensityItem densityItem(char item) {
             " The rock density (gm/cc) was : ", " Enter a new rock density     : "};
 }
 
-void clearScreen(Console& console) {
-    console.line(" " + std::string(CLEAR_SCREEN));
-}
-
 // One free-format integer from the console.
 ReadStatus readInteger(Console& console, std::int32_t& value) {
     const FreeTarget target[] = {&value};
@@ -64,7 +60,7 @@ ReadStatus readInteger(Console& console, std::int32_t& value) {
 }
 
 void writeCodeScreen(Console& console, std::string_view title, const PrinterCodeSet& set) {
-    clearScreen(console);
+    console.clearScreen();
     console.emptyLine();
     console.emptyLine();
     console.line(" To set the printer codes you first tell the program");
@@ -135,7 +131,7 @@ void changeDensity(ProgramState& state, Platform& platform, char item) {
     const DensityItem chosen = densityItem(item);
     double& density = state.settings.*chosen.field;
     for (;;) {
-        clearScreen(console);
+        console.clearScreen();
         console.emptyLine();
         console.emptyLine();
         console.line(LineBuilder(chosen.currentLine).F(density, 10, 3));

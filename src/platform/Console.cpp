@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "ConsoleLineModel.hpp"
 #include "Settings.hpp"
 
 namespace korvel {
@@ -54,7 +55,7 @@ void Console::endProgram(std::optional<std::string_view> exitText) {
     }
     std::string out = model_.finish();
     out += exitText ? *exitText : std::string_view("Stop - Program terminated.");
-    out += "\r\n";
+    out += LINE_END;
     terminal_.write(out);
     terminal_.flush();
     processExit_();

@@ -14,8 +14,6 @@ namespace korvel::prep {
 
 namespace {
 
-// Metres per km of the Lambert plane's positions.
-constexpr double METRES_PER_KM_LAMBERT = 1000.0;
 // Newton steps that polish the closed-form inverse of the cone against the
 // forward projection: each squares the error; the closed form is within a
 // micrometre already.
@@ -46,8 +44,8 @@ StationPosition inverseLambertKm(double xKm, double yKm, double nearAngle,
     // Closed form: rho and theta from x = -rho sin theta, y = -rho cos theta,
     // t from rho = aF t^n, and the latitude from t by the fixed-point iteration
     // phi = 90 - 2 atan(t ((1 - e sin phi) / (1 + e sin phi))^(e/2)).
-    const double x = xKm * METRES_PER_KM_LAMBERT;
-    const double y = yKm * METRES_PER_KM_LAMBERT;
+    const double x = xKm * METRES_PER_KM;
+    const double y = yKm * METRES_PER_KM;
     const double rho = std::hypot(x, y);
     // The cone's angle is known only up to full turns; the turn wanted is the
     // one nearest the angle given (a cone with n < 1 closes in less than a

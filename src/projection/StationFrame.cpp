@@ -6,12 +6,7 @@
 
 namespace korvel {
 
-namespace {
-
-// Metres per kilometre, for the Lambert plane coordinates.
-constexpr double METRES_PER_KM = 1000.0;
-
-}  // namespace
+namespace {}  // namespace
 
 PlanePosition lambertKm(const LambertConformalConic& cone, double latitude, double longitude) {
     const PlanePosition plane =

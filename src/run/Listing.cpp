@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ConsoleLineModel.hpp"
 #include "FieldFormat.hpp"
 #include "Units.hpp"
 #include "Utm.hpp"
@@ -11,12 +12,9 @@ namespace korvel {
 
 namespace {
 
-constexpr const char* LINE_END = "\r\n";
 constexpr char FORM_FEED = '\f';
 // Feet per kilometre: nominal 3280.839, held as the single-precision value.
 constexpr double FEET_PER_KM = 3280.839111328125;
-// Metres per kilometre.
-constexpr double METRES_PER_KM = 1000.0;
 // Length of a histogram bar at the largest contribution, in characters.
 constexpr int BAR_LENGTH = 100;
 
