@@ -13,6 +13,7 @@
 #include "RunContext.hpp"
 #include "Settings.hpp"
 #include "StationHeader.hpp"
+#include "StationResult.hpp"
 
 namespace korvel {
 
@@ -25,13 +26,6 @@ struct PrinterStrings {
 };
 
 PrinterStrings buildPrinterStrings(const Settings& settings);
-
-// The results of one station that its page shows.
-struct StationResult {
-    std::int32_t pointCount = 0;     // elevation points after replicate removal
-    double terrainCorrection = 0.0;  // mGal
-    RadialHistogram histogram;
-};
 
 // The summary header, once per run.
 std::string composeSummaryHeader(const PrinterStrings& codes, const Settings& settings,

@@ -26,44 +26,6 @@ namespace korvel {
 
 namespace {
 
-void clearScreen(ConsoleSink& console) {
-    console.line(" " + std::string(CLEAR_SCREEN));
-}
-
-// Opens the summary destination named in the settings, with the dialogues
-// for a printer that is not ready, a file that exists already and a file
-// that cannot be created. nullptr when a printer stays unready.
-std::unique_ptr<OutputStream> openSummaryDestination(Settings& settings, Platform& platform) {
-    Console& console = platform.console;
-    for (;;) {
-        if (const auto device = summaryDevice(settings.summaryFileName)) {
-            return connectDevice(*device, platform.devices, console);
-        }
-        CreateResult created = platform.files.createNew(settings.summaryFileName);
-        if (created.status == CreateStatus::Created)
-            return std::move(created.stream);
-        bool otherFailure = created.status == CreateStatus::Failed;
-        if (!otherFailure) {
-            clearScreen(console);
-            console.line(LineBuilder(" *** ERROR *** TERRAIN CORRECTION SUMMARY FILE : ")
-                             .A(settings.summaryFileName, NAME_LENGTH));
-            console.prompt("               ALREADY EXISTS...overwrite file (Y/N) : ");
-            const char answer = console.readAnswer();
-            if (answer == 'Y' || answer == 'y') {
-                if (auto stream = platform.files.replaceExisting(settings.summaryFileName))
-                    return stream;
-                otherFailure = true;
-            }
-        }
-        if (otherFailure) {
-            clearScreen(console);
-            console.freeLine("*** ERROR *** CANNOT OPEN YOUR TERRAIN CORRECTION FILE");
-            console.freeLine("Try again with a DIFFERENT file name OR a DRIVE LETTER");
-        }
-        askSummaryName(settings.summaryFileName, console);
-    }
-}
-
 // One station on its way through the run: read and placed by the main thread,
 // computed by a worker, and written out by the main thread in station order.
 struct StationJob {
@@ -384,7 +346,7 @@ void executeRun(ProgramState& state, Platform& platform,
     Console& console = platform.console;
     if (state.flags.settingsChanged)
         offerToSaveDefaults();
-    clearScreen(console);
+    console.clearScreen();
     auto stations = platform.files.openExisting(state.settings.stationFileName);
     if (!stations) {
         console.freeLine("*** ERROR *** CANNOT OPEN YOU STATION FILE");

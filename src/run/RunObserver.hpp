@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "Listing.hpp"
 #include "StationHeader.hpp"
+#include "StationResult.hpp"
 
 namespace korvel {
 

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "ConsoleSink.hpp"
-#include "Listing.hpp"
 #include "PointSet.hpp"
 #include "Settings.hpp"
 #include "StationHeader.hpp"
+#include "StationResult.hpp"
 #include "Triangulation.hpp"
 #include "Triangulator.hpp"
 

@@ -54,4 +54,56 @@ std::unique_ptr<OutputStream> connectDevice(std::string_view deviceName, Devices
     }
 }
 
+std::unique_ptr<OutputStream> openChosenSummaryFile(const std::string& name, FileSystem& files,
+                                                    Console& console) {
+    CreateResult created = isBlankName(name) ? CreateResult{} : files.createNew(name);
+    if (created.status == CreateStatus::Created && created.stream)
+        return std::move(created.stream);
+    console.freeLine(" ");
+    if (created.status == CreateStatus::AlreadyExists) {
+        console.prompt(" *** ERROR *** FILE EXISTS... overwrite file Y or N : ");
+        const char answer = console.readAnswer();
+        if (answer != 'Y' && answer != 'y')
+            return nullptr;
+        if (auto replaced = files.replaceExisting(name))
+            return replaced;
+        // The file cannot be replaced: reported like any other failure.
+        console.freeLine(" ");
+    }
+    console.freeLine("*** ERROR *** CANNOT OPEN YOUR TERRAIN CORRECTION FILE");
+    console.freeLine("Try again with a DIFFERENT file name OR a DRIVE LETTER");
+    return nullptr;
+}
+
+std::unique_ptr<OutputStream> openSummaryDestination(Settings& settings, Platform& platform) {
+    Console& console = platform.console;
+    for (;;) {
+        if (const auto device = summaryDevice(settings.summaryFileName)) {
+            return connectDevice(*device, platform.devices, console);
+        }
+        CreateResult created = platform.files.createNew(settings.summaryFileName);
+        if (created.status == CreateStatus::Created)
+            return std::move(created.stream);
+        bool otherFailure = created.status == CreateStatus::Failed;
+        if (!otherFailure) {
+            console.clearScreen();
+            console.line(LineBuilder(" *** ERROR *** TERRAIN CORRECTION SUMMARY FILE : ")
+                             .A(settings.summaryFileName, NAME_LENGTH));
+            console.prompt("               ALREADY EXISTS...overwrite file (Y/N) : ");
+            const char answer = console.readAnswer();
+            if (answer == 'Y' || answer == 'y') {
+                if (auto stream = platform.files.replaceExisting(settings.summaryFileName))
+                    return stream;
+                otherFailure = true;
+            }
+        }
+        if (otherFailure) {
+            console.clearScreen();
+            console.freeLine("*** ERROR *** CANNOT OPEN YOUR TERRAIN CORRECTION FILE");
+            console.freeLine("Try again with a DIFFERENT file name OR a DRIVE LETTER");
+        }
+        askSummaryName(settings.summaryFileName, console);
+    }
+}
+
 }  // namespace korvel

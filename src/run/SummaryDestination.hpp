@@ -12,7 +12,10 @@
 
 #include "Console.hpp"
 #include "Devices.hpp"
+#include "FileSystem.hpp"
 #include "OutputStream.hpp"
+#include "Platform.hpp"
+#include "Settings.hpp"
 
 namespace korvel {
 
@@ -43,5 +46,20 @@ void askSummaryName(std::string& summaryFileName, Console& console);
 // dialogue gave up.
 std::unique_ptr<OutputStream> connectDevice(std::string_view deviceName, Devices& devices,
                                             Console& console);
+
+// The two ways a summary destination is opened, each with its dialogues.
+//
+// Menu item C, for a disk file: creates the file, or replaces an existing
+// one when the user agrees. Returns the open file, or nullptr when a new
+// name must be asked for (the screen is kept). A blank name takes the
+// cannot-open path.
+std::unique_ptr<OutputStream> openChosenSummaryFile(const std::string& name, FileSystem& files,
+                                                    Console& console);
+
+// A run with no destination open: opens the one named in the settings, with
+// the dialogues for a printer that is not ready, a file that exists already
+// and a file that cannot be created (each asking for a new name). nullptr
+// when a printer stays unready.
+std::unique_ptr<OutputStream> openSummaryDestination(Settings& settings, Platform& platform);
 
 }  // namespace korvel
