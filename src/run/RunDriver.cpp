@@ -12,8 +12,7 @@
 
 #include "ConsoleLineModel.hpp"
 #include "Cores.hpp"
-#include "ElevationCache.hpp"
-#include "ElevationGathering.hpp"
+#include "ElevationSource.hpp"
 #include "FieldFormat.hpp"
 #include "GridPlacement.hpp"
 #include "Listing.hpp"
@@ -60,9 +59,13 @@ class Run {
           summary_(summary),
           observer_(observer),
           codes_(buildPrinterStrings(state.settings)),
-          threads_(workerCount(state.runOptions)) {
+          threads_(workerCount(state.runOptions)),
+          elevations_(makeElevationSource(state.runOptions.readElevationsOnce, platform.files,
+                                          state.settings, state.flags.noElevationFile, state.cone,
+                                          threads_)),
+          workspace_(state.runOptions) {
         if (threads_ > 1)
-            pool_ = std::make_unique<WorkerPool>(threads_);
+            pool_ = std::make_unique<WorkerPool>(threads_, state_.runOptions);
     }
 
     RunStop execute() {
@@ -83,7 +86,7 @@ class Run {
                     if (const RunStop stop = showBeforeLoad(*job); stop != RunStop::None)
                         return endRun(stop);
                 }
-                prepareElevations(job->station);
+                elevations_->prepare(job->station);
                 dispatch(*job);
             } else {
                 job->finished.set_value();
@@ -162,7 +165,7 @@ class Run {
     }
 
     // True when the elevation file is read once and not yet read.
-    bool elevationsToLoad() const { return state_.runOptions.readElevationsOnce && !elevations_; }
+    bool elevationsToLoad() const { return elevations_->readsFileOnPrepare(); }
 
     // Shows the stations before `job` (none of them waits for a worker) and
     // what `job` has written so far, and flushes the console. The stop at a
@@ -176,21 +179,6 @@ class Run {
         job.console.clear();
         console_.flush();
         return RunStop::None;
-    }
-
-    // Reads the elevation file at the first station that needs it, and
-    // places its records in the plane of the station's unit.
-    void prepareElevations(const StationHeader& station) {
-        if (!state_.runOptions.readElevationsOnce)
-            return;
-        if (!elevations_) {
-            elevations_ = std::make_unique<ElevationCache>(
-                ElevationCache::load(platform_.files, state_.settings.elevationFileName,
-                                     state_.flags.noElevationFile, threads_));
-        }
-        if (elevations_->status() == ElevationLoadStatus::Loaded) {
-            elevations_->prepareUnit(station.unitCode, state_.cone, threads_);
-        }
     }
 
     // Hands a station to a worker, or computes it here when there is one thread.
@@ -212,11 +200,7 @@ class Run {
         ConsoleSink& console = job.console;
         PointSet& points = *job.points;
         const StationFrame& frame = *job.frame;
-        const GatherStatus gathered =
-            elevations_
-                ? elevations_->gather(job.station, frame, points, console)
-                : gatherElevations(job.station, frame, state_.settings.elevationFileName,
-                                   state_.flags.noElevationFile, points, platform_.files, console);
+        const GatherStatus gathered = elevations_->gather(job.station, frame, points, console);
         if (gathered != GatherStatus::Done) {
             if (gathered == GatherStatus::ElevationError) {
                 recordStop(job, RunStop::ElevationError, ELEVATION_STOP);
@@ -225,8 +209,6 @@ class Run {
             }
             return;
         }
-        workspace.literalTriangulation = !state_.runOptions.fastTriangulation;
-        workspace.batchPrisms = state_.runOptions.batchPrisms;
         job.result = computeStation(job.station, points, state_.settings, workspace, console);
         console.emptyLine();
         console.line(LineBuilder(" CALCULATED T.C. FOR STATION # ")
@@ -332,9 +314,9 @@ class Run {
     RunObserver* observer_;
     PrinterStrings codes_;
     int threads_;
+    // Where the stations' elevation points come from.
+    std::unique_ptr<ElevationSource> elevations_;
     StationWorkspace workspace_;  // for computing on this thread
-    // The elevation file, read once at the first station that needs it.
-    std::unique_ptr<ElevationCache> elevations_;
     std::unique_ptr<WorkerPool> pool_;
     std::deque<std::unique_ptr<StationJob>> pending_;
 };

@@ -4,6 +4,7 @@
 
 #include "ConsoleSink.hpp"
 #include "PointSet.hpp"
+#include "RunOptions.hpp"
 #include "Settings.hpp"
 #include "StationHeader.hpp"
 #include "StationResult.hpp"
@@ -14,6 +15,11 @@ namespace korvel {
 
 // Working tables of one station, allocated once and reused.
 struct StationWorkspace {
+    StationWorkspace() = default;
+    // Configured once for a run's options.
+    explicit StationWorkspace(const RunOptions& options)
+        : literalTriangulation(!options.fastTriangulation), batchPrisms(options.batchPrisms) {}
+
     Triangulator triangulator;
     Triangulation triangulation;
     // Test every triangle at every insertion (the reference method) instead

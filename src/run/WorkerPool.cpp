@@ -2,9 +2,9 @@
 
 namespace korvel {
 
-WorkerPool::WorkerPool(int threads) {
+WorkerPool::WorkerPool(int threads, const RunOptions& options) {
     for (int k = 0; k < threads; ++k)
-        workspaces_.push_back(std::make_unique<StationWorkspace>());
+        workspaces_.push_back(std::make_unique<StationWorkspace>(options));
     for (int k = 0; k < threads; ++k) {
         threads_.emplace_back([this, k] { work(*workspaces_[static_cast<std::size_t>(k)]); });
     }

@@ -17,8 +17,8 @@ class WorkerPool {
   public:
     using Task = std::function<void(StationWorkspace&)>;
 
-    // threads >= 1.
-    explicit WorkerPool(int threads);
+    // threads >= 1; every workspace is configured for `options`.
+    WorkerPool(int threads, const RunOptions& options);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
