@@ -238,24 +238,6 @@ std::string composeStationPage(const PrinterStrings& codes, const StationHeader&
     return page.take();
 }
 
-void writeGridErrorMessage(const StationHeader& station, std::int32_t stationNumber,
-                           ConsoleSink& console) {
-    console.emptyLine();
-    console.emptyLine();
-    console.line(
-        LineBuilder(" *** ERROR *** STATION NUMBER ").I(stationNumber, 4).lit(" WITH I.D."));
-    console.line(LineBuilder().X(1).A(station.stationId, 80));
-    if (station.gridType == GRID_LOCATION_ERROR) {
-        console.line("               CHECK GRID COORDINATES");
-    } else {
-        console.line("     GRID COORDINATES ARE ROTATED.");
-        console.line("     REFORMAT THE GRID SO THAT THE GRID COORDINATES");
-        console.line("     ARE IN THE NORTH WEST QUADRANT.");
-    }
-    console.emptyLine();
-    console.emptyLine();
-}
-
 std::string composeGridErrorPage(const PrinterStrings& codes, const StationHeader& station,
                                  std::int32_t stationNumber, std::int32_t pageNumber) {
     Page page;

@@ -36,10 +36,8 @@ std::string composeStationPage(const PrinterStrings& codes, const StationHeader&
                                const StationResult& result, std::int32_t pageNumber,
                                const RunDate& date);
 
-// The console message and the listing page for a station whose grid
-// placement came back with GRID_LOCATION_ERROR or GRID_ROTATED.
-void writeGridErrorMessage(const StationHeader& station, std::int32_t stationNumber,
-                           ConsoleSink& console);
+// The listing page for a station whose grid placement came back with
+// GRID_LOCATION_ERROR or GRID_ROTATED (its console message: RunConsole).
 std::string composeGridErrorPage(const PrinterStrings& codes, const StationHeader& station,
                                  std::int32_t stationNumber, std::int32_t pageNumber);
 

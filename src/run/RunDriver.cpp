@@ -6,16 +6,14 @@
 #include <future>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <thread>
 
-#include "ConsoleLineModel.hpp"
 #include "Cores.hpp"
 #include "ElevationSource.hpp"
-#include "FieldFormat.hpp"
 #include "GridPlacement.hpp"
 #include "Listing.hpp"
+#include "RunConsole.hpp"
 #include "StationComputation.hpp"
 #include "StationReader.hpp"
 #include "SummaryDestination.hpp"
@@ -133,30 +131,23 @@ class Run {
         }
         if (status == StationReadStatus::ReadError) {
             job->stationNumber = context.stationNumber + 1;
-            return stopJob(std::move(job), RunStop::HeaderError, HEADER_STOP);
+            return stopJob(std::move(job), RunStop::HeaderError);
         }
         job->stationNumber = ++context.stationNumber;
-        console.emptyLine();
-        console.emptyLine();
-        console.line(LineBuilder(" CALCULATING T.C. FOR STATION # ")
-                         .I(job->stationNumber, 4)
-                         .lit(" WITH I.D. :"));
-        console.line(LineBuilder().X(1).A(station.stationId, 79));
-        console.emptyLine();
-        console.emptyLine();
+        writeStationBegun(console, job->stationNumber, station);
         if (!checkStation(station))
-            return stopJob(std::move(job), RunStop::HeaderError, HEADER_STOP);
+            return stopJob(std::move(job), RunStop::HeaderError);
         job->frame = deriveStation(station, state_.cone);
         if (!job->frame)
-            return stopJob(std::move(job), RunStop::HeaderError, HEADER_STOP);
+            return stopJob(std::move(job), RunStop::HeaderError);
         job->points = std::make_unique<PointSet>();
         PointSet& points = *job->points;
         if (!readStationGrid(*stations_, station, points))
-            return stopJob(std::move(job), RunStop::GridReadError, GRID_STOP);
+            return stopJob(std::move(job), RunStop::GridReadError);
         if (station.gridType == GRID_OUTER || station.gridType == GRID_WITH_INNER) {
             placeGrid(station, points, *job->frame);
             if (station.gridType == GRID_LOCATION_ERROR || station.gridType == GRID_ROTATED) {
-                writeGridErrorMessage(station, job->stationNumber, console);
+                writeGridErrorMessage(console, job->stationNumber, station);
                 job->kind = StationJob::Kind::GridError;
                 job->points.reset();
             }
@@ -203,21 +194,14 @@ class Run {
         const GatherStatus gathered = elevations_->gather(job.station, frame, points, console);
         if (gathered != GatherStatus::Done) {
             if (gathered == GatherStatus::ElevationError) {
-                recordStop(job, RunStop::ElevationError, ELEVATION_STOP);
+                recordStop(job, RunStop::ElevationError);
             } else {
-                recordStop(job, RunStop::ElevationOpenError, ELEVATION_OPEN_STOP);
+                recordStop(job, RunStop::ElevationOpenError);
             }
             return;
         }
         job.result = computeStation(job.station, points, state_.settings, workspace, console);
-        console.emptyLine();
-        console.line(LineBuilder(" CALCULATED T.C. FOR STATION # ")
-                         .I(job.stationNumber, 4)
-                         .lit(" WITH I.D. :"));
-        console.line(LineBuilder().X(1).A(job.station.stationId, 79));
-        console.line(LineBuilder(" IS ").F(job.result.terrainCorrection, 9, 4).lit(" mGal"));
-        console.emptyLine();
-        console.emptyLine();
+        writeStationComputed(console, job.stationNumber, job.station, job.result);
         job.points.reset();
     }
 
@@ -257,26 +241,16 @@ class Run {
         return RunStop::None;
     }
 
-    static constexpr std::string_view HEADER_STOP[] = {
-        "", "", " *** ERROR *** PLEASE CHECK STATION HEADER"};
-    static constexpr std::string_view GRID_STOP[] = {
-        "  *** ERROR *** PLEASE CHECK STATION GRID FILE"};
-    static constexpr std::string_view ELEVATION_STOP[] = {
-        "", "", " *** ERROR *** PLEASE CHECK ELEVATION FILE"};
-    static constexpr std::string_view ELEVATION_OPEN_STOP[] = {
-        "  *** ERROR *** cannot open elevation file"};
-
-    static void recordStop(StationJob& job, RunStop stop, std::span<const std::string_view> lines) {
-        for (std::string_view line : lines)
-            job.console.line(line);
+    // The station stops the run: its message, and no page.
+    static void recordStop(StationJob& job, RunStop stop) {
+        writeStopMessage(job.console, stop);
         job.kind = StationJob::Kind::Stop;
         job.stop = stop;
         job.points.reset();
     }
 
-    static std::unique_ptr<StationJob> stopJob(std::unique_ptr<StationJob> job, RunStop stop,
-                                               std::span<const std::string_view> lines) {
-        recordStop(*job, stop, lines);
+    static std::unique_ptr<StationJob> stopJob(std::unique_ptr<StationJob> job, RunStop stop) {
+        recordStop(*job, stop);
         return job;
     }
 
@@ -331,9 +305,7 @@ void executeRun(ProgramState& state, Platform& platform,
     console.clearScreen();
     auto stations = platform.files.openExisting(state.settings.stationFileName);
     if (!stations) {
-        console.freeLine("*** ERROR *** CANNOT OPEN YOU STATION FILE");
-        console.freeLine(" ");
-        console.freeLine(" Press RETURN to continue....");
+        writeStationFileMissing(console);
         console.readLine();
         return;
     }
@@ -347,31 +319,10 @@ void executeRun(ProgramState& state, Platform& platform,
     const std::int32_t firstPage = state.context.pageNumber;
     const RunStop stop = runStations(state, platform, std::move(stations), state.summary, nullptr);
     if (stop == RunStop::SummaryWriteError) {
-        console.emptyLine();
-        console.emptyLine();
-        console.line(" *** ERROR *** CANNOT WRITE TO THE SUMMARY FILE OR PRINTER");
-        console.line(LineBuilder().X(1).A(state.settings.summaryFileName, NAME_LENGTH));
-        console.line(" THE PAGES WRITTEN BEFORE THIS ERROR ARE KEPT.");
-        // Pages are counted once they are written and flushed whole; the
-        // write that failed may have left part of the next one.
-        console.line(LineBuilder(" THE LISTING HOLDS ")
-                         .I(state.context.pageNumber - firstPage, 4)
-                         .lit(" COMPLETE PAGES; WHAT FOLLOWS THEM IS INCOMPLETE."));
+        writeSummaryWriteFailure(console, state.settings.summaryFileName,
+                                 state.context.pageNumber - firstPage);
     } else if (stop == RunStop::None) {
-        if (const std::int32_t unfinished = state.context.unfinishedStation; unfinished > 1) {
-            console.line(LineBuilder(" *** NOTE *** THE STATION FILE ENDS INSIDE STATION # ")
-                             .I(unfinished, 4)
-                             .lit(" (NOT COMPUTED)"));
-        } else if (unfinished == 1) {
-            console.line(" *** NOTE *** THE STATION FILE HOLDS NO COMPLETE STATION");
-        }
-        console.emptyLine();
-        console.emptyLine();
-        console.emptyLine();
-        console.line("  PROCESSING FINISHED ");
-        console.line(LineBuilder("  YOUR RESULTS ARE ON : ").A(state.settings.summaryFileName, 30));
-        for (int k = 0; k < 5; ++k)
-            console.line("+\a");
+        writeRunFinished(console, state.settings.summaryFileName, state.context.unfinishedStation);
     }
     // Every run ends the program.
     console.endProgram(std::nullopt);
