@@ -10,7 +10,7 @@
 #include <limits>
 #include <string>
 
-#include "../tests/run/FakeFileSystem.hpp"
+#include "../tests/support/MemoryFileSystem.hpp"
 #include "Defaults.hpp"
 #include "FreeFormatReader.hpp"
 #include "FuzzCheck.hpp"
@@ -76,7 +76,7 @@ std::string lineOf(const std::string& text, int index) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    korvel::FakeFileSystem files;
+    korvel::test::MemoryFileSystem files;
     files.addFile(korvel::DEFAULTS_FILE_NAME,
                   std::string(reinterpret_cast<const char*>(data), size));
     Settings loaded = korvel::builtInSettings();
@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every five-column field of the counts and codes has a blank before it.
     for (int k = 3; k < 7; ++k)
         FUZZ_CHECK(!fieldsRunTogether(lineOf(saved, k)));
-    korvel::FakeFileSystem again;
+    korvel::test::MemoryFileSystem again;
     again.addFile(korvel::DEFAULTS_FILE_NAME, saved);
     Settings reloaded = korvel::builtInSettings();
     // NaN is never read, so a density still NaN afterwards was not loaded.

@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "../tests/run/FakeFileSystem.hpp"
+#include "../tests/support/MemoryFileSystem.hpp"
 #include "ConsoleSink.hpp"
 #include "ElevationCache.hpp"
 #include "ElevationGathering.hpp"
@@ -139,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<korvel::StationFrame> frame = korvel::deriveStation(station, cone);
     if (!frame)
         return 0;  // the run stops at such a station
-    korvel::FakeFileSystem files;
+    korvel::test::MemoryFileSystem files;
     files.addFile(ELEVATION_FILE_NAME, text);
     PointSet points;
     korvel::RecordingConsole console;

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "../run/FakeFileSystem.hpp"
+#include "MemoryFileSystem.hpp"
 
 namespace korvel {
 namespace {
 
 TEST(DirectoryFileSystem, RelativeNamesAreTakenInsideTheDirectory) {
-    FakeFileSystem base;
+    test::MemoryFileSystem base;
     const struct {
         std::string directory;
         std::string_view name;
@@ -30,7 +30,7 @@ TEST(DirectoryFileSystem, RelativeNamesAreTakenInsideTheDirectory) {
 }
 
 TEST(DirectoryFileSystem, OpensThroughTheBase) {
-    FakeFileSystem base;
+    test::MemoryFileSystem base;
     base.addFile("run/DEFAULT.CFG", "x\r\n");
     DirectoryFileSystem files(base, "run");
     EXPECT_TRUE(files.openExisting("DEFAULT.CFG"));

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "../platform/TempDirectory.hpp"
-#include "../run/FakeFileSystem.hpp"
+#include "MemoryFileSystem.hpp"
 #include "PosixFileSystem.hpp"
 
 namespace korvel {
@@ -171,7 +171,7 @@ TEST(Defaults, DensitiesOfAnyMagnitudeReloadToTheirFieldsPrecision) {
         s.rockDensity = density;
         s.waterDensity = -density;
         const std::string bytes = formatDefaults(s);
-        FakeFileSystem files;
+        test::MemoryFileSystem files;
         files.addFile(DEFAULTS_FILE_NAME, bytes);
         Settings loaded = builtInSettings();
         StateFlags flags;

@@ -11,11 +11,11 @@
 #include <gtest/gtest.h>
 #include <ogr_spatialref.h>
 
-#include "../run/FakeFileSystem.hpp"
 #include "Defaults.hpp"
 #include "ElevationGathering.hpp"
 #include "GridPlacement.hpp"
 #include "GridPositions.hpp"
+#include "MemoryFileSystem.hpp"
 #include "RasterFixture.hpp"
 #include "RunFiles.hpp"
 #include "StationReader.hpp"
@@ -354,7 +354,7 @@ TEST_F(PrepRun, DefaultsFileNamesTheRun) {
     o.rockDensity = 2.5;
     o.waterDensity = 1.0;
     ASSERT_EQ(prepare(o), EXIT_PREPARED) << err_;
-    FakeFileSystem files;
+    test::MemoryFileSystem files;
     files.addFile(DEFAULTS_FILE_NAME, readText(std::string("run/") + DEFAULTS_FILE_NAME));
     Settings s = builtInSettings();
     StateFlags flags;
@@ -447,7 +447,7 @@ TEST_F(PrepRun, CapacityLeavesEveryStationCoveredToItsRadius) {
             EXPECT_TRUE(readStationGrid(source, station, points));
             placeGrid(station, points, *frame);
             EXPECT_EQ(station.gridType, GRID_WITH_INNER);
-            FakeFileSystem files;
+            test::MemoryFileSystem files;
             files.addFile(ELEVATION_FILE_NAME, file);
             SilentConsole console;
             EXPECT_EQ(gatherElevations(station, *frame, padName(ELEVATION_FILE_NAME), false, points,

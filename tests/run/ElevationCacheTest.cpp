@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "FakeFileSystem.hpp"
+#include "MemoryFileSystem.hpp"
 #include "PosixFileSystem.hpp"
 #include "StationReader.hpp"
 #include "StringLineSource.hpp"
@@ -58,7 +58,7 @@ PointSet placedGrid(int gridPoints) {
 
 Outcome byReading(const std::string& text, const StationHeader& station, int gridPoints,
                   bool noElevationFile = false, int failAfterLines = -1) {
-    FakeFileSystem files;
+    test::MemoryFileSystem files;
     files.addFile("ELEV.DAT", text, failAfterLines);
     RecordingConsole console;
     Outcome outcome;
@@ -355,7 +355,7 @@ TEST(ElevationCache, InputErrorsStopAtTheSameRecordAsReading) {
     for (const int lines : {0, 1, 150, 3000, 100000}) {
         const Outcome expected = byReading(text, st, 144, false, lines);
         // Loading through the file system reads the same failing file.
-        FakeFileSystem files;
+        test::MemoryFileSystem files;
         files.addFile("ELEV.DAT", text, lines);
         ElevationCache loaded = ElevationCache::load(files, ELEVATION_FILE, false);
         loaded.prepareUnit(UNIT_KILOMETERS, programCone());
@@ -485,7 +485,7 @@ TEST(ElevationCache, GathersAsReadingForEveryUnitCode) {
 }
 
 TEST(ElevationCache, WithoutAFileOrWithAMissingOneAsReading) {
-    FakeFileSystem files;
+    test::MemoryFileSystem files;
     files.addFile("ELEV.DAT", "0 0 100\n");
     const StationHeader st = station(UNIT_KILOMETERS, 0.0, 0.0, 5.0);
 
@@ -499,7 +499,7 @@ TEST(ElevationCache, WithoutAFileOrWithAMissingOneAsReading) {
     // A missing file: the open stop at every station, after its station point.
     ElevationCache missing = ElevationCache::load(files, "OTHER.DAT" + std::string(31, ' '), false);
     EXPECT_EQ(missing.status(), ElevationLoadStatus::OpenFailed);
-    FakeFileSystem none;
+    test::MemoryFileSystem none;
     RecordingConsole console;
     Outcome expected;
     expected.points = placedGrid(144);

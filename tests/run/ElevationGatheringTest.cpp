@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "FakeFileSystem.hpp"
 #include "FieldFormat.hpp"
+#include "MemoryFileSystem.hpp"
 #include "StationReader.hpp"
 #include "StringLineSource.hpp"
 #include "Units.hpp"
@@ -74,7 +74,7 @@ class GatherElevations : public ::testing::Test {
     }
 
     PointSet points;
-    FakeFileSystem files;
+    test::MemoryFileSystem files;
     RecordingConsole console;
 };
 
@@ -137,7 +137,7 @@ TEST_F(GatherElevations, ConvertsPositionsAndElevationsWithTheStationsUnits) {
         {UNIT_YARDS, UNIT_METERS, "1000 0 10", {-0.0856, -2.0, 0.01}},
     };
     for (const auto& c : cases) {
-        FakeFileSystem caseFiles;
+        test::MemoryFileSystem caseFiles;
         caseFiles.addFile("ELEV.DAT", c.record);
         PointSet casePoints;
         StationHeader station = kilometreStation(1.0, 2.0, 50.0);
@@ -218,7 +218,7 @@ TEST_F(GatherElevations, UnreadableOrOutOfRangeRecordsStopTheRun) {
         {"empty file", UNIT_KILOMETERS, "", GatherStatus::Done},
     };
     for (const auto& c : cases) {
-        FakeFileSystem caseFiles;
+        test::MemoryFileSystem caseFiles;
         caseFiles.addFile("ELEV.DAT", c.text);
         PointSet casePoints;
         RecordingConsole caseConsole;
@@ -267,7 +267,7 @@ TEST_F(GatherElevations, ShowsProgressEveryHundredRecordsOnOneConsoleLine) {
         {250, {progressLine(100, 49), progressLine(200, 99)}},
     };
     for (const auto& c : cases) {
-        FakeFileSystem caseFiles;
+        test::MemoryFileSystem caseFiles;
         caseFiles.addFile("ELEV.DAT", alternatingRecords(c.records));
         PointSet casePoints;
         RecordingConsole caseConsole;
@@ -302,7 +302,7 @@ TEST_F(GatherElevations, TheCapacityIsSharedWithTheGridAndTheStationPoint) {
         for (int i = 1; i <= c.inside; ++i)
             text += std::to_string(0.001 * i) + " 0 " + std::to_string(i) + "\n";
         text += "NOT A NUMBER\n";
-        FakeFileSystem caseFiles;
+        test::MemoryFileSystem caseFiles;
         caseFiles.addFile("ELEV.DAT", text);
         PointSet casePoints;
         casePoints.pointCount = casePoints.gridPointCount = c.gridPoints;

@@ -59,7 +59,7 @@ struct Fixture {
     }
     RunStop run(const std::string& stations, std::unique_ptr<OutputStream>& summary) {
         return runStations(session.state, session.platform,
-                           std::make_unique<FakeInputFile>(stations), summary, &observer);
+                           std::make_unique<test::MemoryInputFile>(stations), summary, &observer);
     }
 };
 
@@ -170,7 +170,7 @@ CoastRun runCoast(double rock, double water, int threads, bool readOnce = true) 
     ResultObserver observer;
     const RunStop stop =
         runStations(session.state, session.platform,
-                    std::make_unique<FakeInputFile>(coastStations()), summary, &observer);
+                    std::make_unique<test::MemoryInputFile>(coastStations()), summary, &observer);
     EXPECT_EQ(stop, RunStop::None);
     run.corrections = observer.corrections;
     return run;

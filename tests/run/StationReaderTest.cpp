@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "FakeFileSystem.hpp"
+#include "MemoryFileSystem.hpp"
 #include "StringLineSource.hpp"
 
 namespace korvel {
@@ -77,7 +77,7 @@ TEST(ReadStation, TellsAStationTheEndOfTheFileAndAReadErrorApart) {
 
 TEST(ReadStation, AFailingInputIsAReadError) {
     for (int failAfter : {0, 1, 2}) {  // in record 1, 2 and 3
-        FakeInputFile file("ID\n0 0 100 10 4 1\n0 0 0\n", failAfter);
+        test::MemoryInputFile file("ID\n0 0 100 10 4 1\n0 0 0\n", failAfter);
         StationHeader station;
         EXPECT_EQ(readStation(file, station), StationReadStatus::ReadError) << failAfter;
     }
@@ -461,7 +461,7 @@ TEST(ReadStationGrid, FailsOnAnUnreadableLineOrTheEndOfTheFileInsideTheGrid) {
         EXPECT_FALSE(readStationGrid(file, stationWithGrid(c.gridType), points)) << c.what;
     }
 
-    FakeInputFile failing(blank12, 5);  // an input error at line 6
+    test::MemoryInputFile failing(blank12, 5);  // an input error at line 6
     PointSet points;
     EXPECT_FALSE(readStationGrid(failing, stationWithGrid(1), points));
 }
