@@ -113,7 +113,7 @@ void checkGathered(const StationHeader& station, const PointSet& points) {
         const double y = points.y[k];
         FUZZ_CHECK(std::isfinite(x) && std::isfinite(y) && std::isfinite(points.z[k]));
         // The distance as the gathering forms it from the local position.
-        FUZZ_CHECK(std::sqrt(x * x + y * y) <= station.maxRadius);
+        FUZZ_CHECK(std::sqrt(x * x + y * y) <= station.radiusKm);
     }
 }
 

@@ -35,8 +35,8 @@ void checkDerived(const StationHeader& station) {
                station.gridType <= korvel::GRID_WITH_INNER);
     FUZZ_CHECK(station.unitCode >= 1 && station.unitCode <= 6);
     FUZZ_CHECK(station.elevationUnitCode >= 1 && station.elevationUnitCode <= 2);
-    FUZZ_CHECK(station.maxRadius >= korvel::MIN_RADIUS_KM &&
-               station.maxRadius <= korvel::MAX_RADIUS_KM);
+    FUZZ_CHECK(station.radiusKm >= korvel::MIN_RADIUS_KM &&
+               station.radiusKm <= korvel::MAX_RADIUS_KM);
     FUZZ_CHECK(station.binCount >= 1 && station.binCount <= 51);
     FUZZ_CHECK(std::isfinite(station.elevationKm));
     FUZZ_CHECK(std::isfinite(station.stationXkm));

@@ -96,7 +96,7 @@ void appendResultRecord(std::string& table, std::string_view runDir, const Stati
     }
     appendRecord(table, {runDir, number, identification(s), std::to_string(s.unitCode),
                          shortestText(s.x), shortestText(s.y), latitude, longitude, zone, northing,
-                         easting, fixed(s.elevationKm * METRES_PER_KM, 3), fixed(s.maxRadius, 6),
+                         easting, fixed(s.elevationKm * METRES_PER_KM, 3), fixed(s.radiusKm, 6),
                          points, prisms, correction, status});
 }
 

@@ -22,8 +22,7 @@ struct StationHeader {
     double x = 0.0;
     double y = 0.0;
     double elevation = 0.0;  // in the unit of elevationUnitCode
-    // As read: in the unit of unitCode (km for geographic stations). After the
-    // derivations: kilometres, clamped to 0.5-50.
+    // As read: in the unit of unitCode (km for geographic stations).
     double maxRadius = 0.0;
     std::int32_t unitCode = 0;           // 1-6
     std::int32_t elevationUnitCode = 0;  // 1-2
@@ -37,7 +36,8 @@ struct StationHeader {
     double stationXkm = 0.0;
     double stationYkm = 0.0;
     double elevationKm = 0.0;   // station elevation, km
-    std::int32_t binCount = 0;  // trunc(maxRadius) + 1, 1-51
+    double radiusKm = 0.0;      // maxRadius in km, clamped to 0.5-50
+    std::int32_t binCount = 0;  // trunc(radiusKm) + 1, 1-51
 };
 
 }  // namespace korvel

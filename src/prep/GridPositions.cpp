@@ -105,7 +105,7 @@ StationPosition positionOfLocal(const StationHeader& station, const StationFrame
 StationPosition unrotatedGridCorner(const StationHeader& station,
                                     const LambertConformalConic& cone) {
     StationHeader derived = station;
-    derived.maxRadius = MIN_RADIUS_KM;
+    derived.radiusKm = MIN_RADIUS_KM;
     const auto frame = StationFrame::forStation(derived, cone);
     if (!frame)
         return {station.x, station.y};

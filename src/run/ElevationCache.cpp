@@ -166,7 +166,7 @@ void ElevationCache::prepareUnit(std::int32_t unitCode, const LambertConformalCo
 void ElevationCache::selectIndexed(const UnitIndex& index, const StationHeader& station,
                                    const StationFrame& frame, PointSet& points,
                                    Selection& selection) const {
-    const double radius = station.maxRadius;
+    const double radius = station.radiusKm;
     // The radius in the plane: the local frame divides plane lengths by the
     // station's scale factor, and turning them keeps them.
     const double planeRadius = radius * frame.scale();
@@ -269,7 +269,7 @@ GatherStatus ElevationCache::gather(const StationHeader& station, const StationF
         selection.found.reserve(static_cast<std::size_t>(selection.capacity) + 1);
         const bool indexed = isPrepared(station.unitCode) && std::isfinite(frame.stationXkm()) &&
                              std::isfinite(frame.stationYkm()) &&
-                             std::isfinite(station.maxRadius * frame.scale());
+                             std::isfinite(station.radiusKm * frame.scale());
         if (indexed) {
             selectIndexed(units_[station.unitCode], station, frame, points, selection);
         } else {

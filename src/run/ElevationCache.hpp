@@ -110,13 +110,13 @@ class ElevationCache {
 
     // Does for one station what gatherElevations does with this file, with the
     // same arguments, results and console records: adds the station point, then
-    // the records within station.maxRadius (km) in file order up to the capacity,
+    // the records within station.radiusKm in file order up to the capacity,
     // and writes the progress lines, the capacity message and the counts.
     // ElevationOpenError when the load found no file (no console records), and
     // ElevationError at a record that cannot be read or a geographic record out of
     // range when the station reads that far.
     //
-    // Uses station.elevationKm, maxRadius, unitCode (1-6) and elevationUnitCode,
+    // Uses station.elevationKm, radiusKm, unitCode (1-6) and elevationUnitCode,
     // and places the records in the station's frame `frame`. Thread-safe (const,
     // no shared mutable state). Uses the index of the station's unit code; for a
     // unit code not prepared it scans all records in file order instead (same

@@ -75,13 +75,13 @@ enum class RecordPlace {
 };
 
 // The one rule both elevation sources gather by: a record at local position
-// `local` (km from the station) within station.maxRadius is stored as point
+// `local` (km from the station) within station.radiusKm is stored as point
 // `entry` (x, y in km, z the record's elevation in km) while entry is at most
 // MAX_POINTS.
 inline RecordPlace placeRecord(const StationHeader& station, const PlanePosition& local,
                                const ElevationRecord& record, std::int32_t entry,
                                PointSet& points) {
-    if (!isWithinRadius(local, station.maxRadius))
+    if (!isWithinRadius(local, station.radiusKm))
         return RecordPlace::Outside;
     if (entry > MAX_POINTS)
         return RecordPlace::NoRoom;
@@ -98,10 +98,10 @@ void writeElevationProgress(ConsoleSink& console, std::int32_t readCount, std::i
 // The empty line, the three count lines of the point set and an empty line.
 void writeElevationCounts(ConsoleSink& console, const PointSet& points);
 
-// Adds the station point and then the file's points within station.maxRadius (km;
+// Adds the station point and then the file's points within station.radiusKm (km;
 // a point at exactly the radius is kept), in file order, to `points`.
 //
-// Uses station.elevationKm, maxRadius (km, as derived) and elevationUnitCode;
+// Uses station.elevationKm, radiusKm and elevationUnitCode;
 // the records' positions are placed in the station's frame `frame`. On entry points.pointCount ==
 // gridPointCount (0, 144 or 384: the placed grid); afterwards gridPointCount includes the station
 // point, and entries gridPointCount+1..pointCount hold the file points: x, y in km

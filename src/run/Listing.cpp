@@ -195,7 +195,7 @@ std::string composeStationPage(const PrinterStrings& codes, const StationHeader&
     page.line(LineBuilder(" MAXIMUM RADIUS")
                   .X(20)
                   .lit(": ")
-                  .F(station.maxRadius / KM_PER_UNIT[unit], 10, 2)
+                  .F(station.radiusKm / KM_PER_UNIT[unit], 10, 2)
                   .X(1)
                   .A(unitName(unit), 10));
     const int bins = station.binCount;

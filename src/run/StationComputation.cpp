@@ -20,7 +20,7 @@ StationResult computeStation(const StationHeader& station, PointSet& points,
     workspace.triangulator.setSearch(workspace.literalTriangulation ? CircleSearch::EVERY_SLOT
                                                                     : CircleSearch::SWEEP);
     workspace.triangulator.triangulate(points, points.pointCount, workspace.triangulation, events);
-    const TerrainParameters parameters{station.elevationKm, station.maxRadius, settings.rockDensity,
+    const TerrainParameters parameters{station.elevationKm, station.radiusKm, settings.rockDensity,
                                        settings.waterDensity, workspace.batchPrisms};
     const TerrainCorrectionSum sum =
         sumTerrainCorrection(workspace.triangulation, parameters, events);

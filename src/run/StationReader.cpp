@@ -98,16 +98,17 @@ bool checkStation(const StationHeader& station) {
 std::optional<StationFrame> deriveStation(StationHeader& station,
                                           const LambertConformalConic& cone) {
     // Geographic stations give their radius in kilometres.
+    station.radiusKm = station.maxRadius;
     if (station.unitCode != UNIT_GEOGRAPHIC) {
-        station.maxRadius = station.maxRadius * KM_PER_UNIT[station.unitCode];
+        station.radiusKm = station.maxRadius * KM_PER_UNIT[station.unitCode];
     }
-    if (station.maxRadius < MIN_RADIUS_KM)
-        station.maxRadius = MIN_RADIUS_KM;
-    if (station.maxRadius > MAX_RADIUS_KM)
-        station.maxRadius = MAX_RADIUS_KM;
+    if (station.radiusKm < MIN_RADIUS_KM)
+        station.radiusKm = MIN_RADIUS_KM;
+    if (station.radiusKm > MAX_RADIUS_KM)
+        station.radiusKm = MAX_RADIUS_KM;
 
     // One histogram bin per started kilometre of radius.
-    station.binCount = static_cast<std::int32_t>(station.maxRadius) + 1;
+    station.binCount = static_cast<std::int32_t>(station.radiusKm) + 1;
 
     station.elevationKm = station.elevation * KM_PER_UNIT[station.elevationUnitCode];
 

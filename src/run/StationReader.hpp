@@ -49,8 +49,9 @@ StationReadStatus readStation(LineSource& file, StationHeader& station);
 bool checkStation(const StationHeader& station);
 
 // The derivations, for a station that passed checkStation:
-//   maxRadius    converted to km (taken as km for geographic stations) and clamped to 0.5-50
-//   binCount     trunc(maxRadius) + 1, 1-51
+//   radiusKm     maxRadius converted to km (taken as km for geographic stations) and
+//                clamped to 0.5-50; maxRadius keeps what was read
+//   binCount     trunc(radiusKm) + 1, 1-51
 //   stationXkm, stationYkm
 //                the plane position in km: the Lambert projection of the program's
 //                cone for geographic stations, x and y times the unit's factor otherwise

@@ -46,7 +46,7 @@ StationHeader geographicStation() {
     s.y = 75.630085;  // longitude, positive west
     s.unitCode = UNIT_GEOGRAPHIC;
     s.elevationKm = 0.782;
-    s.maxRadius = 8.0;
+    s.radiusKm = 8.0;
     s.binCount = 3;
     return s;
 }
@@ -83,7 +83,7 @@ TEST(ResultsCsv, StationsNotComputed) {
     grid.station.y = 5.03e9;
     grid.station.unitCode = UNIT_METERS;
     grid.station.elevationKm = 0.5;
-    grid.station.maxRadius = 1.5;
+    grid.station.radiusKm = 1.5;
     grid.status = StationStatus::GridLocationError;
     std::string table;
     appendResultRecord(table, "d", grid);

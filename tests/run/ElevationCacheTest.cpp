@@ -253,7 +253,7 @@ TEST(ElevationCache, GathersAsReadingOnRandomFilesAndStations) {
                 // Some record lies exactly at the radius, as the distance test computes it.
                 const auto [px, py] = positions[random() % positions.size()];
                 const double dx = st.stationXkm - px, dy = st.stationYkm - py;
-                st.maxRadius = std::sqrt(dx * dx + dy * dy);
+                st.radiusKm = std::sqrt(dx * dx + dy * dy);
             }
             EXPECT_TRUE(gathersAsReading(caches, text, st, grids[s % 3]))
                 << "file " << file << " station " << s;

@@ -60,7 +60,7 @@ StationHeader kilometreStation(double xKm, double yKm, double radiusKm) {
     station.y = yKm;
     station.stationXkm = xKm;
     station.stationYkm = yKm;
-    station.maxRadius = radiusKm;
+    station.radiusKm = radiusKm;
     station.elevationKm = 0.25;
     return station;
 }

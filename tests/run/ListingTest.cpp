@@ -32,7 +32,7 @@ StationHeader metresStation() {
     s.unitCode = UNIT_METERS;
     s.elevationUnitCode = 1;
     s.elevationKm = 1000.0 * KM_PER_UNIT[1];
-    s.maxRadius = 2.0;
+    s.radiusKm = 2.0;
     s.binCount = 3;
     return s;
 }
@@ -79,7 +79,7 @@ TEST(Listing, ElevationAndRadiusGoBackToTheStationUnit) {
     for (const auto& c : cases) {
         StationHeader s = metresStation();
         s.unitCode = c.unit;
-        s.maxRadius = c.maxRadiusKm;
+        s.radiusKm = c.maxRadiusKm;
         const auto page = linesOf(composeStationPage(codes, s, {}, 1, DATE));
         EXPECT_EQ(page[8], c.radiusLine);
         EXPECT_EQ(page[7],
@@ -95,7 +95,7 @@ TEST(Listing, GeographicBlockWithDegreesMinutesAndUtm) {
     s.unitCode = UNIT_GEOGRAPHIC;
     s.x = 45.5;
     s.y = 75.0;
-    s.maxRadius = 7.5;
+    s.radiusKm = 7.5;
     s.binCount = 8;
     const auto page =
         linesOf(composeStationPage(buildPrinterStrings(builtInSettings()), s, {}, 1, DATE));

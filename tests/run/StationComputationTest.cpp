@@ -61,7 +61,7 @@ Computed compute(const Terrain& terrain, double degrees) {
     points.gridPointCount = 1;
     StationHeader station;
     station.elevationKm = STATION_ELEVATION_KM;
-    station.maxRadius = 2.5;
+    station.radiusKm = 2.5;
     station.binCount = 3;
     Settings settings;
     settings.rockDensity = 2.67;

@@ -272,7 +272,8 @@ TEST(DeriveStation, ConvertsAndClampsTheRadiusAndCountsOneBinPerStartedKilometre
         station.maxRadius = c.radius;
         LambertConformalConic lambert;
         deriveStation(station, lambert);
-        EXPECT_NEAR(station.maxRadius, c.radiusKm, TOLERANCE_KM) << c.unitCode << " " << c.radius;
+        EXPECT_NEAR(station.radiusKm, c.radiusKm, TOLERANCE_KM) << c.unitCode << " " << c.radius;
+        EXPECT_EQ(station.maxRadius, c.radius);  // as read
         EXPECT_EQ(station.binCount, c.bins) << c.unitCode << " " << c.radius;
     }
 }
