@@ -43,6 +43,7 @@
 #include "ReplicateRemoval.hpp"
 #include "TerrainCorrection.hpp"
 #include "Triangulation.hpp"
+#include "TriangulationChecks.hpp"
 #include "Triangulator.hpp"
 
 namespace {
@@ -165,6 +166,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     triangulator.triangulate(*points, n, surface, events);
     FUZZ_CHECK(surface.triangleCount == 1 + 2 * n);
+    // The tables tile the enclosing triangle (the tests' independent check).
+    if (surface.extent > 0.0)
+        FUZZ_CHECK(korvel::checks::isValidTriangulation(surface, n));
     if (n > 0)
         FUZZ_CHECK(surface.extent >= 0.0);
     for (int s = 1; s <= surface.triangleCount; ++s) {

@@ -9,7 +9,7 @@
 
 #include "CircleThrough.hpp"
 #include "PointPatterns.hpp"
-#include "TriangulationChecks.hpp"
+#include "TriangulationAssertions.hpp"
 #include "Triangulator.hpp"
 
 namespace korvel {

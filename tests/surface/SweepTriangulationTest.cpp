@@ -16,7 +16,7 @@
 #include "RecordedEvents.hpp"
 #include "ReplicateRemoval.hpp"
 #include "SortByX.hpp"
-#include "TriangulationChecks.hpp"
+#include "TriangulationAssertions.hpp"
 #include "Triangulator.hpp"
 
 namespace korvel {

@@ -13,7 +13,7 @@
 #include "PointPatterns.hpp"
 #include "RecordedEvents.hpp"
 #include "SortByX.hpp"
-#include "TriangulationChecks.hpp"
+#include "TriangulationAssertions.hpp"
 #include "Units.hpp"
 
 namespace korvel {

@@ -10,7 +10,7 @@
 
 #include "CircleThrough.hpp"
 
-namespace korvel::testing {
+namespace korvel::checks {
 namespace {
 
 using Real = long double;
@@ -42,9 +42,9 @@ bool inCircleBeyondMargin(const ElevationPoint& a, const ElevationPoint& b, cons
 
 }  // namespace
 
-::testing::AssertionResult isValidTriangulation(const Triangulation& t, int n) {
+CheckResult isValidTriangulation(const Triangulation& t, int n) {
     if (t.triangleCount != 1 + 2 * n) {
-        return ::testing::AssertionFailure()
+        return CheckResult::failed()
                << "triangleCount " << t.triangleCount << ", expected " << 1 + 2 * n;
     }
     std::map<std::pair<int, int>, int> edgeUse;
@@ -52,14 +52,14 @@ bool inCircleBeyondMargin(const ElevationPoint& a, const ElevationPoint& b, cons
     for (int s = 1; s <= t.triangleCount; ++s) {
         const Triangle& tr = t.triangles[s];
         if (!(1 <= tr.v1 && tr.v1 < tr.v2 && tr.v2 < tr.v3 && tr.v3 <= n + 3)) {
-            return ::testing::AssertionFailure()
+            return CheckResult::failed()
                    << "slot " << s << " has vertices " << tr.v1 << ", " << tr.v2 << ", " << tr.v3;
         }
         const Real area =
             std::fabs(twiceSignedArea(t.vertices[tr.v1], t.vertices[tr.v2], t.vertices[tr.v3])) / 2;
         if (!(area > 0)) {
-            return ::testing::AssertionFailure() << "slot " << s << " (" << tr.v1 << ", " << tr.v2
-                                                 << ", " << tr.v3 << ") has zero area";
+            return CheckResult::failed() << "slot " << s << " (" << tr.v1 << ", " << tr.v2 << ", "
+                                         << tr.v3 << ") has zero area";
         }
         areaSum += area;
         ++edgeUse[{tr.v1, tr.v2}];
@@ -69,19 +69,19 @@ bool inCircleBeyondMargin(const ElevationPoint& a, const ElevationPoint& b, cons
     for (const auto& [edge, uses] : edgeUse) {
         const bool outer = edge.second <= 3;
         if (uses != (outer ? 1 : 2)) {
-            return ::testing::AssertionFailure() << "edge (" << edge.first << ", " << edge.second
-                                                 << ") belongs to " << uses << " triangles";
+            return CheckResult::failed() << "edge (" << edge.first << ", " << edge.second
+                                         << ") belongs to " << uses << " triangles";
         }
     }
     if (n >= 1) {
         const Real d = t.extent;
         const Real enclosing = 18 * d * d;
         if (std::fabs(areaSum - enclosing) > 1e-12L * enclosing) {
-            return ::testing::AssertionFailure()
+            return CheckResult::failed()
                    << "areas add up to " << double(areaSum) << ", not " << double(enclosing);
         }
     }
-    return ::testing::AssertionSuccess();
+    return CheckResult();
 }
 
 namespace {
@@ -154,33 +154,32 @@ bool sameBits(double l, double r) {
 
 }  // namespace
 
-::testing::AssertionResult identicalTables(const Triangulation& expected,
-                                           const Triangulation& actual) {
+CheckResult identicalTables(const Triangulation& expected, const Triangulation& actual) {
     if (expected.triangleCount != actual.triangleCount) {
-        return ::testing::AssertionFailure() << "triangleCount " << actual.triangleCount
-                                             << ", expected " << expected.triangleCount;
+        return CheckResult::failed() << "triangleCount " << actual.triangleCount << ", expected "
+                                     << expected.triangleCount;
     }
     if (!sameBits(expected.extent, actual.extent)) {
-        return ::testing::AssertionFailure()
+        return CheckResult::failed()
                << "extent " << actual.extent << ", expected " << expected.extent;
     }
     if (expected.vertices.size() != actual.vertices.size() ||
         expected.triangles.size() != actual.triangles.size() ||
         expected.circles.size() != actual.circles.size()) {
-        return ::testing::AssertionFailure() << "tables of different sizes";
+        return CheckResult::failed() << "tables of different sizes";
     }
     for (std::size_t v = 0; v < expected.vertices.size(); ++v) {
         const ElevationPoint& e = expected.vertices[v];
         const ElevationPoint& a = actual.vertices[v];
         if (!sameBits(e.x, a.x) || !sameBits(e.y, a.y) || !sameBits(e.z, a.z)) {
-            return ::testing::AssertionFailure() << "vertex " << v << " differs";
+            return CheckResult::failed() << "vertex " << v << " differs";
         }
     }
     for (std::size_t s = 0; s < expected.triangles.size(); ++s) {
         const Triangle& e = expected.triangles[s];
         const Triangle& a = actual.triangles[s];
         if (!(e == a)) {
-            return ::testing::AssertionFailure()
+            return CheckResult::failed()
                    << "slot " << s << " holds (" << a.v1 << ", " << a.v2 << ", " << a.v3
                    << "), expected (" << e.v1 << ", " << e.v2 << ", " << e.v3 << ")";
         }
@@ -188,10 +187,10 @@ bool sameBits(double l, double r) {
         const Circumcircle& ac = actual.circles[s];
         if (!sameBits(ec.centreX, ac.centreX) || !sameBits(ec.centreY, ac.centreY) ||
             !sameBits(ec.radiusSquared, ac.radiusSquared)) {
-            return ::testing::AssertionFailure() << "circle of slot " << s << " differs";
+            return CheckResult::failed() << "circle of slot " << s << " differs";
         }
     }
-    return ::testing::AssertionSuccess();
+    return CheckResult();
 }
 
 int innerTriangleCount(const Triangulation& t) {
@@ -203,4 +202,4 @@ int innerTriangleCount(const Triangulation& t) {
     return count;
 }
 
-}  // namespace korvel::testing
+}  // namespace korvel::checks
