@@ -83,11 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (expected == 0)
             continue;
 
-        korvel::placeGrid(station, points, *frame);
-        if (station.gridType == korvel::GRID_LOCATION_ERROR ||
-            station.gridType == korvel::GRID_ROTATED) {
+        if (korvel::placeGrid(station, points, *frame) != korvel::GridPlacement::Placed)
             continue;  // an error page, then the next station
-        }
         FUZZ_CHECK(points.pointCount == expected);
         checkPlacedGrid(points);
     }

@@ -60,14 +60,14 @@ class RecordingObserver : public RunObserver {
         : report_(report), settings_(settings), reporter_(reporter) {}
 
     void stationWritten(std::int32_t stationNumber, const StationHeader& station,
-                        const StationResult* result) override {
+                        const StationResult* result, GridPlacement placement) override {
         StationRecord& record = report_.stations.emplace_back();
         record.number = stationNumber;
         record.station = station;
         if (result) {
             record.result = *result;
         } else {
-            const bool rotated = station.gridType == GRID_ROTATED;
+            const bool rotated = placement == GridPlacement::Rotated;
             record.status = rotated ? StationStatus::GridRotated : StationStatus::GridLocationError;
             reporter_.error(prefix(settings_.stationFileName) +
                             stationText(stationNumber, station) +

@@ -6,13 +6,11 @@
 
 namespace korvel {
 
-// Grid types and the two statuses grid placement writes into `gridType`.
+// Grid types.
 enum GridType : std::int32_t {
-    GRID_NONE = 0,            // no grid
-    GRID_OUTER = 1,           // 12 x 12 points at 0.5 km
-    GRID_WITH_INNER = 2,      // 12 x 12 with the central 4 x 4 replaced by 16 x 16 at 0.125 km
-    GRID_LOCATION_ERROR = 3,  // status: corner distance out of range
-    GRID_ROTATED = 4,         // status: corner not in the north-west quadrant
+    GRID_NONE = 0,        // no grid
+    GRID_OUTER = 1,       // 12 x 12 points at 0.5 km
+    GRID_WITH_INNER = 2,  // 12 x 12 with the central 4 x 4 replaced by 16 x 16 at 0.125 km
 };
 
 struct StationHeader {

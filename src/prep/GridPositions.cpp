@@ -127,10 +127,8 @@ std::optional<std::vector<StationPosition>> gridSamplePositions(const std::strin
         return std::vector<StationPosition>{};
 
     // The grid as korvel places it, in km east and north of the station.
-    StationHeader placed = derived;
     PointSet points;
-    placeGrid(placed, points, *frame);
-    if (placed.gridType != derived.gridType)
+    if (placeGrid(derived, points, *frame) != GridPlacement::Placed)
         return std::nullopt;
 
     const int count =

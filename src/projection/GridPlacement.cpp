@@ -62,7 +62,7 @@ int placeInnerBlock(const GridFrame& g, int j, double elevationFactor, PointSet&
 
 }  // namespace
 
-void placeGrid(StationHeader& station, PointSet& points, const StationFrame& frame) {
+GridPlacement placeGrid(const StationHeader& station, PointSet& points, const StationFrame& frame) {
     // Positions in km of the station (x1, y1) and of the grid corner (x2, y2),
     // and the station position (xs, ys) the placed points are taken relative to.
     double x1 = 0.0;
@@ -92,15 +92,13 @@ void placeGrid(StationHeader& station, PointSet& points, const StationFrame& fra
     const double dy = y1 - y2;
     const double distance = std::sqrt(dx * dx + dy * dy);
     if (!(distance >= CORNER_DISTANCE_MIN && distance <= CORNER_DISTANCE_MAX)) {
-        station.gridType = GRID_LOCATION_ERROR;
-        return;
+        return GridPlacement::LocationError;
     }
     // The corner must lie in the north-west quadrant of the station. South of it
     // (dy > 0) is refused. East of it (dx < 0) the rotation rule below would lay
     // the grid out away from the station, so it is refused as well.
     if (dy > 0.0 || dx < 0.0) {
-        station.gridType = GRID_ROTATED;
-        return;
+        return GridPlacement::Rotated;
     }
 
     // Rotation: beta = atan(dy/dx) lies in -90..0 degrees for a corner north-west
@@ -123,7 +121,7 @@ void placeGrid(StationHeader& station, PointSet& points, const StationFrame& fra
         for (int j = 1; j <= OUTER_GRID_SIZE; ++j) {
             k = placeOuterRun(g, j, 1, OUTER_GRID_SIZE, elevationFactor, points, k);
         }
-        return;
+        return GridPlacement::Placed;
     }
     // Grid type 2, in file order: each outer row J of the inner block carries, after
     // its outer columns 1-4, the inner rows belonging to it, then columns 9-12.
@@ -136,6 +134,7 @@ void placeGrid(StationHeader& station, PointSet& points, const StationFrame& fra
         k = placeInnerBlock(g, j, elevationFactor, points, k);
         k = placeOuterRun(g, j, INNER_BLOCK_LAST + 1, OUTER_GRID_SIZE, elevationFactor, points, k);
     }
+    return GridPlacement::Placed;
 }
 
 }  // namespace korvel

@@ -13,6 +13,13 @@
 
 namespace korvel {
 
+// How grid placement came out.
+enum class GridPlacement {
+    Placed,
+    LocationError,  // the corner is not 3.84 to 3.94 km from the station
+    Rotated,        // the corner is not north-west of the station (south of it, or east)
+};
+
 // Spacing of the 12 x 12 outer grid, km.
 inline constexpr double GRID_SPACING = 0.5;
 // Spacing of the 16 x 16 inner grid of type 2, km (a quarter of GRID_SPACING).
@@ -54,13 +61,10 @@ inline constexpr int GRID_WITH_INNER_POINT_COUNT =
 // north around the station. Other units are placed in the station's plane.
 //
 // On entry points.z[1..144] (type 1) or [1..384] (type 2) hold the grid
-// elevations as read, in file order. On success gridType is unchanged and those
-// entries receive x, y in km east and north of the station and z in km.
-//
-// Failure: gridType is overwritten with GRID_LOCATION_ERROR (corner not 3.84 to
-// 3.94 km from the station) or GRID_ROTATED (corner not in the north-west
-// quadrant of the station: south of it, or east of it), and the point set is not
-// touched. pointCount and gridPointCount are never changed.
-void placeGrid(StationHeader& station, PointSet& points, const StationFrame& frame);
+// elevations as read, in file order. When the grid is placed those entries
+// receive x, y in km east and north of the station and z in km. When it is
+// refused the point set is not touched. pointCount and gridPointCount are
+// never changed.
+GridPlacement placeGrid(const StationHeader& station, PointSet& points, const StationFrame& frame);
 
 }  // namespace korvel

@@ -239,13 +239,14 @@ std::string composeStationPage(const PrinterStrings& codes, const StationHeader&
 }
 
 std::string composeGridErrorPage(const PrinterStrings& codes, const StationHeader& station,
-                                 std::int32_t stationNumber, std::int32_t pageNumber) {
+                                 GridPlacement placement, std::int32_t stationNumber,
+                                 std::int32_t pageNumber) {
     Page page;
     page.line(codes.compressOn);
     page.line(listingLine(pageNumber));
     page.emptyLine();
     page.emptyLine();
-    if (station.gridType == GRID_LOCATION_ERROR) {
+    if (placement == GridPlacement::LocationError) {
         page.line(LineBuilder(" *** ERROR *** CHECK STATION I.D. ").A(station.stationId, 80));
         page.emptyLine();
         page.line("               PROBLEM WITH GRID LOCATION COORDINATES" + codes.compressOff);

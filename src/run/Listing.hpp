@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ConsoleSink.hpp"
+#include "GridPlacement.hpp"
 #include "RadialHistogram.hpp"
 #include "RunContext.hpp"
 #include "Settings.hpp"
@@ -36,10 +37,11 @@ std::string composeStationPage(const PrinterStrings& codes, const StationHeader&
                                const StationResult& result, std::int32_t pageNumber,
                                const RunDate& date);
 
-// The listing page for a station whose grid placement came back with
-// GRID_LOCATION_ERROR or GRID_ROTATED (its console message: RunConsole).
+// The listing page for a station whose grid placement was refused
+// (LocationError or Rotated; its console message: RunConsole).
 std::string composeGridErrorPage(const PrinterStrings& codes, const StationHeader& station,
-                                 std::int32_t stationNumber, std::int32_t pageNumber);
+                                 GridPlacement placement, std::int32_t stationNumber,
+                                 std::int32_t pageNumber);
 
 // The number of triangles counted over the first binCount bins.
 std::int32_t prismCount(const RadialHistogram& histogram, int binCount);

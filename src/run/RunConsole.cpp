@@ -28,13 +28,13 @@ void writeStationComputed(ConsoleSink& console, std::int32_t stationNumber,
 }
 
 void writeGridErrorMessage(ConsoleSink& console, std::int32_t stationNumber,
-                           const StationHeader& station) {
+                           const StationHeader& station, GridPlacement placement) {
     console.emptyLine();
     console.emptyLine();
     console.line(
         LineBuilder(" *** ERROR *** STATION NUMBER ").I(stationNumber, 4).lit(" WITH I.D."));
     console.line(LineBuilder().X(1).A(station.stationId, 80));
-    if (station.gridType == GRID_LOCATION_ERROR) {
+    if (placement == GridPlacement::LocationError) {
         console.line("               CHECK GRID COORDINATES");
     } else {
         console.line("     GRID COORDINATES ARE ROTATED.");

@@ -23,10 +23,10 @@ void writeStationBegun(ConsoleSink& console, std::int32_t stationNumber,
 void writeStationComputed(ConsoleSink& console, std::int32_t stationNumber,
                           const StationHeader& station, const StationResult& result);
 
-// For a station whose grid placement came back with GRID_LOCATION_ERROR or
-// GRID_ROTATED: what to check, framed by two empty lines on each side.
+// For a station whose grid placement was refused (LocationError or
+// Rotated): what to check, framed by two empty lines on each side.
 void writeGridErrorMessage(ConsoleSink& console, std::int32_t stationNumber,
-                           const StationHeader& station);
+                           const StationHeader& station, GridPlacement placement);
 
 // The message of a station stop (HeaderError, GridReadError, ElevationError
 // or ElevationOpenError; nothing for the others).

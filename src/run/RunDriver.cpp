@@ -34,6 +34,7 @@ struct StationJob {
     // Where the station's positions are expressed (set once the header is derived).
     std::optional<StationFrame> frame;
     std::unique_ptr<PointSet> points;
+    GridPlacement placement = GridPlacement::Placed;  // of a station with a grid
     // Everything the station writes to the console, in order.
     RecordingConsole console;
     StationResult result;
@@ -145,9 +146,9 @@ class Run {
         if (!readStationGrid(*stations_, station, points))
             return stopJob(std::move(job), RunStop::GridReadError);
         if (station.gridType == GRID_OUTER || station.gridType == GRID_WITH_INNER) {
-            placeGrid(station, points, *job->frame);
-            if (station.gridType == GRID_LOCATION_ERROR || station.gridType == GRID_ROTATED) {
-                writeGridErrorMessage(console, job->stationNumber, station);
+            job->placement = placeGrid(station, points, *job->frame);
+            if (job->placement != GridPlacement::Placed) {
+                writeGridErrorMessage(console, job->stationNumber, station, job->placement);
                 job->kind = StationJob::Kind::GridError;
                 job->points.reset();
             }
@@ -223,15 +224,17 @@ class Run {
                     return RunStop::SummaryWriteError;
                 ++context.pageNumber;
                 if (observer_)
-                    observer_->stationWritten(job->stationNumber, job->station, &job->result);
+                    observer_->stationWritten(job->stationNumber, job->station, &job->result,
+                                              GridPlacement::Placed);
                 break;
             case StationJob::Kind::GridError:
-                if (!emit(composeGridErrorPage(codes_, job->station, job->stationNumber,
-                                               context.pageNumber)))
+                if (!emit(composeGridErrorPage(codes_, job->station, job->placement,
+                                               job->stationNumber, context.pageNumber)))
                     return RunStop::SummaryWriteError;
                 ++context.pageNumber;
                 if (observer_)
-                    observer_->stationWritten(job->stationNumber, job->station, nullptr);
+                    observer_->stationWritten(job->stationNumber, job->station, nullptr,
+                                              job->placement);
                 break;
             case StationJob::Kind::Stop:
                 if (observer_)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "GridPlacement.hpp"
 #include "StationHeader.hpp"
 #include "StationResult.hpp"
 
@@ -24,10 +25,10 @@ class RunObserver {
   public:
     virtual ~RunObserver() = default;
     // A station whose page has just been written. `result` is nullptr for a
-    // station rejected by its grid placement (station.gridType is then
-    // GRID_LOCATION_ERROR or GRID_ROTATED).
+    // station rejected by its grid placement, and `placement` says why
+    // (Placed for a computed station).
     virtual void stationWritten(std::int32_t stationNumber, const StationHeader& station,
-                                const StationResult* result) = 0;
+                                const StationResult* result, GridPlacement placement) = 0;
     // The station that stopped the run with one of the station stops (not
     // SummaryWriteError), after its console lines were shown. Its number
     // counts the stations begun before it plus one, also for a station whose

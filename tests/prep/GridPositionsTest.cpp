@@ -66,7 +66,7 @@ std::string recordFor(const Place& p, int gridType, const LambertConformalConic&
 struct Placed {
     StationFrame frame;
     PointSet points;
-    int gridType;
+    GridPlacement placement;
 };
 
 std::optional<Placed> placeAsKorvel(const std::string& record, const LambertConformalConic& cone) {
@@ -77,9 +77,8 @@ std::optional<Placed> placeAsKorvel(const std::string& record, const LambertConf
     const auto frame = deriveStation(station, cone);
     if (!frame)
         return std::nullopt;
-    Placed placed{*frame, PointSet{}, 0};
-    placeGrid(station, placed.points, *frame);
-    placed.gridType = station.gridType;
+    Placed placed{*frame, PointSet{}, GridPlacement::Placed};
+    placed.placement = placeGrid(station, placed.points, *frame);
     return placed;
 }
 
@@ -92,7 +91,8 @@ TEST(GridPositions, KorvelPlacesTheGridWhereItWasSampled) {
             const std::string record = recordFor(p, gridType, cone);
             const auto placed = placeAsKorvel(record, cone);
             ASSERT_TRUE(placed) << p.name;
-            ASSERT_EQ(placed->gridType, gridType) << p.name << ": korvel refused the grid";
+            ASSERT_EQ(placed->placement, GridPlacement::Placed)
+                << p.name << ": korvel refused the grid";
             const auto sampled = gridSamplePositions(record, cone);
             ASSERT_TRUE(sampled) << p.name;
             const std::size_t count =

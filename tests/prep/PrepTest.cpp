@@ -445,8 +445,7 @@ TEST_F(PrepRun, CapacityLeavesEveryStationCoveredToItsRadius) {
             EXPECT_TRUE(frame);
             PointSet points;
             EXPECT_TRUE(readStationGrid(source, station, points));
-            placeGrid(station, points, *frame);
-            EXPECT_EQ(station.gridType, GRID_WITH_INNER);
+            EXPECT_EQ(placeGrid(station, points, *frame), GridPlacement::Placed);
             test::MemoryFileSystem files;
             files.addFile(ELEVATION_FILE_NAME, file);
             SilentConsole console;

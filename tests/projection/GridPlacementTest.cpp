@@ -149,8 +149,7 @@ TEST_F(GridPlacementTest, UnrotatedType1GivesTheLatticeInFileOrder) {
     for (const UnitCase& c : cases) {
         SCOPED_TRACE(c.unitCode);
         setUpStation(c.unitCode, c.station, c.corner, GRID_OUTER);
-        placeGrid(station, points, *frame);
-        EXPECT_EQ(station.gridType, GRID_OUTER);
+        EXPECT_EQ(placeGrid(station, points, *frame), GridPlacement::Placed);
         // X from -2.75 west to +2.75 east along each row, Y from +2.75 in row 1 to
         // -2.75 in row 12.
         expectLayout(unrotatedLayout(1), OUTER_TOLERANCE_KM);
@@ -182,8 +181,7 @@ TEST_F(GridPlacementTest, RotatedGridIsTheLatticeRotatedAboutTheStation) {
             if (c.angleDegrees == 45.0) {
                 station.gridY = 200.0;  // exactly west, whatever the rotation's rounding
             }
-            placeGrid(station, points, *frame);
-            ASSERT_EQ(station.gridType, gridType);
+            ASSERT_EQ(placeGrid(station, points, *frame), GridPlacement::Placed);
             std::vector<Xy> expected = unrotatedLayout(gridType);
             for (Xy& p : expected)
                 p = rotated(p, c.angleDegrees * DEGREE);
@@ -202,8 +200,7 @@ TEST_F(GridPlacementTest, CornerExactlyNorthIsTheLimitOfTheNorthWestRule) {
             SCOPED_TRACE(::testing::Message() << "type " << gridType << ", station x " << s.x);
             setUpStation(UNIT_KILOMETERS, s, {s.x == 0.0 ? 0.0 : s.x, s.y + 2.75 * std::sqrt(2.0)},
                          gridType);
-            placeGrid(station, points, *frame);
-            ASSERT_EQ(station.gridType, gridType);
+            ASSERT_EQ(placeGrid(station, points, *frame), GridPlacement::Placed);
             std::vector<Xy> expected = unrotatedLayout(gridType);
             for (Xy& p : expected)
                 p = rotated(p, -45.0 * DEGREE);
@@ -222,8 +219,7 @@ TEST_F(GridPlacementTest, Type2PlacesInnerGridAtSubCellCentres) {
     for (double angle : {0.0, 20.0, -30.0}) {
         SCOPED_TRACE(angle);
         setUpRotated(angle * DEGREE, GRID_WITH_INNER);
-        placeGrid(station, points, *frame);
-        ASSERT_EQ(station.gridType, GRID_WITH_INNER);
+        ASSERT_EQ(placeGrid(station, points, *frame), GridPlacement::Placed);
         if (angle == 0.0) {
             std::vector<bool> inner;
             const std::vector<Xy> expected = unrotatedLayout(2, &inner);
@@ -253,8 +249,8 @@ TEST_F(GridPlacementTest, Type2PlacesInnerGridAtSubCellCentres) {
 }
 
 struct DistanceCase {
-    double distance;  // km from the station to the corner
-    int status;       // gridType after the call
+    double distance;       // km from the station to the corner
+    GridPlacement status;  // what placement gives
 };
 
 // The corner lies along the 3-4-5 direction (-0.6, 0.8) from the station at the
@@ -263,18 +259,17 @@ struct DistanceCase {
 // 3.8399999999999994.
 TEST_F(GridPlacementTest, CornerDistanceLimitsAreInclusive) {
     const DistanceCase cases[] = {
-        {3.83, GRID_LOCATION_ERROR},
-        {3.84, GRID_OUTER},
-        {3.94, GRID_OUTER},
-        {3.95, GRID_LOCATION_ERROR},
+        {3.83, GridPlacement::LocationError},
+        {3.84, GridPlacement::Placed},
+        {3.94, GridPlacement::Placed},
+        {3.95, GridPlacement::LocationError},
     };
     for (const DistanceCase& c : cases) {
         SCOPED_TRACE(c.distance);
         setUpStation(UNIT_KILOMETERS, {0.0, 0.0}, {-0.6 * c.distance, 0.8 * c.distance},
                      GRID_OUTER);
-        placeGrid(station, points, *frame);
-        EXPECT_EQ(station.gridType, c.status);
-        if (c.status != GRID_OUTER) {
+        EXPECT_EQ(placeGrid(station, points, *frame), c.status);
+        if (c.status != GridPlacement::Placed) {
             expectUntouched();
         } else {
             // Placed about the station: the first point is the corner itself.
@@ -287,24 +282,24 @@ TEST_F(GridPlacementTest, CornerDistanceLimitsAreInclusive) {
 struct QuadrantCase {
     const char* what;
     Xy corner;  // km from the station at (100, 200)
-    int status;
+    GridPlacement status;
 };
 
-// A corner outside the north-west quadrant is refused with GRID_ROTATED and the
+// A corner outside the north-west quadrant is refused with GridPlacement::Rotated and the
 // point set and the rest of the header are left as they were. The distance is
 // judged first.
 TEST_F(GridPlacementTest, CornerOutsideTheNorthWestQuadrantIsRejected) {
     const double d = 2.75;
     const QuadrantCase cases[] = {
-        {"south-west (dy > 0)", {-d, -d}, GRID_ROTATED},
+        {"south-west (dy > 0)", {-d, -d}, GridPlacement::Rotated},
         // Regression: a north-east corner (beta > 0) used to be turned the other way
         // and laid the grid out east of the corner, away from the station.
-        {"north-east (dx < 0, dy < 0)", {d, d}, GRID_ROTATED},
-        {"exactly east (dx < 0, dy = 0)", {3.889, 0.0}, GRID_ROTATED},
-        {"south-east", {d, -d}, GRID_ROTATED},
-        {"exactly south", {0.0, -3.889}, GRID_ROTATED},
-        {"south-west and too far", {-3.0, -3.0}, GRID_LOCATION_ERROR},
-        {"north-east and too near", {2.0, 2.0}, GRID_LOCATION_ERROR},
+        {"north-east (dx < 0, dy < 0)", {d, d}, GridPlacement::Rotated},
+        {"exactly east (dx < 0, dy = 0)", {3.889, 0.0}, GridPlacement::Rotated},
+        {"south-east", {d, -d}, GridPlacement::Rotated},
+        {"exactly south", {0.0, -3.889}, GridPlacement::Rotated},
+        {"south-west and too far", {-3.0, -3.0}, GridPlacement::LocationError},
+        {"north-east and too near", {2.0, 2.0}, GridPlacement::LocationError},
     };
     for (int gridType : {1, 2}) {
         for (const QuadrantCase& c : cases) {
@@ -312,8 +307,7 @@ TEST_F(GridPlacementTest, CornerOutsideTheNorthWestQuadrantIsRejected) {
             setUpStation(UNIT_KILOMETERS, {100.0, 200.0}, {100.0 + c.corner.x, 200.0 + c.corner.y},
                          gridType);
             const StationHeader header = station;
-            placeGrid(station, points, *frame);
-            EXPECT_EQ(station.gridType, c.status);
+            EXPECT_EQ(placeGrid(station, points, *frame), c.status);
             expectUntouched();
             EXPECT_EQ(station.x, header.x);
             EXPECT_EQ(station.y, header.y);
@@ -405,8 +399,7 @@ TEST_F(GridPlacementTest, GeographicGridLiesTrueToNorthAroundTheStation) {
         SCOPED_TRACE(place.name);
         const Xy corner = geographicOffset(place.station.x, place.station.y, 2.75, 2.75);
         setUpStation(UNIT_GEOGRAPHIC, place.station, corner, GRID_OUTER);
-        placeGrid(station, points, *frame);
-        ASSERT_EQ(station.gridType, GRID_OUTER);
+        ASSERT_EQ(placeGrid(station, points, *frame), GridPlacement::Placed);
         expectLayout(unrotatedLayout(1), TOLERANCE_KM);
     }
 }
@@ -415,21 +408,20 @@ TEST_F(GridPlacementTest, GeographicGridHasTheSameChecks) {
     struct Case {
         const char* what;
         Xy corner;  // latitude, longitude (west)
-        int status;
+        GridPlacement status;
     };
     const Case cases[] = {
         // 2.8 km west and north on the ground: D = 3.9598 km.
-        {"too far", geographicOffset(49.5, 95.0, 2.8, 2.8), GRID_LOCATION_ERROR},
+        {"too far", geographicOffset(49.5, 95.0, 2.8, 2.8), GridPlacement::LocationError},
         // 2.75 km west and south.
-        {"south-west", geographicOffset(49.5, 95.0, -2.75, 2.75), GRID_ROTATED},
+        {"south-west", geographicOffset(49.5, 95.0, -2.75, 2.75), GridPlacement::Rotated},
         // 2.75 km east and north, the corner east of the station.
-        {"north-east", geographicOffset(49.5, 95.0, 2.75, -2.75), GRID_ROTATED},
+        {"north-east", geographicOffset(49.5, 95.0, 2.75, -2.75), GridPlacement::Rotated},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         setUpStation(UNIT_GEOGRAPHIC, {49.5, 95.0}, c.corner, GRID_WITH_INNER);
-        placeGrid(station, points, *frame);
-        EXPECT_EQ(station.gridType, c.status);
+        EXPECT_EQ(placeGrid(station, points, *frame), c.status);
         expectUntouched();
     }
 }

@@ -190,15 +190,14 @@ TEST(Listing, NoPositiveBinGivesScaleOne) {
 TEST(Listing, GridErrorPages) {
     const PrinterStrings codes = buildPrinterStrings(builtInSettings());
     StationHeader s = metresStation();
-    s.gridType = GRID_LOCATION_ERROR;
-    const auto location = linesOf(composeGridErrorPage(codes, s, 4, 9));
+    const auto location =
+        linesOf(composeGridErrorPage(codes, s, GridPlacement::LocationError, 4, 9));
     ASSERT_EQ(location.size(), 8u);
     EXPECT_EQ(location[4], " *** ERROR *** CHECK STATION I.D. " + s.stationId);
     EXPECT_EQ(location[6],
               "               PROBLEM WITH GRID LOCATION COORDINATES" + codes.compressOff);
     EXPECT_EQ(location[7], "\f");
-    s.gridType = GRID_ROTATED;
-    const auto rotated = linesOf(composeGridErrorPage(codes, s, 4, 9));
+    const auto rotated = linesOf(composeGridErrorPage(codes, s, GridPlacement::Rotated, 4, 9));
     ASSERT_EQ(rotated.size(), 11u);
     EXPECT_EQ(rotated[4], " *** ERROR *** STATION NUMBER    4 WITH I.D. " + s.stationId);
     EXPECT_EQ(rotated[8], "     ARE IN THE NORTH WEST QUADRANT." + codes.compressOff);

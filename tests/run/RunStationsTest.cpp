@@ -22,7 +22,7 @@ struct Event {
 class LoggingObserver : public RunObserver {
   public:
     void stationWritten(std::int32_t number, const StationHeader& station,
-                        const StationResult* result) override {
+                        const StationResult* result, GridPlacement) override {
         events.push_back(
             {(result ? "computed " : "not computed ") + station.stationId.substr(0, 2), number});
     }
@@ -143,7 +143,8 @@ std::string coastStations() {
 // Records every correction and the page numbers of the listing.
 class ResultObserver : public RunObserver {
   public:
-    void stationWritten(std::int32_t, const StationHeader&, const StationResult* result) override {
+    void stationWritten(std::int32_t, const StationHeader&, const StationResult* result,
+                        GridPlacement) override {
         corrections.push_back(result ? result->terrainCorrection : NAN);
     }
     void runStopped(RunStop, std::int32_t, const StationHeader&) override {}
