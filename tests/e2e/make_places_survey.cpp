@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../projection/Geodesic.hpp"
+#include "GridFileOrder.hpp"
 
 namespace {
 
@@ -74,24 +75,8 @@ std::vector<Offset> terrainPoints() {
 // 0.125 km sub-cells.
 std::vector<Offset> gridPoints(int gridType) {
     std::vector<Offset> points;
-    auto outer = [&](int i, int j) {
-        points.push_back({-2.75 + 0.5 * (i - 1), 2.75 - 0.5 * (j - 1)});
-    };
-    for (int j = 1; j <= 12; ++j) {
-        if (gridType == 1 || j < 5 || j > 8) {
-            for (int i = 1; i <= 12; ++i)
-                outer(i, j);
-            continue;
-        }
-        for (int i = 1; i <= 4; ++i)
-            outer(i, j);
-        const double rowTop = 3.0 - 0.5 * (j - 1);
-        for (int k = 1; k <= 4; ++k)
-            for (int m = 1; m <= 16; ++m)
-                points.push_back({-1.0 + 0.125 * (m - 0.5), rowTop - 0.125 * (k - 0.5)});
-        for (int i = 9; i <= 12; ++i)
-            outer(i, j);
-    }
+    for (const korvel::test::GridEntry& e : korvel::test::gridFileOrder(gridType))
+        points.push_back({e.x, e.y});
     return points;
 }
 

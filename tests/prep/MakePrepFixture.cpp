@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "GridFileOrder.hpp"
 #include "RasterFixture.hpp"
 
 using korvel::prep::testing::RasterSpec;
@@ -180,22 +181,8 @@ std::vector<std::string> readLines(const std::string& path) {
 // columns 4 and 9.
 std::vector<std::pair<double, double>> gridLayout(int type) {
     std::vector<std::pair<double, double>> p;
-    auto outer = [&](int i, int j) { p.push_back({-2.75 + 0.5 * (i - 1), 2.75 - 0.5 * (j - 1)}); };
-    for (int j = 1; j <= 12; ++j) {
-        if (type == 1 || j < 5 || j > 8) {
-            for (int i = 1; i <= 12; ++i)
-                outer(i, j);
-            continue;
-        }
-        for (int i = 1; i <= 4; ++i)
-            outer(i, j);
-        for (int k = 1; k <= 4; ++k)
-            for (int m = 1; m <= 16; ++m)
-                p.push_back(
-                    {-0.9375 + 0.125 * (m - 1), 2.75 - 0.5 * (j - 1) + 0.1875 - 0.125 * (k - 1)});
-        for (int i = 9; i <= 12; ++i)
-            outer(i, j);
-    }
+    for (const korvel::test::GridEntry& e : korvel::test::gridFileOrder(type))
+        p.push_back({e.x, e.y});
     return p;
 }
 

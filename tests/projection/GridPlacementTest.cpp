@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Geodesic.hpp"
+#include "GridFileOrder.hpp"
 #include "Units.hpp"
 
 namespace korvel {
@@ -30,35 +31,13 @@ constexpr double OUTER_TOLERANCE_KM = 1.0e-6;
 // compared to 1e-5 km.
 constexpr double INNER_TOLERANCE_KM = 1.0e-5;
 
-// The unrotated grid in file order, written out from the grid's layout: outer
-// point (I, J) at (-2.75 + 0.5 (I-1), 2.75 - 0.5 (J-1)) km; inner point (M, K) of
-// outer row J at the centre of its 0.125 km sub-cell. `inner` marks inner points.
+// The unrotated grid in file order (gridFileOrder); `inner` marks inner points.
 std::vector<Xy> unrotatedLayout(int gridType, std::vector<bool>* inner = nullptr) {
     std::vector<Xy> out;
-    auto outer = [&](int i, int j) {
-        out.push_back({-2.75 + 0.5 * (i - 1), 2.75 - 0.5 * (j - 1)});
+    for (const test::GridEntry& e : test::gridFileOrder(gridType)) {
+        out.push_back({e.x, e.y});
         if (inner)
-            inner->push_back(false);
-    };
-    for (int j = 1; j <= 12; ++j) {
-        if (gridType == 1 || j < 5 || j > 8) {
-            for (int i = 1; i <= 12; ++i)
-                outer(i, j);
-            continue;
-        }
-        for (int i = 1; i <= 4; ++i)
-            outer(i, j);
-        // Outer row J covers y from 3.0 - 0.5 J to 3.0 - 0.5 (J - 1).
-        const double rowTop = 3.0 - 0.5 * (j - 1);
-        for (int k = 1; k <= 4; ++k) {
-            for (int m = 1; m <= 16; ++m) {
-                out.push_back({-1.0 + 0.125 * (m - 0.5), rowTop - 0.125 * (k - 0.5)});
-                if (inner)
-                    inner->push_back(true);
-            }
-        }
-        for (int i = 9; i <= 12; ++i)
-            outer(i, j);
+            inner->push_back(e.isInner());
     }
     return out;
 }

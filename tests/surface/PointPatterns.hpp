@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "GridFileOrder.hpp"
 #include "PointSet.hpp"
 
 namespace korvel::testing {
@@ -45,29 +46,9 @@ inline ElevationPoint rotated(double x, double y, double z, double angle) {
 // inner rows that belong to them, then outer columns 9-12 (384 points).
 inline std::vector<ElevationPoint> stationGrid(int type, double angle) {
     std::vector<ElevationPoint> list;
-    auto outer = [&](int column, int row) {
-        const double x = -2.75 + (column - 1) * 0.5;
-        const double y = 2.75 - (row - 1) * 0.5;
-        list.push_back(rotated(x, y, 0.1 + 0.01 * column, angle));
-    };
-    for (int row = 1; row <= 12; ++row) {
-        if (type == 1 || row < 5 || row > 8) {
-            for (int column = 1; column <= 12; ++column)
-                outer(column, row);
-            continue;
-        }
-        for (int column = 1; column <= 4; ++column)
-            outer(column, row);
-        for (int k = 1; k <= 4; ++k) {
-            const int innerRow = (row - 5) * 4 + k;
-            for (int m = 1; m <= 16; ++m) {
-                const double x = -0.9375 + (m - 1) * 0.125;
-                const double y = 0.9375 - (innerRow - 1) * 0.125;
-                list.push_back(rotated(x, y, 0.2 + 0.001 * m, angle));
-            }
-        }
-        for (int column = 9; column <= 12; ++column)
-            outer(column, row);
+    for (const test::GridEntry& e : test::gridFileOrder(type)) {
+        const double z = e.isInner() ? 0.2 + 0.001 * e.innerM : 0.1 + 0.01 * e.column;
+        list.push_back(rotated(e.x, e.y, z, angle));
     }
     return list;
 }
