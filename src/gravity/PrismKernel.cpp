@@ -2,6 +2,8 @@
 
 #include "PrismKernelPaths.hpp"
 
+#include <cmath>
+
 namespace korvel {
 
 namespace {
@@ -16,6 +18,131 @@ KernelPath detectKernelPath() {
     if (__builtin_cpu_supports("avx2"))
         return KernelPath::AVX2;
     return KernelPath::SCALAR;
+}
+
+// Forms of evaluation (PrismBatch::FORM_COUNT): the closed form, then the
+// product rules of orders 3 to 6.
+constexpr int CLOSED_FORM = 0;
+constexpr int FIRST_RULE_ORDER = 3;
+constexpr int LAST_RULE_ORDER = 6;
+
+// Relative error of the product rule of order N, about RULE_ERROR_SCALE times
+// s^(N - 1), s = (longest edge / (2 * nearest vertex distance))^2: the rule
+// is exact to degree 2N - 1, of which the factor h^2 takes two.
+constexpr double RULE_ERROR_SCALE = 0.2;
+// The relative error sought of a prism value.
+constexpr double TARGET_ERROR = 1e-14;
+// Relative error of the closed form, about this times (r / longest edge) *
+// (r^2 + h^2) / h^2 for the farthest vertex distance r and largest height h:
+// the plan and top integrals are sums of edge terms each about r / edge
+// times the integral, and cancel to (h / r)^2 of their size.
+constexpr double CLOSED_FORM_ERROR_SCALE = 6e-15;
+// The rules are taken only where the nearest vertex lies at least twice the
+// longest edge away (s <= 1/16): the nearest point of the triangle then lies
+// no nearer than 0.96 of it, and the integrand is smooth over the triangle.
+constexpr double LARGEST_RULE_S = 1.0 / 16.0;
+
+// The fan forms (after the rules) and their orders: Gauss-Legendre points.
+constexpr int FIRST_FAN_FORM = LAST_RULE_ORDER - FIRST_RULE_ORDER + 2;
+constexpr int FAN_ORDERS[4] = {8, 12, 16, 24};
+// The fan rule is taken where the station's opposite edge lies at least its
+// own length from the station (s <= 1/4 for the fan's s).
+constexpr double LARGEST_FAN_S = 0.25;
+
+// A prism's form of evaluation, and for a fan form the vertex that is the
+// station.
+struct Form {
+    int form;
+    int stationVertex;
+};
+
+// The form a prism is evaluated in. A prism with the station as a vertex at
+// the station level takes the fan rule of the fewest points whose error is
+// below TARGET_ERROR, where there is one. Otherwise the lowest rule order
+// whose error is below TARGET_ERROR; else the closed form or the highest
+// order, whichever has the smaller error. Plain double arithmetic, the same
+// on every path.
+Form prismForm(const double x[3], const double y[3], const double z[3]) {
+    double nearest = 0.0, farthest = 0.0, longest = 0.0, highest = 0.0;
+    double distance[3], edge[3];
+    int station = -1;
+    for (int k = 0; k < 3; ++k) {
+        const int j = k == 2 ? 0 : k + 1;
+        distance[k] = x[k] * x[k] + y[k] * y[k];
+        const double ex = x[j] - x[k], ey = y[j] - y[k];
+        edge[k] = ex * ex + ey * ey;  // from vertex k to the next
+        nearest = k == 0 ? distance[k] : std::fmin(nearest, distance[k]);
+        farthest = std::fmax(farthest, distance[k]);
+        longest = std::fmax(longest, edge[k]);
+        highest = std::fmax(highest, z[k] * z[k]);
+        if (x[k] == 0.0 && y[k] == 0.0 && z[k] == 0.0)
+            station = station == -1 ? k : 3;  // 3: more than one
+    }
+    if (!(highest > 0.0))
+        return {CLOSED_FORM, 0};
+    if (station >= 0 && station < 3) {
+        const int b = station == 2 ? 0 : station + 1;
+        const int c = b == 2 ? 0 : b + 1;
+        const double s = edge[b] / (4.0 * std::fmin(distance[b], distance[c]));
+        if (s <= LARGEST_FAN_S) {
+            for (int n = 0; n < 4; ++n) {
+                double error = RULE_ERROR_SCALE;
+                for (int k = 1; k < FAN_ORDERS[n]; ++k)
+                    error *= s;
+                if (error <= TARGET_ERROR)
+                    return {FIRST_FAN_FORM + n, station};
+            }
+        }
+        return {CLOSED_FORM, 0};
+    }
+    const double s = longest / (4.0 * nearest);
+    if (!(s <= LARGEST_RULE_S))
+        return {CLOSED_FORM, 0};
+    double ruleError = RULE_ERROR_SCALE * s * s;
+    for (int order = FIRST_RULE_ORDER; order <= LAST_RULE_ORDER; ++order) {
+        if (ruleError <= TARGET_ERROR)
+            return {order - FIRST_RULE_ORDER + 1, 0};
+        if (order < LAST_RULE_ORDER)
+            ruleError *= s;
+    }
+    const double closedFormError = CLOSED_FORM_ERROR_SCALE * std::sqrt(farthest / longest) *
+                                   ((farthest + highest) / highest);
+    return {ruleError < closedFormError ? LAST_RULE_ORDER - FIRST_RULE_ORDER + 1 : CLOSED_FORM, 0};
+}
+
+// Evaluates `count` prisms of one form on one path (count a multiple of the
+// path's width for the vector paths).
+void evaluateForm(int form, KernelPath path, const prismkernel::PrismLanes& lanes, double* values,
+                  std::size_t count) {
+    using namespace prismkernel;
+    const bool fan = form >= FIRST_FAN_FORM;
+    const int order = fan ? FAN_ORDERS[form - FIRST_FAN_FORM] : form - 1 + FIRST_RULE_ORDER;
+    switch (path) {
+        case KernelPath::AVX512:
+            if (form == CLOSED_FORM)
+                prismAttractionsAvx512(lanes, values, count);
+            else if (fan)
+                fanAttractionsAvx512(order, lanes, values, count);
+            else
+                ruleAttractionsAvx512(order, lanes, values, count);
+            break;
+        case KernelPath::AVX2:
+            if (form == CLOSED_FORM)
+                prismAttractionsAvx2(lanes, values, count);
+            else if (fan)
+                fanAttractionsAvx2(order, lanes, values, count);
+            else
+                ruleAttractionsAvx2(order, lanes, values, count);
+            break;
+        default:
+            if (form == CLOSED_FORM)
+                prismAttractionsScalar(lanes, values, count);
+            else if (fan)
+                fanAttractionsScalar(order, lanes, values, count);
+            else
+                ruleAttractionsScalar(order, lanes, values, count);
+            break;
+    }
 }
 
 }  // namespace
@@ -53,71 +180,87 @@ const char* kernelPathName(KernelPath path) {
 }
 
 double prismAttraction(const double x[3], const double y[3], const double z[3]) {
+    const Form f = prismForm(x, y, z);
+    // A fan's station vertex first.
+    const int k0 = f.stationVertex, k1 = k0 == 2 ? 0 : k0 + 1, k2 = k1 == 2 ? 0 : k1 + 1;
     const prismkernel::PrismLanes lanes{
-        {&x[0], &x[1], &x[2]}, {&y[0], &y[1], &y[2]}, {&z[0], &z[1], &z[2]}};
+        {&x[k0], &x[k1], &x[k2]}, {&y[k0], &y[k1], &y[k2]}, {&z[k0], &z[k1], &z[k2]}};
     double value = 0.0;
-    prismkernel::prismAttractionsScalar(lanes, &value, 1);
+    evaluateForm(f.form, KernelPath::SCALAR, lanes, &value, 1);
     return value;
 }
 
 void PrismBatch::clear() {
-    for (auto& coordinate : coordinates_)
-        coordinate.clear();
+    for (Group& group : groups_) {
+        for (auto& coordinate : group.coordinates)
+            coordinate.clear();
+        group.size = 0;
+    }
+    form_.clear();
+    index_.clear();
     size_ = 0;
 }
 
 void PrismBatch::reserve(std::size_t count) {
-    for (auto& coordinate : coordinates_)
-        coordinate.reserve(count + WIDEST_VECTOR);
+    for (Group& group : groups_) {
+        for (auto& coordinate : group.coordinates)
+            coordinate.reserve(count + WIDEST_VECTOR);
+        group.values.reserve(count + WIDEST_VECTOR);
+    }
+    form_.reserve(count);
+    index_.reserve(count);
 }
 
 std::size_t PrismBatch::add(const double x[3], const double y[3], const double z[3]) {
+    const Form f = prismForm(x, y, z);
+    Group& group = groups_[f.form];
+    // A fan's station vertex first, the order around the triangle kept.
     for (int k = 0; k < 3; ++k) {
-        coordinates_[k].push_back(x[k]);
-        coordinates_[3 + k].push_back(y[k]);
-        coordinates_[6 + k].push_back(z[k]);
+        const int from = (f.stationVertex + k) % 3;
+        group.coordinates[k].push_back(x[from]);
+        group.coordinates[3 + k].push_back(y[from]);
+        group.coordinates[6 + k].push_back(z[from]);
     }
+    form_.push_back(static_cast<unsigned char>(f.form));
+    index_.push_back(static_cast<std::uint32_t>(group.size++));
     return size_++;
 }
 
 void PrismBatch::evaluate(std::vector<double>& values, KernelPath path) {
-    // Padding: prisms of no height (a unit plan triangle), whose value is 0.
-    const std::size_t padded = (size_ + WIDEST_VECTOR - 1) / WIDEST_VECTOR * WIDEST_VECTOR;
-    for (int k = 0; k < 9; ++k)
-        coordinates_[k].resize(size_, 0.0);
-    for (std::size_t p = size_; p < padded; ++p) {
-        coordinates_[0].push_back(0.0);
-        coordinates_[1].push_back(1.0);
-        coordinates_[2].push_back(0.0);
-        coordinates_[3].push_back(0.0);
-        coordinates_[4].push_back(0.0);
-        coordinates_[5].push_back(1.0);
-        for (int k = 6; k < 9; ++k)
-            coordinates_[k].push_back(0.0);
-    }
-    const prismkernel::PrismLanes lanes{
-        {coordinates_[0].data(), coordinates_[1].data(), coordinates_[2].data()},
-        {coordinates_[3].data(), coordinates_[4].data(), coordinates_[5].data()},
-        {coordinates_[6].data(), coordinates_[7].data(), coordinates_[8].data()}};
-    values.resize(padded);
-
     if (path == KernelPath::AUTOMATIC || !kernelPathAvailable(path))
         path = automaticKernelPath();
-    switch (path) {
-        case KernelPath::AVX512:
-            prismkernel::prismAttractionsAvx512(lanes, values.data(), padded);
-            break;
-        case KernelPath::AVX2:
-            prismkernel::prismAttractionsAvx2(lanes, values.data(), padded);
-            break;
-        default:
-            prismkernel::prismAttractionsScalar(lanes, values.data(), size_);
-            break;
+    for (int form = 0; form < FORM_COUNT; ++form) {
+        Group& group = groups_[form];
+        if (group.size == 0)
+            continue;
+        // Padding: prisms of no height (a unit plan triangle), whose value is 0.
+        const std::size_t padded =
+            path == KernelPath::SCALAR
+                ? group.size
+                : (group.size + WIDEST_VECTOR - 1) / WIDEST_VECTOR * WIDEST_VECTOR;
+        for (std::size_t p = group.size; p < padded; ++p) {
+            group.coordinates[0].push_back(0.0);
+            group.coordinates[1].push_back(1.0);
+            group.coordinates[2].push_back(0.0);
+            group.coordinates[3].push_back(0.0);
+            group.coordinates[4].push_back(0.0);
+            group.coordinates[5].push_back(1.0);
+            for (int k = 6; k < 9; ++k)
+                group.coordinates[k].push_back(0.0);
+        }
+        const prismkernel::PrismLanes lanes{
+            {group.coordinates[0].data(), group.coordinates[1].data(), group.coordinates[2].data()},
+            {group.coordinates[3].data(), group.coordinates[4].data(), group.coordinates[5].data()},
+            {group.coordinates[6].data(), group.coordinates[7].data(), group.coordinates[8].data()}};
+        group.values.resize(padded);
+        evaluateForm(form, path, lanes, group.values.data(), padded);
+        // The padding goes, so that the batch can take further prisms.
+        for (auto& coordinate : group.coordinates)
+            coordinate.resize(group.size);
     }
     values.resize(size_);
-    // The padding goes, so that the batch can take further prisms.
-    for (int k = 0; k < 9; ++k)
-        coordinates_[k].resize(size_);
+    for (std::size_t n = 0; n < size_; ++n)
+        values[n] = groups_[form_[n]].values[index_[n]];
 }
 
 }  // namespace korvel

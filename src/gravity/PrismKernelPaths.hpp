@@ -23,4 +23,16 @@ void prismAttractionsScalar(const PrismLanes& prisms, double* values, std::size_
 void prismAttractionsAvx2(const PrismLanes& prisms, double* values, std::size_t count);
 void prismAttractionsAvx512(const PrismLanes& prisms, double* values, std::size_t count);
 
+// The same by the conical product rule of order `order` (3 to 6, see
+// ruleLanes), for prisms well away from the station.
+void ruleAttractionsScalar(int order, const PrismLanes& prisms, double* values, std::size_t count);
+void ruleAttractionsAvx2(int order, const PrismLanes& prisms, double* values, std::size_t count);
+void ruleAttractionsAvx512(int order, const PrismLanes& prisms, double* values, std::size_t count);
+
+// The same for prisms whose vertex 0 is the station at the station level, by
+// the Gauss-Legendre rule of `order` points (8, 12, 16 or 24, see fanLanes).
+void fanAttractionsScalar(int order, const PrismLanes& prisms, double* values, std::size_t count);
+void fanAttractionsAvx2(int order, const PrismLanes& prisms, double* values, std::size_t count);
+void fanAttractionsAvx512(int order, const PrismLanes& prisms, double* values, std::size_t count);
+
 }  // namespace korvel::prismkernel

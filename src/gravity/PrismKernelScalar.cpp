@@ -39,4 +39,50 @@ void prismAttractionsScalar(const PrismLanes& p, double* values, std::size_t cou
     }
 }
 
+namespace {
+
+template <int N>
+void ruleScalar(const PrismLanes& p, double* values, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        values[i] = ruleLanes<ScalarOps, N>(p.x[0][i], p.x[1][i], p.x[2][i], p.y[0][i], p.y[1][i],
+                                            p.y[2][i], p.z[0][i], p.z[1][i], p.z[2][i]);
+    }
+}
+
+template <int N>
+void fanScalar(const PrismLanes& p, double* values, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        values[i] = fanLanes<ScalarOps, N>(p.x[0][i], p.x[1][i], p.x[2][i], p.y[0][i], p.y[1][i],
+                                           p.y[2][i], p.z[0][i], p.z[1][i], p.z[2][i]);
+    }
+}
+
+}  // namespace
+
+void ruleAttractionsScalar(int order, const PrismLanes& p, double* values, std::size_t count) {
+    switch (order) {
+        case 3:
+            return ruleScalar<3>(p, values, count);
+        case 4:
+            return ruleScalar<4>(p, values, count);
+        case 5:
+            return ruleScalar<5>(p, values, count);
+        default:
+            return ruleScalar<6>(p, values, count);
+    }
+}
+
+void fanAttractionsScalar(int order, const PrismLanes& p, double* values, std::size_t count) {
+    switch (order) {
+        case 8:
+            return fanScalar<8>(p, values, count);
+        case 12:
+            return fanScalar<12>(p, values, count);
+        case 16:
+            return fanScalar<16>(p, values, count);
+        default:
+            return fanScalar<24>(p, values, count);
+    }
+}
+
 }  // namespace korvel::prismkernel
