@@ -20,16 +20,26 @@ KernelPath detectKernelPath() {
     return KernelPath::SCALAR;
 }
 
-// Forms of evaluation (PrismBatch::FORM_COUNT): the closed form, then the
-// product rules of orders 3 to 6.
+// Forms of evaluation (PrismBatch::FORM_COUNT): the closed form; the product
+// rules (as the path functions number them: orders 3 to 6 over the triangle,
+// 16 and 26 for order 6 over 4 and 16 parts); the fan rules (their numbers of
+// points).
 constexpr int CLOSED_FORM = 0;
-constexpr int FIRST_RULE_ORDER = 3;
-constexpr int LAST_RULE_ORDER = 6;
+constexpr int FIRST_RULE_FORM = 1;
+constexpr int RULES[6] = {3, 4, 5, 6, 16, 26};
+constexpr int FIRST_FAN_FORM = 7;
+constexpr int FANS[4] = {8, 12, 16, 24};
+static_assert(FIRST_FAN_FORM + 4 == PrismBatch::FORM_COUNT);
 
 // Relative error of the product rule of order N, about RULE_ERROR_SCALE times
 // s^(N - 1), s = (longest edge / (2 * nearest vertex distance))^2: the rule
-// is exact to degree 2N - 1, of which the factor h^2 takes two.
+// is exact to degree 2N - 1, of which the factor h^2 takes two. The same for
+// the fan rule of N points, s taken for the edge opposite the station.
 constexpr double RULE_ERROR_SCALE = 0.2;
+// A midpoint subdivision divides s by at least this for every part (half the
+// edges; the nearest vertex of a part no nearer than 0.94 of the parent's
+// where s <= 1/16).
+constexpr double SUBDIVISION_S_RATIO = 3.5;
 // The relative error sought of a prism value.
 constexpr double TARGET_ERROR = 1e-14;
 // Relative error of the closed form, about this times (r / longest edge) *
@@ -37,17 +47,21 @@ constexpr double TARGET_ERROR = 1e-14;
 // the plan and top integrals are sums of edge terms each about r / edge
 // times the integral, and cancel to (h / r)^2 of their size.
 constexpr double CLOSED_FORM_ERROR_SCALE = 6e-15;
-// The rules are taken only where the nearest vertex lies at least twice the
-// longest edge away (s <= 1/16): the nearest point of the triangle then lies
-// no nearer than 0.96 of it, and the integrand is smooth over the triangle.
+// The product rules are taken only where the nearest vertex lies at least
+// twice the longest edge away (s <= 1/16): the nearest point of the triangle
+// then lies no nearer than 0.96 of it, and the integrand is smooth over it.
 constexpr double LARGEST_RULE_S = 1.0 / 16.0;
-
-// The fan forms (after the rules) and their orders: Gauss-Legendre points.
-constexpr int FIRST_FAN_FORM = LAST_RULE_ORDER - FIRST_RULE_ORDER + 2;
-constexpr int FAN_ORDERS[4] = {8, 12, 16, 24};
-// The fan rule is taken where the station's opposite edge lies at least its
-// own length from the station (s <= 1/4 for the fan's s).
+// The fan rules where the station's opposite edge lies at least its own
+// length from the station (s <= 1/4).
 constexpr double LARGEST_FAN_S = 0.25;
+
+// RULE_ERROR_SCALE * s^(points - 1).
+double ruleError(double s, int points) {
+    double error = RULE_ERROR_SCALE;
+    for (int k = 1; k < points; ++k)
+        error *= s;
+    return error;
+}
 
 // A prism's form of evaluation, and for a fan form the vertex that is the
 // station.
@@ -58,10 +72,10 @@ struct Form {
 
 // The form a prism is evaluated in. A prism with the station as a vertex at
 // the station level takes the fan rule of the fewest points whose error is
-// below TARGET_ERROR, where there is one. Otherwise the lowest rule order
-// whose error is below TARGET_ERROR; else the closed form or the highest
-// order, whichever has the smaller error. Plain double arithmetic, the same
-// on every path.
+// below TARGET_ERROR, where there is one. Otherwise the cheapest product rule
+// whose error is below TARGET_ERROR; else the closed form or the most
+// subdivided rule, whichever has the smaller error. Plain double
+// arithmetic, the same on every path.
 Form prismForm(const double x[3], const double y[3], const double z[3]) {
     double nearest = 0.0, farthest = 0.0, longest = 0.0, highest = 0.0;
     double distance[3], edge[3];
@@ -86,10 +100,7 @@ Form prismForm(const double x[3], const double y[3], const double z[3]) {
         const double s = edge[b] / (4.0 * std::fmin(distance[b], distance[c]));
         if (s <= LARGEST_FAN_S) {
             for (int n = 0; n < 4; ++n) {
-                double error = RULE_ERROR_SCALE;
-                for (int k = 1; k < FAN_ORDERS[n]; ++k)
-                    error *= s;
-                if (error <= TARGET_ERROR)
+                if (ruleError(s, FANS[n]) <= TARGET_ERROR)
                     return {FIRST_FAN_FORM + n, station};
             }
         }
@@ -98,16 +109,19 @@ Form prismForm(const double x[3], const double y[3], const double z[3]) {
     const double s = longest / (4.0 * nearest);
     if (!(s <= LARGEST_RULE_S))
         return {CLOSED_FORM, 0};
-    double ruleError = RULE_ERROR_SCALE * s * s;
-    for (int order = FIRST_RULE_ORDER; order <= LAST_RULE_ORDER; ++order) {
-        if (ruleError <= TARGET_ERROR)
-            return {order - FIRST_RULE_ORDER + 1, 0};
-        if (order < LAST_RULE_ORDER)
-            ruleError *= s;
+    double error = 0.0;
+    for (int n = 0; n < 6; ++n) {
+        const int depth = RULES[n] / 10;
+        double partS = s;
+        for (int d = 0; d < depth; ++d)
+            partS /= SUBDIVISION_S_RATIO;
+        error = ruleError(partS, RULES[n] % 10);
+        if (error <= TARGET_ERROR)
+            return {FIRST_RULE_FORM + n, 0};
     }
     const double closedFormError = CLOSED_FORM_ERROR_SCALE * std::sqrt(farthest / longest) *
                                    ((farthest + highest) / highest);
-    return {ruleError < closedFormError ? LAST_RULE_ORDER - FIRST_RULE_ORDER + 1 : CLOSED_FORM, 0};
+    return {error < closedFormError ? FIRST_RULE_FORM + 5 : CLOSED_FORM, 0};
 }
 
 // Evaluates `count` prisms of one form on one path (count a multiple of the
@@ -116,7 +130,7 @@ void evaluateForm(int form, KernelPath path, const prismkernel::PrismLanes& lane
                   std::size_t count) {
     using namespace prismkernel;
     const bool fan = form >= FIRST_FAN_FORM;
-    const int order = fan ? FAN_ORDERS[form - FIRST_FAN_FORM] : form - 1 + FIRST_RULE_ORDER;
+    const int order = fan ? FANS[form - FIRST_FAN_FORM] : RULES[form - FIRST_RULE_FORM];
     switch (path) {
         case KernelPath::AVX512:
             if (form == CLOSED_FORM)

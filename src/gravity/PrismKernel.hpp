@@ -77,11 +77,10 @@ class PrismBatch {
     // of no height.
     void evaluate(std::vector<double>& values, KernelPath path = KernelPath::AUTOMATIC);
 
-    // How a prism is evaluated: in closed form, by the conical product rule
-    // of order 3 to 6 where its triangle is well away from the station, or
-    // along its far edge by a Gauss-Legendre rule of 8 to 24 points where a
-    // vertex is the station itself.
-    static constexpr int FORM_COUNT = 9;
+    // How a prism is evaluated: in closed form, by one of six product rules
+    // where its triangle is well away from the station, or along its far edge
+    // by one of four Gauss-Legendre rules where a vertex is the station itself.
+    static constexpr int FORM_COUNT = 11;
 
   private:
     // The prisms of one form in structure-of-arrays form, padded to whole

@@ -61,11 +61,11 @@ void prismAttractionsAvx2(const PrismLanes& p, double* values, std::size_t count
 
 namespace {
 
-template <int N>
+template <int N, int DEPTH>
 void ruleAvx2(const PrismLanes& p, double* values, std::size_t count) {
     for (std::size_t i = 0; i < count; i += 4) {
         auto load = [i](const double* lane) { return Avx2Vector{_mm256_loadu_pd(lane + i)}; };
-        const Avx2Vector value = ruleLanes<Avx2Ops, N>(load(p.x[0]), load(p.x[1]), load(p.x[2]),
+        const Avx2Vector value = ruleLanes<Avx2Ops, N, DEPTH>(load(p.x[0]), load(p.x[1]), load(p.x[2]),
                                                      load(p.y[0]), load(p.y[1]), load(p.y[2]),
                                                      load(p.z[0]), load(p.z[1]), load(p.z[2]));
         _mm256_storeu_pd(values + i, value.v);
@@ -88,13 +88,17 @@ void fanAvx2(const PrismLanes& p, double* values, std::size_t count) {
 void ruleAttractionsAvx2(int order, const PrismLanes& p, double* values, std::size_t count) {
     switch (order) {
         case 3:
-            return ruleAvx2<3>(p, values, count);
+            return ruleAvx2<3, 0>(p, values, count);
         case 4:
-            return ruleAvx2<4>(p, values, count);
+            return ruleAvx2<4, 0>(p, values, count);
         case 5:
-            return ruleAvx2<5>(p, values, count);
+            return ruleAvx2<5, 0>(p, values, count);
+        case 6:
+            return ruleAvx2<6, 0>(p, values, count);
+        case 16:
+            return ruleAvx2<6, 1>(p, values, count);
         default:
-            return ruleAvx2<6>(p, values, count);
+            return ruleAvx2<6, 2>(p, values, count);
     }
 }
 

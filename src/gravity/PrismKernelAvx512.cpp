@@ -68,11 +68,11 @@ void prismAttractionsAvx512(const PrismLanes& p, double* values, std::size_t cou
 
 namespace {
 
-template <int N>
+template <int N, int DEPTH>
 void ruleAvx512(const PrismLanes& p, double* values, std::size_t count) {
     for (std::size_t i = 0; i < count; i += 8) {
         auto load = [i](const double* lane) { return Avx512Vector{_mm512_loadu_pd(lane + i)}; };
-        const Avx512Vector value = ruleLanes<Avx512Ops, N>(load(p.x[0]), load(p.x[1]), load(p.x[2]),
+        const Avx512Vector value = ruleLanes<Avx512Ops, N, DEPTH>(load(p.x[0]), load(p.x[1]), load(p.x[2]),
                                                      load(p.y[0]), load(p.y[1]), load(p.y[2]),
                                                      load(p.z[0]), load(p.z[1]), load(p.z[2]));
         _mm512_storeu_pd(values + i, value.v);
@@ -95,13 +95,17 @@ void fanAvx512(const PrismLanes& p, double* values, std::size_t count) {
 void ruleAttractionsAvx512(int order, const PrismLanes& p, double* values, std::size_t count) {
     switch (order) {
         case 3:
-            return ruleAvx512<3>(p, values, count);
+            return ruleAvx512<3, 0>(p, values, count);
         case 4:
-            return ruleAvx512<4>(p, values, count);
+            return ruleAvx512<4, 0>(p, values, count);
         case 5:
-            return ruleAvx512<5>(p, values, count);
+            return ruleAvx512<5, 0>(p, values, count);
+        case 6:
+            return ruleAvx512<6, 0>(p, values, count);
+        case 16:
+            return ruleAvx512<6, 1>(p, values, count);
         default:
-            return ruleAvx512<6>(p, values, count);
+            return ruleAvx512<6, 2>(p, values, count);
     }
 }
 

@@ -145,21 +145,20 @@ struct ConicalRule<6> {
                                      0.23395696728634552, 0.1803807865240693, 0.08566224618958518};
 };
 
-// The attraction of a prism whose triangle lies well away from the station
-// (its nearest vertex at least twice its longest edge away), by the conical
-// product rule of order N applied to the integrand written as
+// The integral over a triangle by the conical product rule of order N,
+// applied to the integrand written as
 //     1/r - 1/R = h^2 / (r * R * (r + R)),   R = sqrt(r^2 + h^2),
 // which has no cancellation however small h is against r; away from the
 // station the integrand is smooth over the triangle and the rule converges
-// as (longest edge / (2 * distance))^(2N). Early exits as for prismLanes.
+// as (longest edge / (2 * distance))^(2N - 2) (exact to degree 2N - 1, of
+// which the factor h^2 takes two).
 template <class Ops, int N>
-typename Ops::V ruleLanes(typename Ops::V x0, typename Ops::V x1, typename Ops::V x2,
-                          typename Ops::V y0, typename Ops::V y1, typename Ops::V y2,
-                          typename Ops::V z0, typename Ops::V z1, typename Ops::V z2) {
+typename Ops::V ruleIntegral(typename Ops::V x0, typename Ops::V x1, typename Ops::V x2,
+                             typename Ops::V y0, typename Ops::V y1, typename Ops::V y2,
+                             typename Ops::V z0, typename Ops::V z1, typename Ops::V z2) {
     using V = typename Ops::V;
     using Rule = ConicalRule<N>;
     const V zero = Ops::broadcast(0.0);
-    const auto nothing = prismWithoutAttraction<Ops>(x0, x1, x2, y0, y1, y2, z0, z1, z2);
     const V e1x = x1 - x0, e1y = y1 - y0, e1z = z1 - z0;
     const V e2x = x2 - x1, e2y = y2 - y1, e2z = z2 - z1;
     const V twiceArea = Ops::abs(e1x * e2y - e1y * e2x);
@@ -179,7 +178,41 @@ typename Ops::V ruleLanes(typename Ops::V x0, typename Ops::V x1, typename Ops::
         }
         sum = sum + Ops::broadcast(Rule::WU[i]) * inner;
     }
-    return Ops::select(nothing, zero, twiceArea * sum);
+    return twiceArea * sum;
+}
+
+// The same over the 4^DEPTH triangles of DEPTH midpoint subdivisions, each
+// half the size of its parent at about the same distance.
+template <class Ops, int N, int DEPTH>
+typename Ops::V subdividedRuleIntegral(typename Ops::V x0, typename Ops::V x1, typename Ops::V x2,
+                                       typename Ops::V y0, typename Ops::V y1, typename Ops::V y2,
+                                       typename Ops::V z0, typename Ops::V z1,
+                                       typename Ops::V z2) {
+    using V = typename Ops::V;
+    if constexpr (DEPTH == 0) {
+        return ruleIntegral<Ops, N>(x0, x1, x2, y0, y1, y2, z0, z1, z2);
+    } else {
+        const V half = Ops::broadcast(0.5);
+        const V ax = (x0 + x1) * half, ay = (y0 + y1) * half, az = (z0 + z1) * half;
+        const V bx = (x1 + x2) * half, by = (y1 + y2) * half, bz = (z1 + z2) * half;
+        const V cx = (x2 + x0) * half, cy = (y2 + y0) * half, cz = (z2 + z0) * half;
+        return subdividedRuleIntegral<Ops, N, DEPTH - 1>(x0, ax, cx, y0, ay, cy, z0, az, cz) +
+               subdividedRuleIntegral<Ops, N, DEPTH - 1>(ax, x1, bx, ay, y1, by, az, z1, bz) +
+               subdividedRuleIntegral<Ops, N, DEPTH - 1>(cx, bx, x2, cy, by, y2, cz, bz, z2) +
+               subdividedRuleIntegral<Ops, N, DEPTH - 1>(ax, bx, cx, ay, by, cy, az, bz, cz);
+    }
+}
+
+// The attraction of a prism whose triangle lies well away from the station
+// (its nearest vertex at least twice its longest edge away) by the product
+// rule of order N over 4^DEPTH parts. Early exits as for prismLanes.
+template <class Ops, int N, int DEPTH>
+typename Ops::V ruleLanes(typename Ops::V x0, typename Ops::V x1, typename Ops::V x2,
+                          typename Ops::V y0, typename Ops::V y1, typename Ops::V y2,
+                          typename Ops::V z0, typename Ops::V z1, typename Ops::V z2) {
+    const auto nothing = prismWithoutAttraction<Ops>(x0, x1, x2, y0, y1, y2, z0, z1, z2);
+    return Ops::select(nothing, Ops::broadcast(0.0),
+                       subdividedRuleIntegral<Ops, N, DEPTH>(x0, x1, x2, y0, y1, y2, z0, z1, z2));
 }
 
 // Gauss-Legendre rule of N points on [0, 1], exact to degree 2N - 1.

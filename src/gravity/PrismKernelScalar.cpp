@@ -41,10 +41,10 @@ void prismAttractionsScalar(const PrismLanes& p, double* values, std::size_t cou
 
 namespace {
 
-template <int N>
+template <int N, int DEPTH>
 void ruleScalar(const PrismLanes& p, double* values, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
-        values[i] = ruleLanes<ScalarOps, N>(p.x[0][i], p.x[1][i], p.x[2][i], p.y[0][i], p.y[1][i],
+        values[i] = ruleLanes<ScalarOps, N, DEPTH>(p.x[0][i], p.x[1][i], p.x[2][i], p.y[0][i], p.y[1][i],
                                             p.y[2][i], p.z[0][i], p.z[1][i], p.z[2][i]);
     }
 }
@@ -62,13 +62,17 @@ void fanScalar(const PrismLanes& p, double* values, std::size_t count) {
 void ruleAttractionsScalar(int order, const PrismLanes& p, double* values, std::size_t count) {
     switch (order) {
         case 3:
-            return ruleScalar<3>(p, values, count);
+            return ruleScalar<3, 0>(p, values, count);
         case 4:
-            return ruleScalar<4>(p, values, count);
+            return ruleScalar<4, 0>(p, values, count);
         case 5:
-            return ruleScalar<5>(p, values, count);
+            return ruleScalar<5, 0>(p, values, count);
+        case 6:
+            return ruleScalar<6, 0>(p, values, count);
+        case 16:
+            return ruleScalar<6, 1>(p, values, count);
         default:
-            return ruleScalar<6>(p, values, count);
+            return ruleScalar<6, 2>(p, values, count);
     }
 }
 

@@ -156,7 +156,8 @@ TEST(SurveyStation, PrismsTotalAndBinsAgreeWithTheExtendedPrecisionQuadrature) {
                     station.xM, station.yM, station.radiusM, a.prisms, a.worstPrism, a.total, a.bins,
                     a.worstBin);
         EXPECT_GT(a.prisms, 4000);
-        EXPECT_LT(a.worstPrism, 1e-5);
+        // Every prism to 1e-12 (the closed form alone: 1.2e-4 on the flattest).
+        EXPECT_LT(a.worstPrism, 1e-12);
         EXPECT_LT(a.total, 1e-12);
         EXPECT_LT(a.worstBin, 1e-12);
     }
