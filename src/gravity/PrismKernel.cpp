@@ -21,27 +21,39 @@ KernelPath detectKernelPath() {
 }
 
 // Forms of evaluation (PrismBatch::FORM_COUNT): the closed form; the product
-// rules (as the path functions number them: orders 3 to 6 over the triangle,
-// 16 and 26 for order 6 over 4 and 16 parts); the fan rules (their numbers of
+// rules (as the path functions number them: orders 3 to 8 over the triangle,
+// 18 and 28 for order 8 over 4 and 16 parts); the fan rules (their numbers of
 // points).
 constexpr int CLOSED_FORM = 0;
 constexpr int FIRST_RULE_FORM = 1;
-constexpr int RULES[6] = {3, 4, 5, 6, 16, 26};
-constexpr int FIRST_FAN_FORM = 7;
+constexpr int RULE_COUNT = 8;
+constexpr int RULES[RULE_COUNT] = {3, 4, 5, 6, 7, 8, 18, 28};
+constexpr int FIRST_FAN_FORM = FIRST_RULE_FORM + RULE_COUNT;
 constexpr int FANS[4] = {8, 12, 16, 24};
 static_assert(FIRST_FAN_FORM + 4 == PrismBatch::FORM_COUNT);
+// The rule order from which the closed form, which costs about as much as
+// the rule of order 6, is cheaper.
+constexpr int CLOSED_FORM_COST_ORDER = 6;
 
 // Relative error of the product rule of order N, about RULE_ERROR_SCALE times
 // s^(N - 1), s = (longest edge / (2 * nearest vertex distance))^2: the rule
-// is exact to degree 2N - 1, of which the factor h^2 takes two. The same for
-// the fan rule of N points, s taken for the edge opposite the station.
+// is exact to degree 2N - 1, of which the factor h^2 takes two. A midpoint
+// subdivision divides s by at least SUBDIVISION_S_RATIO for every part (half
+// the edges; the nearest vertex of a part no nearer than 0.94 of the
+// parent's where s <= 1/16). The same for the fan rule of N points, s taken
+// for the edge opposite the station.
 constexpr double RULE_ERROR_SCALE = 0.2;
-// A midpoint subdivision divides s by at least this for every part (half the
-// edges; the nearest vertex of a part no nearer than 0.94 of the parent's
-// where s <= 1/16).
 constexpr double SUBDIVISION_S_RATIO = 3.5;
-// The relative error sought of a prism value.
-constexpr double TARGET_ERROR = 1e-14;
+// The relative error sought of a prism value: a tenth of the accuracy sought
+// of the sums of a station.
+constexpr double TARGET_ERROR = 1e-13;
+// The largest s at which each rule of RULES and FANS keeps its error below
+// TARGET_ERROR: SUBDIVISION_S_RATIO^depth * (TARGET_ERROR / RULE_ERROR_SCALE)^(1 / (N - 1)).
+constexpr double RULE_S_LIMIT[RULE_COUNT] = {
+    7.071067811865475e-07, 7.937005259841001e-05, 0.0008408964152537145, 0.003465724215775731,
+    0.008908987181403396,  0.017486786215901405,  0.061203751755654914,  0.2142131311447922};
+constexpr double FAN_S_LIMIT[4] = {0.017486786215901405, 0.07615958096191473,
+                                   0.15133219579162702, 0.29185867660303944};
 // Relative error of the closed form, about this times (r / longest edge) *
 // (r^2 + h^2) / h^2 for the farthest vertex distance r and largest height h:
 // the plan and top integrals are sums of edge terms each about r / edge
@@ -55,14 +67,6 @@ constexpr double LARGEST_RULE_S = 1.0 / 16.0;
 // length from the station (s <= 1/4).
 constexpr double LARGEST_FAN_S = 0.25;
 
-// RULE_ERROR_SCALE * s^(points - 1).
-double ruleError(double s, int points) {
-    double error = RULE_ERROR_SCALE;
-    for (int k = 1; k < points; ++k)
-        error *= s;
-    return error;
-}
-
 // A prism's form of evaluation, and for a fan form the vertex that is the
 // station.
 struct Form {
@@ -72,12 +76,11 @@ struct Form {
 
 // The form a prism is evaluated in. A prism with the station as a vertex at
 // the station level takes the fan rule of the fewest points whose error is
-// below TARGET_ERROR, where there is one. Otherwise the cheapest product rule
-// whose error is below TARGET_ERROR; else the closed form or the most
-// subdivided rule, whichever has the smaller error. Plain double
-// arithmetic, the same on every path.
+// below TARGET_ERROR, where there is one. Otherwise the cheapest of the
+// product rules and the closed form whose error is below TARGET_ERROR; else
+// the closed form or the most subdivided rule, whichever has the smaller
+// error. Plain double arithmetic, the same on every path.
 Form prismForm(const double x[3], const double y[3], const double z[3]) {
-    double nearest = 0.0, farthest = 0.0, longest = 0.0, highest = 0.0;
     double distance[3], edge[3];
     int station = -1;
     for (int k = 0; k < 3; ++k) {
@@ -85,43 +88,50 @@ Form prismForm(const double x[3], const double y[3], const double z[3]) {
         distance[k] = x[k] * x[k] + y[k] * y[k];
         const double ex = x[j] - x[k], ey = y[j] - y[k];
         edge[k] = ex * ex + ey * ey;  // from vertex k to the next
-        nearest = k == 0 ? distance[k] : std::fmin(nearest, distance[k]);
-        farthest = std::fmax(farthest, distance[k]);
-        longest = std::fmax(longest, edge[k]);
-        highest = std::fmax(highest, z[k] * z[k]);
         if (x[k] == 0.0 && y[k] == 0.0 && z[k] == 0.0)
             station = station == -1 ? k : 3;  // 3: more than one
     }
+    auto larger = [](double a, double b) { return a < b ? b : a; };
+    auto smaller = [](double a, double b) { return b < a ? b : a; };
+    const double highest = larger(larger(z[0] * z[0], z[1] * z[1]), z[2] * z[2]);
     if (!(highest > 0.0))
         return {CLOSED_FORM, 0};
     if (station >= 0 && station < 3) {
         const int b = station == 2 ? 0 : station + 1;
         const int c = b == 2 ? 0 : b + 1;
-        const double s = edge[b] / (4.0 * std::fmin(distance[b], distance[c]));
+        const double s = edge[b] / (4.0 * smaller(distance[b], distance[c]));
         if (s <= LARGEST_FAN_S) {
             for (int n = 0; n < 4; ++n) {
-                if (ruleError(s, FANS[n]) <= TARGET_ERROR)
+                if (s <= FAN_S_LIMIT[n])
                     return {FIRST_FAN_FORM + n, station};
             }
         }
         return {CLOSED_FORM, 0};
     }
+    const double nearest = smaller(smaller(distance[0], distance[1]), distance[2]);
+    const double longest = larger(larger(edge[0], edge[1]), edge[2]);
     const double s = longest / (4.0 * nearest);
     if (!(s <= LARGEST_RULE_S))
         return {CLOSED_FORM, 0};
-    double error = 0.0;
-    for (int n = 0; n < 6; ++n) {
-        const int depth = RULES[n] / 10;
-        double partS = s;
-        for (int d = 0; d < depth; ++d)
-            partS /= SUBDIVISION_S_RATIO;
-        error = ruleError(partS, RULES[n] % 10);
-        if (error <= TARGET_ERROR)
+    for (int n = 0; n < RULE_COUNT; ++n) {
+        if (s <= RULE_S_LIMIT[n])
             return {FIRST_RULE_FORM + n, 0};
+        if (RULES[n] + 1 == CLOSED_FORM_COST_ORDER)
+            break;
     }
+    // From here the closed form is cheaper than the rules, where it is
+    // accurate enough.
+    const double farthest = larger(larger(distance[0], distance[1]), distance[2]);
     const double closedFormError = CLOSED_FORM_ERROR_SCALE * std::sqrt(farthest / longest) *
                                    ((farthest + highest) / highest);
-    return {error < closedFormError ? FIRST_RULE_FORM + 5 : CLOSED_FORM, 0};
+    if (closedFormError <= TARGET_ERROR)
+        return {CLOSED_FORM, 0};
+    for (int n = 0; n < RULE_COUNT; ++n) {
+        if (s <= RULE_S_LIMIT[n])
+            return {FIRST_RULE_FORM + n, 0};
+    }
+    // s beyond every limit cannot happen (the last exceeds LARGEST_RULE_S).
+    return {FIRST_RULE_FORM + RULE_COUNT - 1, 0};
 }
 
 // Evaluates `count` prisms of one form on one path (count a multiple of the

@@ -21,7 +21,7 @@
 // triangle and is integrated instead, written h^2 / (r R (r + R)) without
 // the difference, by a product Gauss rule whose order follows the
 // triangle's distance against its size, so that its error stays below
-// 1e-14 of the value (or below the closed form's, where that is smaller).
+// 1e-13 of the value (or below the closed form's, where that is smaller).
 //
 // The evaluation runs on the widest instruction set of the processor that
 // the build supports (AVX-512F, AVX2, or plain x86-64), with SLEEF's
@@ -77,10 +77,10 @@ class PrismBatch {
     // of no height.
     void evaluate(std::vector<double>& values, KernelPath path = KernelPath::AUTOMATIC);
 
-    // How a prism is evaluated: in closed form, by one of six product rules
+    // How a prism is evaluated: in closed form, by one of eight product rules
     // where its triangle is well away from the station, or along its far edge
     // by one of four Gauss-Legendre rules where a vertex is the station itself.
-    static constexpr int FORM_COUNT = 11;
+    static constexpr int FORM_COUNT = 13;
 
   private:
     // The prisms of one form in structure-of-arrays form, padded to whole

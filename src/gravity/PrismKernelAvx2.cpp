@@ -95,10 +95,14 @@ void ruleAttractionsAvx2(int order, const PrismLanes& p, double* values, std::si
             return ruleAvx2<5, 0>(p, values, count);
         case 6:
             return ruleAvx2<6, 0>(p, values, count);
-        case 16:
-            return ruleAvx2<6, 1>(p, values, count);
+        case 7:
+            return ruleAvx2<7, 0>(p, values, count);
+        case 8:
+            return ruleAvx2<8, 0>(p, values, count);
+        case 18:
+            return ruleAvx2<8, 1>(p, values, count);
         default:
-            return ruleAvx2<6, 2>(p, values, count);
+            return ruleAvx2<8, 2>(p, values, count);
     }
 }
 

@@ -102,10 +102,14 @@ void ruleAttractionsAvx512(int order, const PrismLanes& p, double* values, std::
             return ruleAvx512<5, 0>(p, values, count);
         case 6:
             return ruleAvx512<6, 0>(p, values, count);
-        case 16:
-            return ruleAvx512<6, 1>(p, values, count);
+        case 7:
+            return ruleAvx512<7, 0>(p, values, count);
+        case 8:
+            return ruleAvx512<8, 0>(p, values, count);
+        case 18:
+            return ruleAvx512<8, 1>(p, values, count);
         default:
-            return ruleAvx512<6, 2>(p, values, count);
+            return ruleAvx512<8, 2>(p, values, count);
     }
 }
 

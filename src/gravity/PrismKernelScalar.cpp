@@ -69,10 +69,14 @@ void ruleAttractionsScalar(int order, const PrismLanes& p, double* values, std::
             return ruleScalar<5, 0>(p, values, count);
         case 6:
             return ruleScalar<6, 0>(p, values, count);
-        case 16:
-            return ruleScalar<6, 1>(p, values, count);
+        case 7:
+            return ruleScalar<7, 0>(p, values, count);
+        case 8:
+            return ruleScalar<8, 0>(p, values, count);
+        case 18:
+            return ruleScalar<8, 1>(p, values, count);
         default:
-            return ruleScalar<6, 2>(p, values, count);
+            return ruleScalar<8, 2>(p, values, count);
     }
 }
 
