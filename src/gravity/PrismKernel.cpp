@@ -215,38 +215,45 @@ double prismAttraction(const double x[3], const double y[3], const double z[3]) 
 }
 
 void PrismBatch::clear() {
-    for (Group& group : groups_) {
-        for (auto& coordinate : group.coordinates)
-            coordinate.clear();
+    for (Group& group : groups_)
         group.size = 0;
-    }
-    form_.clear();
-    index_.clear();
     size_ = 0;
 }
 
 void PrismBatch::reserve(std::size_t count) {
     for (Group& group : groups_) {
-        for (auto& coordinate : group.coordinates)
-            coordinate.reserve(count + WIDEST_VECTOR);
-        group.values.reserve(count + WIDEST_VECTOR);
+        if (group.coordinates[0].size() < count + WIDEST_VECTOR) {
+            for (auto& coordinate : group.coordinates)
+                coordinate.resize(count + WIDEST_VECTOR);
+        }
     }
-    form_.reserve(count);
-    index_.reserve(count);
+    if (where_.size() < count)
+        where_.resize(count);
 }
 
 std::size_t PrismBatch::add(const double x[3], const double y[3], const double z[3]) {
     const Form f = prismForm(x, y, z);
     Group& group = groups_[f.form];
-    // A fan's station vertex first, the order around the triangle kept.
-    for (int k = 0; k < 3; ++k) {
-        const int from = (f.stationVertex + k) % 3;
-        group.coordinates[k].push_back(x[from]);
-        group.coordinates[3 + k].push_back(y[from]);
-        group.coordinates[6 + k].push_back(z[from]);
+    // Room for the prism and a vector's padding after it.
+    if (group.size + WIDEST_VECTOR >= group.coordinates[0].size()) {
+        for (auto& coordinate : group.coordinates)
+            coordinate.resize(2 * (group.size + WIDEST_VECTOR));
     }
-    form_.push_back(static_cast<unsigned char>(f.form));
-    index_.push_back(static_cast<std::uint32_t>(group.size++));
+    if (size_ == where_.size())
+        where_.resize(2 * size_ + WIDEST_VECTOR);
+    // A fan's station vertex first, the order around the triangle kept.
+    const int k0 = f.stationVertex, k1 = k0 == 2 ? 0 : k0 + 1, k2 = k1 == 2 ? 0 : k1 + 1;
+    const std::size_t at = group.size++;
+    group.coordinates[0][at] = x[k0];
+    group.coordinates[1][at] = x[k1];
+    group.coordinates[2][at] = x[k2];
+    group.coordinates[3][at] = y[k0];
+    group.coordinates[4][at] = y[k1];
+    group.coordinates[5][at] = y[k2];
+    group.coordinates[6][at] = z[k0];
+    group.coordinates[7][at] = z[k1];
+    group.coordinates[8][at] = z[k2];
+    where_[size_] = {static_cast<std::uint32_t>(f.form), static_cast<std::uint32_t>(at)};
     return size_++;
 }
 
@@ -257,34 +264,27 @@ void PrismBatch::evaluate(std::vector<double>& values, KernelPath path) {
         Group& group = groups_[form];
         if (group.size == 0)
             continue;
-        // Padding: prisms of no height (a unit plan triangle), whose value is 0.
+        // Padding: prisms of no height (a unit plan triangle), whose value is
+        // 0, in the room kept after the prisms.
         const std::size_t padded =
             path == KernelPath::SCALAR
                 ? group.size
                 : (group.size + WIDEST_VECTOR - 1) / WIDEST_VECTOR * WIDEST_VECTOR;
         for (std::size_t p = group.size; p < padded; ++p) {
-            group.coordinates[0].push_back(0.0);
-            group.coordinates[1].push_back(1.0);
-            group.coordinates[2].push_back(0.0);
-            group.coordinates[3].push_back(0.0);
-            group.coordinates[4].push_back(0.0);
-            group.coordinates[5].push_back(1.0);
-            for (int k = 6; k < 9; ++k)
-                group.coordinates[k].push_back(0.0);
+            for (int k = 0; k < 9; ++k)
+                group.coordinates[k][p] = k == 1 || k == 5 ? 1.0 : 0.0;
         }
         const prismkernel::PrismLanes lanes{
             {group.coordinates[0].data(), group.coordinates[1].data(), group.coordinates[2].data()},
             {group.coordinates[3].data(), group.coordinates[4].data(), group.coordinates[5].data()},
             {group.coordinates[6].data(), group.coordinates[7].data(), group.coordinates[8].data()}};
-        group.values.resize(padded);
+        if (group.values.size() < padded)
+            group.values.resize(padded);
         evaluateForm(form, path, lanes, group.values.data(), padded);
-        // The padding goes, so that the batch can take further prisms.
-        for (auto& coordinate : group.coordinates)
-            coordinate.resize(group.size);
     }
     values.resize(size_);
     for (std::size_t n = 0; n < size_; ++n)
-        values[n] = groups_[form_[n]].values[index_[n]];
+        values[n] = groups_[where_[n].form].values[where_[n].index];
 }
 
 }  // namespace korvel

@@ -83,17 +83,20 @@ class PrismBatch {
     static constexpr int FORM_COUNT = 13;
 
   private:
-    // The prisms of one form in structure-of-arrays form, padded to whole
-    // vectors when evaluated.
+    // The prisms of one form in structure-of-arrays form, with room for a
+    // vector's padding after them.
     struct Group {
         std::vector<double> coordinates[9];  // x of vertices 0..2, then y, then z
         std::vector<double> values;
         std::size_t size = 0;
     };
+    // Where a prism went: its form and its number within the form's group.
+    struct Place {
+        std::uint32_t form;
+        std::uint32_t index;
+    };
     Group groups_[FORM_COUNT];
-    // Per prism, its form and its number within the form's group.
-    std::vector<unsigned char> form_;
-    std::vector<std::uint32_t> index_;
+    std::vector<Place> where_;
     std::size_t size_ = 0;
 };
 
