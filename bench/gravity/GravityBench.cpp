@@ -175,8 +175,12 @@ void edgeStripsPerPrism(benchmark::State& state, bool survey) {
     }
     reportPerPrism(state, list.count);
 }
-BENCHMARK_CAPTURE(edgeStripsPerPrism, Survey, true)->Name("BM_PerPrism_EdgeStrips/survey")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(edgeStripsPerPrism, Hilly, false)->Name("BM_PerPrism_EdgeStrips/hilly")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(edgeStripsPerPrism, Survey, true)
+    ->Name("BM_PerPrism_EdgeStrips/survey")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(edgeStripsPerPrism, Hilly, false)
+    ->Name("BM_PerPrism_EdgeStrips/hilly")
+    ->Unit(benchmark::kMillisecond);
 
 // The summation over the survey station's surface, batched (the program)
 // and each prism on its own (the straightforward variant).
@@ -238,17 +242,16 @@ class PerPrismReporter : public benchmark::ConsoleReporter {
                     kernelPathName(automaticKernelPath()));
         for (const char* station : {"survey", "hilly"}) {
             const auto old = perPrism_.find(std::string("BM_PerPrism_EdgeStrips/") + station);
-            const auto closed =
-                perPrism_.find(std::string("BM_PerPrism_ClosedForm/") + station + "/" +
-                               kernelPathName(automaticKernelPath()));
+            const auto closed = perPrism_.find(std::string("BM_PerPrism_ClosedForm/") + station +
+                                               "/" + kernelPathName(automaticKernelPath()));
             if (old == perPrism_.end() || closed == perPrism_.end())
                 continue;
             std::printf("%s station:%42s %14s\n", station, "vs edge strips", "vs closed form");
             for (const auto& [name, ns] : perPrism_) {
                 if (name.find(std::string("/") + station) == std::string::npos)
                     continue;
-                std::printf("  %-40s %8.1f ns %8.1fx %12.2fx\n", name.c_str(), ns,
-                            old->second / ns, closed->second / ns);
+                std::printf("  %-40s %8.1f ns %8.1fx %12.2fx\n", name.c_str(), ns, old->second / ns,
+                            closed->second / ns);
             }
         }
     }
@@ -264,28 +267,24 @@ int main(int argc, char** argv) {
     using korvel::KernelPath;
     for (const bool survey : {true, false}) {
         const std::string station = survey ? "/survey/" : "/hilly/";
-        for (const KernelPath path :
-             {KernelPath::SCALAR, KernelPath::AVX2, KernelPath::AVX512}) {
+        for (const KernelPath path : {KernelPath::SCALAR, KernelPath::AVX2, KernelPath::AVX512}) {
             if (!korvel::kernelPathAvailable(path))
                 continue;
             const std::string name = station + korvel::kernelPathName(path);
-            benchmark::RegisterBenchmark(
-                ("BM_PerPrism_Kernel" + name).c_str(),
-                [path, survey](benchmark::State& state) {
-                    korvel::kernelPerPrism(state, path, survey);
-                })
+            benchmark::RegisterBenchmark(("BM_PerPrism_Kernel" + name).c_str(),
+                                         [path, survey](benchmark::State& state) {
+                                             korvel::kernelPerPrism(state, path, survey);
+                                         })
                 ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(
-                ("BM_PerPrism_KernelCollected" + name).c_str(),
-                [path, survey](benchmark::State& state) {
-                    korvel::kernelPerPrismCollected(state, path, survey);
-                })
+            benchmark::RegisterBenchmark(("BM_PerPrism_KernelCollected" + name).c_str(),
+                                         [path, survey](benchmark::State& state) {
+                                             korvel::kernelPerPrismCollected(state, path, survey);
+                                         })
                 ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(
-                ("BM_PerPrism_ClosedForm" + name).c_str(),
-                [path, survey](benchmark::State& state) {
-                    korvel::closedFormPerPrism(state, path, survey);
-                })
+            benchmark::RegisterBenchmark(("BM_PerPrism_ClosedForm" + name).c_str(),
+                                         [path, survey](benchmark::State& state) {
+                                             korvel::closedFormPerPrism(state, path, survey);
+                                         })
                 ->Unit(benchmark::kMillisecond);
         }
     }

@@ -52,8 +52,8 @@ constexpr double TARGET_ERROR = 1e-13;
 constexpr double RULE_S_LIMIT[RULE_COUNT] = {
     7.071067811865475e-07, 7.937005259841001e-05, 0.0008408964152537145, 0.003465724215775731,
     0.008908987181403396,  0.017486786215901405,  0.061203751755654914,  0.2142131311447922};
-constexpr double FAN_S_LIMIT[4] = {0.017486786215901405, 0.07615958096191473,
-                                   0.15133219579162702, 0.29185867660303944};
+constexpr double FAN_S_LIMIT[4] = {0.017486786215901405, 0.07615958096191473, 0.15133219579162702,
+                                   0.29185867660303944};
 // Relative error of the closed form, about this times (r / longest edge) *
 // (r^2 + h^2) / h^2 for the farthest vertex distance r and largest height h:
 // the plan and top integrals are sums of edge terms each about r / edge
@@ -122,8 +122,8 @@ Form prismForm(const double x[3], const double y[3], const double z[3]) {
     // From here the closed form is cheaper than the rules, where it is
     // accurate enough.
     const double farthest = larger(larger(distance[0], distance[1]), distance[2]);
-    const double closedFormError = CLOSED_FORM_ERROR_SCALE * std::sqrt(farthest / longest) *
-                                   ((farthest + highest) / highest);
+    const double closedFormError =
+        CLOSED_FORM_ERROR_SCALE * std::sqrt(farthest / longest) * ((farthest + highest) / highest);
     if (closedFormError <= TARGET_ERROR)
         return {CLOSED_FORM, 0};
     for (int n = 0; n < RULE_COUNT; ++n) {
@@ -266,10 +266,9 @@ void PrismBatch::evaluate(std::vector<double>& values, KernelPath path) {
             continue;
         // Padding: prisms of no height (a unit plan triangle), whose value is
         // 0, in the room kept after the prisms.
-        const std::size_t padded =
-            path == KernelPath::SCALAR
-                ? group.size
-                : (group.size + WIDEST_VECTOR - 1) / WIDEST_VECTOR * WIDEST_VECTOR;
+        const std::size_t padded = path == KernelPath::SCALAR ? group.size
+                                                              : (group.size + WIDEST_VECTOR - 1) /
+                                                                    WIDEST_VECTOR * WIDEST_VECTOR;
         for (std::size_t p = group.size; p < padded; ++p) {
             for (int k = 0; k < 9; ++k)
                 group.coordinates[k][p] = k == 1 || k == 5 ? 1.0 : 0.0;
@@ -277,7 +276,8 @@ void PrismBatch::evaluate(std::vector<double>& values, KernelPath path) {
         const prismkernel::PrismLanes lanes{
             {group.coordinates[0].data(), group.coordinates[1].data(), group.coordinates[2].data()},
             {group.coordinates[3].data(), group.coordinates[4].data(), group.coordinates[5].data()},
-            {group.coordinates[6].data(), group.coordinates[7].data(), group.coordinates[8].data()}};
+            {group.coordinates[6].data(), group.coordinates[7].data(),
+             group.coordinates[8].data()}};
         if (group.values.size() < padded)
             group.values.resize(padded);
         evaluateForm(form, path, lanes, group.values.data(), padded);

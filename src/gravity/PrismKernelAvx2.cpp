@@ -65,9 +65,9 @@ template <int N, int DEPTH>
 void ruleAvx2(const PrismLanes& p, double* values, std::size_t count) {
     for (std::size_t i = 0; i < count; i += 4) {
         auto load = [i](const double* lane) { return Avx2Vector{_mm256_loadu_pd(lane + i)}; };
-        const Avx2Vector value = ruleLanes<Avx2Ops, N, DEPTH>(load(p.x[0]), load(p.x[1]), load(p.x[2]),
-                                                     load(p.y[0]), load(p.y[1]), load(p.y[2]),
-                                                     load(p.z[0]), load(p.z[1]), load(p.z[2]));
+        const Avx2Vector value = ruleLanes<Avx2Ops, N, DEPTH>(
+            load(p.x[0]), load(p.x[1]), load(p.x[2]), load(p.y[0]), load(p.y[1]), load(p.y[2]),
+            load(p.z[0]), load(p.z[1]), load(p.z[2]));
         _mm256_storeu_pd(values + i, value.v);
     }
 }
@@ -77,8 +77,8 @@ void fanAvx2(const PrismLanes& p, double* values, std::size_t count) {
     for (std::size_t i = 0; i < count; i += 4) {
         auto load = [i](const double* lane) { return Avx2Vector{_mm256_loadu_pd(lane + i)}; };
         const Avx2Vector value = fanLanes<Avx2Ops, N>(load(p.x[0]), load(p.x[1]), load(p.x[2]),
-                                                     load(p.y[0]), load(p.y[1]), load(p.y[2]),
-                                                     load(p.z[0]), load(p.z[1]), load(p.z[2]));
+                                                      load(p.y[0]), load(p.y[1]), load(p.y[2]),
+                                                      load(p.z[0]), load(p.z[1]), load(p.z[2]));
         _mm256_storeu_pd(values + i, value.v);
     }
 }

@@ -72,9 +72,9 @@ template <int N, int DEPTH>
 void ruleAvx512(const PrismLanes& p, double* values, std::size_t count) {
     for (std::size_t i = 0; i < count; i += 8) {
         auto load = [i](const double* lane) { return Avx512Vector{_mm512_loadu_pd(lane + i)}; };
-        const Avx512Vector value = ruleLanes<Avx512Ops, N, DEPTH>(load(p.x[0]), load(p.x[1]), load(p.x[2]),
-                                                     load(p.y[0]), load(p.y[1]), load(p.y[2]),
-                                                     load(p.z[0]), load(p.z[1]), load(p.z[2]));
+        const Avx512Vector value = ruleLanes<Avx512Ops, N, DEPTH>(
+            load(p.x[0]), load(p.x[1]), load(p.x[2]), load(p.y[0]), load(p.y[1]), load(p.y[2]),
+            load(p.z[0]), load(p.z[1]), load(p.z[2]));
         _mm512_storeu_pd(values + i, value.v);
     }
 }
@@ -84,8 +84,8 @@ void fanAvx512(const PrismLanes& p, double* values, std::size_t count) {
     for (std::size_t i = 0; i < count; i += 8) {
         auto load = [i](const double* lane) { return Avx512Vector{_mm512_loadu_pd(lane + i)}; };
         const Avx512Vector value = fanLanes<Avx512Ops, N>(load(p.x[0]), load(p.x[1]), load(p.x[2]),
-                                                     load(p.y[0]), load(p.y[1]), load(p.y[2]),
-                                                     load(p.z[0]), load(p.z[1]), load(p.z[2]));
+                                                          load(p.y[0]), load(p.y[1]), load(p.y[2]),
+                                                          load(p.z[0]), load(p.z[1]), load(p.z[2]));
         _mm512_storeu_pd(values + i, value.v);
     }
 }

@@ -44,8 +44,9 @@ namespace {
 template <int N, int DEPTH>
 void ruleScalar(const PrismLanes& p, double* values, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
-        values[i] = ruleLanes<ScalarOps, N, DEPTH>(p.x[0][i], p.x[1][i], p.x[2][i], p.y[0][i], p.y[1][i],
-                                            p.y[2][i], p.z[0][i], p.z[1][i], p.z[2][i]);
+        values[i] =
+            ruleLanes<ScalarOps, N, DEPTH>(p.x[0][i], p.x[1][i], p.x[2][i], p.y[0][i], p.y[1][i],
+                                           p.y[2][i], p.z[0][i], p.z[1][i], p.z[2][i]);
     }
 }
 

@@ -70,8 +70,9 @@ SurveyStationSurface surveyStationSurface(const SurveyStation& station, int side
     SurveyStationSurface result;
     result.stationKm = points.z[1];
     result.radiusKm = station.radiusM * KM_PER_M;
-    points.pointCount = sortAndRemoveReplicates(points, points.pointCount, REPLICATE_TOLERANCE_KM,
-                                                console, ElevationPoint{0.0, 0.0, result.stationKm});
+    points.pointCount =
+        sortAndRemoveReplicates(points, points.pointCount, REPLICATE_TOLERANCE_KM, console,
+                                ElevationPoint{0.0, 0.0, result.stationKm});
     triangulate(points, points.pointCount, result.surface, console);
     return result;
 }

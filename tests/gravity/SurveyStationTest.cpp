@@ -50,9 +50,8 @@ Accuracy stationAccuracy(const SurveyStation& station, int side) {
         const long double expected = testing::extendedPrismIntegral(x, y, z);
         const double value = prismAttraction(x, y, z);
         if (expected != 0.0L) {
-            accuracy.worstPrism =
-                std::fmax(accuracy.worstPrism,
-                          static_cast<double>(std::fabs((value - expected) / expected)));
+            accuracy.worstPrism = std::fmax(
+                accuracy.worstPrism, static_cast<double>(std::fabs((value - expected) / expected)));
         }
         total += expected * scale;
         bins[static_cast<int>(std::trunc(prisms.centroidDistance[p]) + 1.0)] += expected * scale;
@@ -81,10 +80,11 @@ TEST(SurveyStation, PrismsTotalAndBinsAgreeWithTheExtendedPrecisionQuadrature) {
     };
     for (const SurveyStation& station : stations) {
         const Accuracy a = stationAccuracy(station, 1000);
-        std::printf("station at %.0f %.0f, radius %.0f m: %zu prisms, worst %.2e; total %.2e; "
-                    "%d bins, worst %.2e\n",
-                    station.xM, station.yM, station.radiusM, a.prisms, a.worstPrism, a.total,
-                    a.bins, a.worstBin);
+        std::printf(
+            "station at %.0f %.0f, radius %.0f m: %zu prisms, worst %.2e; total %.2e; "
+            "%d bins, worst %.2e\n",
+            station.xM, station.yM, station.radiusM, a.prisms, a.worstPrism, a.total, a.bins,
+            a.worstBin);
         EXPECT_GT(a.prisms, 4000u);
         // Every prism to 1e-12 (the closed form alone: 1.2e-4 on the flattest).
         EXPECT_LT(a.worstPrism, 1e-12);
