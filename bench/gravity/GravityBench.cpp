@@ -5,6 +5,12 @@
 // synthetic full station; and of the summation over those stations. Prints
 // the figures side by side with their ratios after the report.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include <cmath>
 #include <cstdio>
@@ -256,9 +262,63 @@ class PerPrismReporter : public benchmark::ConsoleReporter {
         }
     }
 
+    bool hasPerPrism() const { return kernelNs("survey") > 0.0; }
+    // The kernel's ns per prism on the automatic path, 0 if not run.
+    double kernelNs(const std::string& station) const {
+        const auto found = perPrism_.find("BM_PerPrism_KernelCollected/" + station + "/" +
+                                          kernelPathName(automaticKernelPath()));
+        return found == perPrism_.end() ? 0.0 : found->second;
+    }
+
   private:
     std::map<std::string, double> perPrism_;
 };
+
+// GMT's gmtgravmag3d (Okabe's method) on the same triangles, when gmt is
+// installed: the body between each triangle and the station level, seen
+// from points beside the station. Its start-up is left out by timing 1 and
+// then 1 + EXTRA observation points; returns ns per triangle and point, or a
+// negative value when gmt is not there or fails.
+double gmtPerTriangle(const StationPrismList& list) {
+    if (std::system("command -v gmt >/dev/null 2>&1") != 0)
+        return -1.0;
+    char directory[] = "/tmp/korvel-gmt.XXXXXX";
+    if (mkdtemp(directory) == nullptr)
+        return -1.0;
+    const std::string dir = directory;
+    {
+        std::ofstream vertices(dir + "/vertices.xyz");
+        std::ofstream triangles(dir + "/triangles.txt");
+        for (std::size_t p = 0; p < list.count; ++p) {
+            for (int k = 0; k < 3; ++k) {
+                vertices << 1000.0 * list.x[3 * p + k] << ' ' << 1000.0 * list.y[3 * p + k] << ' '
+                         << 1000.0 * list.z[3 * p + k] << '\n';
+            }
+            triangles << 3 * p << ' ' << 3 * p + 1 << ' ' << 3 * p + 2 << '\n';
+        }
+    }
+    constexpr int EXTRA = 20;
+    auto run = [&](int points) {
+        {
+            std::ofstream observations(dir + "/points.xy");
+            for (int i = 0; i < points; ++i)
+                observations << 0.1 * i + 0.05 << " 0.05\n";
+        }
+        const std::string command = "cd " + dir +
+                                    " && gmt gravmag3d vertices.xyz -Tvtriangles.txt -C2670 "
+                                    "-Fpoints.xy -Z0 -L0 >out.txt 2>/dev/null";
+        const auto start = std::chrono::steady_clock::now();
+        const int status = std::system(command.c_str());
+        const auto end = std::chrono::steady_clock::now();
+        return status == 0 ? std::chrono::duration<double, std::nano>(end - start).count() : -1.0;
+    };
+    const double one = run(1);
+    const double many = run(1 + EXTRA);
+    std::filesystem::remove_all(dir);
+    if (one < 0.0 || many < 0.0)
+        return -1.0;
+    return (many - one) / (EXTRA * static_cast<double>(list.count));
+}
 
 }  // namespace
 }  // namespace korvel
@@ -292,6 +352,18 @@ int main(int argc, char** argv) {
     korvel::PerPrismReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printTable();
+    // Only when the run includes the per-prism figures.
+    if (reporter.hasPerPrism()) {
+        const double gmt = korvel::gmtPerTriangle(korvel::surveyPrisms());
+        if (gmt < 0.0)
+            std::printf("GMT gmtgravmag3d: not installed (Debian package gmt), left out\n");
+        else
+            std::printf(
+                "GMT gmtgravmag3d on the survey station's triangles: %.1f ns per triangle"
+                " (%.1fx the kernel's time per prism on %s)\n",
+                gmt, gmt / reporter.kernelNs("survey"),
+                korvel::kernelPathName(korvel::automaticKernelPath()));
+    }
     benchmark::Shutdown();
     return 0;
 }
