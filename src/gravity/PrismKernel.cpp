@@ -23,14 +23,15 @@ KernelPath detectKernelPath() {
 // Forms of evaluation (PrismBatch::FORM_COUNT): the closed form; the product
 // rules (as the path functions number them: orders 3 to 8 over the triangle,
 // 18 and 28 for order 8 over 4 and 16 parts); the fan rules (their numbers of
-// points).
+// points, 224 and 424 for 24 points on each of 2 and 4 parts).
 constexpr int CLOSED_FORM = 0;
 constexpr int FIRST_RULE_FORM = 1;
 constexpr int RULE_COUNT = 8;
 constexpr int RULES[RULE_COUNT] = {3, 4, 5, 6, 7, 8, 18, 28};
 constexpr int FIRST_FAN_FORM = FIRST_RULE_FORM + RULE_COUNT;
-constexpr int FANS[4] = {8, 12, 16, 24};
-static_assert(FIRST_FAN_FORM + 4 == PrismBatch::FORM_COUNT);
+constexpr int FAN_COUNT = 6;
+constexpr int FANS[FAN_COUNT] = {8, 12, 16, 24, 224, 424};
+static_assert(FIRST_FAN_FORM + FAN_COUNT == PrismBatch::FORM_COUNT);
 // The rule order from which the closed form, which costs about as much as
 // the rule of order 6, is cheaper.
 constexpr int CLOSED_FORM_COST_ORDER = 6;
@@ -39,11 +40,11 @@ constexpr int CLOSED_FORM_COST_ORDER = 6;
 // s^(N - 1), s = (longest edge / (2 * nearest vertex distance))^2: the rule
 // is exact to degree 2N - 1, of which the factor h^2 takes two. A midpoint
 // subdivision divides s by at least SUBDIVISION_S_RATIO for every part (half
-// the edges; the nearest vertex of a part no nearer than 0.94 of the
-// parent's where s <= 1/16). The same for the fan rule of N points, s taken
+// the edges; the nearest vertex of a part no nearer than 0.87 of the
+// parent's where s <= 1/4). The same for the fan rule of N points, s taken
 // for the edge opposite the station.
 constexpr double RULE_ERROR_SCALE = 0.2;
-constexpr double SUBDIVISION_S_RATIO = 3.5;
+constexpr double SUBDIVISION_S_RATIO = 3.0;
 // The relative error sought of a prism value: a tenth of the accuracy sought
 // of the sums of a station.
 constexpr double TARGET_ERROR = 1e-13;
@@ -51,21 +52,19 @@ constexpr double TARGET_ERROR = 1e-13;
 // TARGET_ERROR: SUBDIVISION_S_RATIO^depth * (TARGET_ERROR / RULE_ERROR_SCALE)^(1 / (N - 1)).
 constexpr double RULE_S_LIMIT[RULE_COUNT] = {
     7.071067811865475e-07, 7.937005259841001e-05, 0.0008408964152537145, 0.003465724215775731,
-    0.008908987181403396,  0.017486786215901405,  0.061203751755654914,  0.2142131311447922};
-constexpr double FAN_S_LIMIT[4] = {0.017486786215901405, 0.07615958096191473, 0.15133219579162702,
-                                   0.29185867660303944};
+    0.008908987181403396,  0.017486786215901405,  0.052460358647704215,  0.15738107594311265};
+constexpr double FAN_S_LIMIT[FAN_COUNT] = {0.017486786215901405, 0.07615958096191473,
+                                           0.15133219579162702,  0.29185867660303944,
+                                           1.1674347064121577,   4.669738825648631};
 // Relative error of the closed form, about this times (r / longest edge) *
 // (r^2 + h^2) / h^2 for the farthest vertex distance r and largest height h:
 // the plan and top integrals are sums of edge terms each about r / edge
 // times the integral, and cancel to (h / r)^2 of their size.
 constexpr double CLOSED_FORM_ERROR_SCALE = 6e-15;
 // The product rules are taken only where the nearest vertex lies at least
-// twice the longest edge away (s <= 1/16): the nearest point of the triangle
-// then lies no nearer than 0.96 of it, and the integrand is smooth over it.
-constexpr double LARGEST_RULE_S = 1.0 / 16.0;
-// The fan rules where the station's opposite edge lies at least its own
-// length from the station (s <= 1/4).
-constexpr double LARGEST_FAN_S = 0.25;
+// the longest edge away (s <= 1/4): the nearest point of the triangle then
+// lies no nearer than 0.87 of it, and the integrand is smooth over it.
+constexpr double LARGEST_RULE_S = 0.25;
 
 // A prism's form of evaluation, and for a fan form the vertex that is the
 // station.
@@ -76,7 +75,7 @@ struct Form {
 
 // The form a prism is evaluated in. A prism with the station as a vertex at
 // the station level takes the fan rule of the fewest points whose error is
-// below TARGET_ERROR, where there is one. Otherwise the cheapest of the
+// below TARGET_ERROR, where there is one (else the closed form). Otherwise the cheapest of the
 // product rules and the closed form whose error is below TARGET_ERROR; else
 // the closed form or the most subdivided rule, whichever has the smaller
 // error. Plain double arithmetic, the same on every path.
@@ -97,14 +96,19 @@ Form prismForm(const double x[3], const double y[3], const double z[3]) {
     if (!(highest > 0.0))
         return {CLOSED_FORM, 0};
     if (station >= 0 && station < 3) {
+        // The distance of the far edge BC from the station: to its line
+        // where the foot of the perpendicular lies on it, else to the nearer end.
         const int b = station == 2 ? 0 : station + 1;
         const int c = b == 2 ? 0 : b + 1;
-        const double s = edge[b] / (4.0 * smaller(distance[b], distance[c]));
-        if (s <= LARGEST_FAN_S) {
-            for (int n = 0; n < 4; ++n) {
-                if (s <= FAN_S_LIMIT[n])
-                    return {FIRST_FAN_FORM + n, station};
-            }
+        const double along =
+            -(x[b] * (x[c] - x[b]) + y[b] * (y[c] - y[b]));  // foot at along / edge
+        const double cross = x[b] * y[c] - y[b] * x[c];
+        const double reach = along > 0.0 && along < edge[b] ? cross * cross / edge[b]
+                                                            : smaller(distance[b], distance[c]);
+        const double s = edge[b] / (4.0 * reach);
+        for (int n = 0; n < FAN_COUNT; ++n) {
+            if (s <= FAN_S_LIMIT[n])
+                return {FIRST_FAN_FORM + n, station};
         }
         return {CLOSED_FORM, 0};
     }
@@ -130,8 +134,13 @@ Form prismForm(const double x[3], const double y[3], const double z[3]) {
         if (s <= RULE_S_LIMIT[n])
             return {FIRST_RULE_FORM + n, 0};
     }
-    // s beyond every limit cannot happen (the last exceeds LARGEST_RULE_S).
-    return {FIRST_RULE_FORM + RULE_COUNT - 1, 0};
+    // Near the station (s above every limit): the closed form or the most
+    // subdivided rule, whichever has the smaller error.
+    double ruleError = RULE_ERROR_SCALE;
+    const double partS = s / (SUBDIVISION_S_RATIO * SUBDIVISION_S_RATIO);
+    for (int k = 1; k < 8; ++k)
+        ruleError *= partS;
+    return {ruleError < closedFormError ? FIRST_RULE_FORM + RULE_COUNT - 1 : CLOSED_FORM, 0};
 }
 
 // Evaluates `count` prisms of one form on one path (count a multiple of the

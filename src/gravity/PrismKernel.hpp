@@ -79,8 +79,8 @@ class PrismBatch {
 
     // How a prism is evaluated: in closed form, by one of eight product rules
     // where its triangle is well away from the station, or along its far edge
-    // by one of four Gauss-Legendre rules where a vertex is the station itself.
-    static constexpr int FORM_COUNT = 13;
+    // by one of six Gauss-Legendre rules where a vertex is the station itself.
+    static constexpr int FORM_COUNT = 15;
 
   private:
     // The prisms of one form in structure-of-arrays form, with room for a

@@ -304,10 +304,12 @@ struct GaussLegendreRule<24> {
 // Jacobian is lambda * |B x C|, loses its radial integral:
 //     |B x C| * integral over t of 1/|P| - 1/sqrt(|P|^2 + h(P)^2) dt,
 // written h^2 / (r * R * (r + R)) without the difference and integrated by the
-// Gauss-Legendre rule of N points: smooth while the opposite edge lies at
-// least its length away from the station, converging as
-// (edge / (2 * nearest distance))^(2N - 2). Early exits as for prismLanes.
-template <class Ops, int N>
+// Gauss-Legendre rule of N points on each of PANELS equal parts of the edge:
+// smooth while the edge's line stays away from the station, converging as
+// (edge / (2 * PANELS * distance))^(2N - 2), the distance being that from the
+// station to the edge where the foot of its perpendicular falls on it, else to
+// the nearer end. Early exits as for prismLanes.
+template <class Ops, int N, int PANELS>
 typename Ops::V fanLanes(typename Ops::V x0, typename Ops::V x1, typename Ops::V x2,
                          typename Ops::V y0, typename Ops::V y1, typename Ops::V y2,
                          typename Ops::V z0, typename Ops::V z1, typename Ops::V z2) {
@@ -318,14 +320,16 @@ typename Ops::V fanLanes(typename Ops::V x0, typename Ops::V x1, typename Ops::V
     const V ex = x2 - x1, ey = y2 - y1, ez = z2 - z1;
     const V twiceArea = Ops::abs(x1 * y2 - y1 * x2);
     V sum = zero;
-    for (int j = 0; j < N; ++j) {
-        const V t = Ops::broadcast(Rule::X[j]);
-        const V x = x1 + t * ex, y = y1 + t * ey, h = z1 + t * ez;
-        const V rSquared = x * x + y * y;
-        const V hSquared = h * h;
-        const V r = Ops::sqrt(rSquared);
-        const V R = Ops::sqrt(rSquared + hSquared);
-        sum = sum + Ops::broadcast(Rule::W[j]) * (hSquared / (r * R * (r + R)));
+    for (int panel = 0; panel < PANELS; ++panel) {
+        for (int j = 0; j < N; ++j) {
+            const V t = Ops::broadcast((panel + Rule::X[j]) / PANELS);
+            const V x = x1 + t * ex, y = y1 + t * ey, h = z1 + t * ez;
+            const V rSquared = x * x + y * y;
+            const V hSquared = h * h;
+            const V r = Ops::sqrt(rSquared);
+            const V R = Ops::sqrt(rSquared + hSquared);
+            sum = sum + Ops::broadcast(Rule::W[j] / PANELS) * (hSquared / (r * R * (r + R)));
+        }
     }
     return Ops::select(nothing, zero, twiceArea * sum);
 }

@@ -32,7 +32,9 @@ void ruleAttractionsAvx2(int order, const PrismLanes& prisms, double* values, st
 void ruleAttractionsAvx512(int order, const PrismLanes& prisms, double* values, std::size_t count);
 
 // The same for prisms whose vertex 0 is the station at the station level, by
-// the Gauss-Legendre rule of `order` points (8, 12, 16 or 24, see fanLanes).
+// the Gauss-Legendre rule (see fanLanes) of `order` points (8, 12, 16 or 24)
+// along the far edge, or of 24 points on each of its 2 or 4 parts (`order`
+// 224, 424).
 void fanAttractionsScalar(int order, const PrismLanes& prisms, double* values, std::size_t count);
 void fanAttractionsAvx2(int order, const PrismLanes& prisms, double* values, std::size_t count);
 void fanAttractionsAvx512(int order, const PrismLanes& prisms, double* values, std::size_t count);

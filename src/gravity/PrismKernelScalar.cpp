@@ -50,10 +50,11 @@ void ruleScalar(const PrismLanes& p, double* values, std::size_t count) {
     }
 }
 
-template <int N>
+template <int N, int PANELS>
 void fanScalar(const PrismLanes& p, double* values, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
-        values[i] = fanLanes<ScalarOps, N>(p.x[0][i], p.x[1][i], p.x[2][i], p.y[0][i], p.y[1][i],
+        values[i] =
+            fanLanes<ScalarOps, N, PANELS>(p.x[0][i], p.x[1][i], p.x[2][i], p.y[0][i], p.y[1][i],
                                            p.y[2][i], p.z[0][i], p.z[1][i], p.z[2][i]);
     }
 }
@@ -84,13 +85,17 @@ void ruleAttractionsScalar(int order, const PrismLanes& p, double* values, std::
 void fanAttractionsScalar(int order, const PrismLanes& p, double* values, std::size_t count) {
     switch (order) {
         case 8:
-            return fanScalar<8>(p, values, count);
+            return fanScalar<8, 1>(p, values, count);
         case 12:
-            return fanScalar<12>(p, values, count);
+            return fanScalar<12, 1>(p, values, count);
         case 16:
-            return fanScalar<16>(p, values, count);
+            return fanScalar<16, 1>(p, values, count);
+        case 24:
+            return fanScalar<24, 1>(p, values, count);
+        case 224:
+            return fanScalar<24, 2>(p, values, count);
         default:
-            return fanScalar<24>(p, values, count);
+            return fanScalar<24, 4>(p, values, count);
     }
 }
 
