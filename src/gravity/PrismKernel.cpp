@@ -106,23 +106,23 @@ Form prismForm(const double x[3], const double y[3], const double z[3]) {
         const double reach = along > 0.0 && along < edge[b] ? cross * cross / edge[b]
                                                             : smaller(distance[b], distance[c]);
         const double s = edge[b] / (4.0 * reach);
-        for (int n = 0; n < FAN_COUNT; ++n) {
-            if (s <= FAN_S_LIMIT[n])
-                return {FIRST_FAN_FORM + n, station};
-        }
-        return {CLOSED_FORM, 0};
+        int first = 0;  // the first fan rule within its limit, as for the product rules
+        for (int n = 0; n < FAN_COUNT; ++n)
+            first += s > FAN_S_LIMIT[n] ? 1 : 0;
+        return first < FAN_COUNT ? Form{FIRST_FAN_FORM + first, station} : Form{CLOSED_FORM, 0};
     }
     const double nearest = smaller(smaller(distance[0], distance[1]), distance[2]);
     const double longest = larger(larger(edge[0], edge[1]), edge[2]);
     const double s = longest / (4.0 * nearest);
     if (!(s <= LARGEST_RULE_S))
         return {CLOSED_FORM, 0};
-    for (int n = 0; n < RULE_COUNT; ++n) {
-        if (s <= RULE_S_LIMIT[n])
-            return {FIRST_RULE_FORM + n, 0};
-        if (RULES[n] + 1 == CLOSED_FORM_COST_ORDER)
-            break;
-    }
+    // The first rule within its limit, counted without branches (the limits
+    // rise): the number of limits below s.
+    int first = 0;
+    for (int n = 0; n < RULE_COUNT; ++n)
+        first += s > RULE_S_LIMIT[n] ? 1 : 0;
+    if (RULES[first < RULE_COUNT ? first : RULE_COUNT - 1] < CLOSED_FORM_COST_ORDER)
+        return {FIRST_RULE_FORM + first, 0};
     // From here the closed form is cheaper than the rules, where it is
     // accurate enough.
     const double farthest = larger(larger(distance[0], distance[1]), distance[2]);
@@ -130,10 +130,8 @@ Form prismForm(const double x[3], const double y[3], const double z[3]) {
         CLOSED_FORM_ERROR_SCALE * std::sqrt(farthest / longest) * ((farthest + highest) / highest);
     if (closedFormError <= TARGET_ERROR)
         return {CLOSED_FORM, 0};
-    for (int n = 0; n < RULE_COUNT; ++n) {
-        if (s <= RULE_S_LIMIT[n])
-            return {FIRST_RULE_FORM + n, 0};
-    }
+    if (first < RULE_COUNT)
+        return {FIRST_RULE_FORM + first, 0};
     // Near the station (s above every limit): the closed form or the most
     // subdivided rule, whichever has the smaller error.
     double ruleError = RULE_ERROR_SCALE;
