@@ -1,8 +1,16 @@
 // Cost of the prism kernel per prism on each instruction set, beside the
-// closed form edge by edge (kept in the tests as the second evaluation), over
-// the prisms of one full station; and of the summation over the station.
-// Prints the figures side by side with their ratios after the report.
+// previous kernels: the closed form of the 1/r integrals alone (on every
+// prism), and the closed form edge by edge (kept in the tests as the second
+// evaluation); over the prisms of a station of the 25 m DEM survey and of a
+// synthetic full station; and of the summation over those stations. Prints
+// the figures side by side with their ratios after the report.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include <cmath>
 #include <cstdio>
@@ -12,7 +20,9 @@
 
 #include "EdgeStripPrism.hpp"
 #include "PrismKernel.hpp"
+#include "PrismKernelPaths.hpp"
 #include "Settings.hpp"
+#include "SurveyStation.hpp"
 #include "TerrainCorrection.hpp"
 
 namespace korvel {
@@ -49,14 +59,15 @@ Triangulation hillySurface(int cells, double spacing) {
     return surface;
 }
 
-// The prisms of the full station with 0.25 km spacing, heights relative to
-// the station 0.1 km up.
+// The prisms of one station, vertex k of prism p at x[3p + k] and so on.
 struct StationPrismList {
     std::vector<double> x, y, z;  // 3 per prism
     std::size_t count = 0;
 };
 
-StationPrismList stationPrisms() {
+// The synthetic full station with 0.25 km spacing, heights relative to the
+// station 0.1 km up.
+StationPrismList hillyPrisms() {
     const Triangulation surface = hillySurface(52, 0.25);
     StationPrismList list;
     for (int i = 1; i <= surface.triangleCount; ++i) {
@@ -71,6 +82,19 @@ StationPrismList stationPrisms() {
     return list;
 }
 
+// A station of the survey of bench/run_survey.sh (1.5 km radius, 2900 points).
+const testing::SurveyStation SURVEY_STATION{412345.0, 5011234.0, 1500.0};
+
+StationPrismList surveyPrisms() {
+    const testing::SurveyPrisms prisms =
+        testing::surveyPrisms(testing::surveyStationSurface(SURVEY_STATION, 1000));
+    return {prisms.x, prisms.y, prisms.z, prisms.count};
+}
+
+StationPrismList stationPrisms(bool survey) {
+    return survey ? surveyPrisms() : hillyPrisms();
+}
+
 void reportPerPrism(benchmark::State& state, std::size_t count) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * count));
     state.counters["ns_per_prism"] = benchmark::Counter(
@@ -79,8 +103,8 @@ void reportPerPrism(benchmark::State& state, std::size_t count) {
 }
 
 // The kernel over a batch of the station's prisms on one instruction set.
-void kernelPerPrism(benchmark::State& state, KernelPath path) {
-    const StationPrismList list = stationPrisms();
+void kernelPerPrism(benchmark::State& state, KernelPath path, bool survey) {
+    const StationPrismList list = stationPrisms(survey);
     PrismBatch batch;
     for (std::size_t p = 0; p < list.count; ++p)
         batch.add(&list.x[3 * p], &list.y[3 * p], &list.z[3 * p]);
@@ -93,9 +117,63 @@ void kernelPerPrism(benchmark::State& state, KernelPath path) {
     reportPerPrism(state, list.count);
 }
 
-// The previous kernel, the closed form edge by edge, on the same prisms.
-void BM_PerPrism_EdgeStrips(benchmark::State& state) {
-    const StationPrismList list = stationPrisms();
+// The same, the prisms collected into the batch on every pass as the
+// summation does.
+void kernelPerPrismCollected(benchmark::State& state, KernelPath path, bool survey) {
+    const StationPrismList list = stationPrisms(survey);
+    PrismBatch batch;
+    batch.reserve(list.count);
+    std::vector<double> values;
+    for (auto _ : state) {
+        batch.clear();
+        for (std::size_t p = 0; p < list.count; ++p)
+            batch.add(&list.x[3 * p], &list.y[3 * p], &list.z[3 * p]);
+        batch.evaluate(values, path);
+        benchmark::DoNotOptimize(values.data());
+    }
+    state.SetLabel(kernelPathName(path));
+    reportPerPrism(state, list.count);
+}
+
+// The closed form of the 1/r integrals alone on every prism (the previous
+// kernel), on one instruction set.
+void closedFormPerPrism(benchmark::State& state, KernelPath path, bool survey) {
+    const StationPrismList list = stationPrisms(survey);
+    const std::size_t padded = (list.count + 7) / 8 * 8;
+    std::vector<double> c[9];
+    for (std::size_t p = 0; p < padded; ++p) {
+        for (int k = 0; k < 3; ++k) {
+            const bool real = p < list.count;
+            c[k].push_back(real ? list.x[3 * p + k] : (k == 1 ? 1.0 : 0.0));
+            c[3 + k].push_back(real ? list.y[3 * p + k] : (k == 2 ? 1.0 : 0.0));
+            c[6 + k].push_back(real ? list.z[3 * p + k] : 0.0);
+        }
+    }
+    const prismkernel::PrismLanes lanes{{c[0].data(), c[1].data(), c[2].data()},
+                                        {c[3].data(), c[4].data(), c[5].data()},
+                                        {c[6].data(), c[7].data(), c[8].data()}};
+    std::vector<double> values(padded);
+    for (auto _ : state) {
+        switch (path) {
+            case KernelPath::AVX512:
+                prismkernel::prismAttractionsAvx512(lanes, values.data(), padded);
+                break;
+            case KernelPath::AVX2:
+                prismkernel::prismAttractionsAvx2(lanes, values.data(), padded);
+                break;
+            default:
+                prismkernel::prismAttractionsScalar(lanes, values.data(), padded);
+                break;
+        }
+        benchmark::DoNotOptimize(values.data());
+    }
+    state.SetLabel(kernelPathName(path));
+    reportPerPrism(state, list.count);
+}
+
+// The closed form edge by edge (the first kernel), on the same prisms.
+void edgeStripsPerPrism(benchmark::State& state, bool survey) {
+    const StationPrismList list = stationPrisms(survey);
     for (auto _ : state) {
         for (std::size_t p = 0; p < list.count; ++p)
             benchmark::DoNotOptimize(
@@ -103,7 +181,32 @@ void BM_PerPrism_EdgeStrips(benchmark::State& state) {
     }
     reportPerPrism(state, list.count);
 }
-BENCHMARK(BM_PerPrism_EdgeStrips)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(edgeStripsPerPrism, Survey, true)
+    ->Name("BM_PerPrism_EdgeStrips/survey")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(edgeStripsPerPrism, Hilly, false)
+    ->Name("BM_PerPrism_EdgeStrips/hilly")
+    ->Unit(benchmark::kMillisecond);
+
+// The summation over the survey station's surface, batched (the program)
+// and each prism on its own (the straightforward variant).
+void BM_SumSurveyStation(benchmark::State& state, bool batched) {
+    const testing::SurveyStationSurface station =
+        testing::surveyStationSurface(SURVEY_STATION, 1000);
+    TerrainParameters parameters{station.stationKm, station.radiusKm, BUILT_IN_ROCK_DENSITY,
+                                 BUILT_IN_WATER_DENSITY};
+    parameters.batchPrisms = batched;
+    NullConsole console;
+    for (auto _ : state) {
+        RadialHistogram histogram;
+        double correction = 0.0;
+        sumTerrainCorrection(station.surface, parameters, histogram, correction, console);
+        benchmark::DoNotOptimize(correction);
+    }
+    state.SetItemsProcessed(state.iterations() * station.surface.triangleCount);
+}
+BENCHMARK_CAPTURE(BM_SumSurveyStation, Batched, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SumSurveyStation, EachPrismAlone, false)->Unit(benchmark::kMillisecond);
 
 void BM_SumTerrainCorrection(benchmark::State& state, bool batched) {
     const Triangulation surface = hillySurface(52, static_cast<double>(state.range(0)) / 1000.0);
@@ -139,38 +242,126 @@ class PerPrismReporter : public benchmark::ConsoleReporter {
         }
     }
     void printTable() const {
-        const auto old = perPrism_.find("BM_PerPrism_EdgeStrips");
-        if (old == perPrism_.end())
-            return;
         std::printf("\nPer prism on one core (automatic path here: %s):\n",
                     kernelPathName(automaticKernelPath()));
-        for (const auto& [name, ns] : perPrism_) {
-            std::printf("%-40s %9.1f ns %8.1fx faster than the edge strips\n", name.c_str(), ns,
-                        old->second / ns);
+        for (const char* station : {"survey", "hilly"}) {
+            const auto old = perPrism_.find(std::string("BM_PerPrism_EdgeStrips/") + station);
+            const auto closed = perPrism_.find(std::string("BM_PerPrism_ClosedForm/") + station +
+                                               "/" + kernelPathName(automaticKernelPath()));
+            if (old == perPrism_.end() || closed == perPrism_.end())
+                continue;
+            std::printf("%s station:%42s %14s\n", station, "vs edge strips", "vs closed form");
+            for (const auto& [name, ns] : perPrism_) {
+                if (name.find(std::string("/") + station) == std::string::npos)
+                    continue;
+                std::printf("  %-40s %8.1f ns %8.1fx %12.2fx\n", name.c_str(), ns, old->second / ns,
+                            closed->second / ns);
+            }
         }
+    }
+
+    bool hasPerPrism() const { return kernelNs("survey") > 0.0; }
+    // The kernel's ns per prism on the automatic path, 0 if not run.
+    double kernelNs(const std::string& station) const {
+        const auto found = perPrism_.find("BM_PerPrism_KernelCollected/" + station + "/" +
+                                          kernelPathName(automaticKernelPath()));
+        return found == perPrism_.end() ? 0.0 : found->second;
     }
 
   private:
     std::map<std::string, double> perPrism_;
 };
 
+// GMT's gmtgravmag3d (Okabe's method) on the same triangles, when gmt is
+// installed: the body between each triangle and the station level, seen
+// from points beside the station. Its start-up is left out by timing 1 and
+// then 1 + EXTRA observation points; returns ns per triangle and point, or a
+// negative value when gmt is not there or fails.
+double gmtPerTriangle(const StationPrismList& list) {
+    if (std::system("command -v gmt >/dev/null 2>&1") != 0)
+        return -1.0;
+    char directory[] = "/tmp/korvel-gmt.XXXXXX";
+    if (mkdtemp(directory) == nullptr)
+        return -1.0;
+    const std::string dir = directory;
+    {
+        std::ofstream vertices(dir + "/vertices.xyz");
+        std::ofstream triangles(dir + "/triangles.txt");
+        for (std::size_t p = 0; p < list.count; ++p) {
+            for (int k = 0; k < 3; ++k) {
+                vertices << 1000.0 * list.x[3 * p + k] << ' ' << 1000.0 * list.y[3 * p + k] << ' '
+                         << 1000.0 * list.z[3 * p + k] << '\n';
+            }
+            triangles << 3 * p << ' ' << 3 * p + 1 << ' ' << 3 * p + 2 << '\n';
+        }
+    }
+    constexpr int EXTRA = 20;
+    auto run = [&](int points) {
+        {
+            std::ofstream observations(dir + "/points.xy");
+            for (int i = 0; i < points; ++i)
+                observations << 0.1 * i + 0.05 << " 0.05\n";
+        }
+        const std::string command = "cd " + dir +
+                                    " && gmt gravmag3d vertices.xyz -Tvtriangles.txt -C2670 "
+                                    "-Fpoints.xy -Z0 -L0 >out.txt 2>/dev/null";
+        const auto start = std::chrono::steady_clock::now();
+        const int status = std::system(command.c_str());
+        const auto end = std::chrono::steady_clock::now();
+        return status == 0 ? std::chrono::duration<double, std::nano>(end - start).count() : -1.0;
+    };
+    const double one = run(1);
+    const double many = run(1 + EXTRA);
+    std::filesystem::remove_all(dir);
+    if (one < 0.0 || many < 0.0)
+        return -1.0;
+    return (many - one) / (EXTRA * static_cast<double>(list.count));
+}
+
 }  // namespace
 }  // namespace korvel
 
 int main(int argc, char** argv) {
     using korvel::KernelPath;
-    for (const KernelPath path : {KernelPath::SCALAR, KernelPath::AVX2, KernelPath::AVX512}) {
-        if (!korvel::kernelPathAvailable(path))
-            continue;
-        benchmark::RegisterBenchmark(
-            (std::string("BM_PerPrism_Kernel/") + korvel::kernelPathName(path)).c_str(),
-            [path](benchmark::State& state) { korvel::kernelPerPrism(state, path); })
-            ->Unit(benchmark::kMillisecond);
+    for (const bool survey : {true, false}) {
+        const std::string station = survey ? "/survey/" : "/hilly/";
+        for (const KernelPath path : {KernelPath::SCALAR, KernelPath::AVX2, KernelPath::AVX512}) {
+            if (!korvel::kernelPathAvailable(path))
+                continue;
+            const std::string name = station + korvel::kernelPathName(path);
+            benchmark::RegisterBenchmark(("BM_PerPrism_Kernel" + name).c_str(),
+                                         [path, survey](benchmark::State& state) {
+                                             korvel::kernelPerPrism(state, path, survey);
+                                         })
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("BM_PerPrism_KernelCollected" + name).c_str(),
+                                         [path, survey](benchmark::State& state) {
+                                             korvel::kernelPerPrismCollected(state, path, survey);
+                                         })
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("BM_PerPrism_ClosedForm" + name).c_str(),
+                                         [path, survey](benchmark::State& state) {
+                                             korvel::closedFormPerPrism(state, path, survey);
+                                         })
+                ->Unit(benchmark::kMillisecond);
+        }
     }
     benchmark::Initialize(&argc, argv);
     korvel::PerPrismReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printTable();
+    // Only when the run includes the per-prism figures.
+    if (reporter.hasPerPrism()) {
+        const double gmt = korvel::gmtPerTriangle(korvel::surveyPrisms());
+        if (gmt < 0.0)
+            std::printf("GMT gmtgravmag3d: not installed (Debian package gmt), left out\n");
+        else
+            std::printf(
+                "GMT gmtgravmag3d on the survey station's triangles: %.1f ns per triangle"
+                " (%.1fx the kernel's time per prism on %s)\n",
+                gmt, gmt / reporter.kernelNs("survey"),
+                korvel::kernelPathName(korvel::automaticKernelPath()));
+    }
     benchmark::Shutdown();
     return 0;
 }

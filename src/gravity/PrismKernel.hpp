@@ -15,7 +15,13 @@
 // the integral of 1/r over the plan triangle less that of 1/R over the top
 // triangle scaled to plan area, each in closed form (a logarithm per edge and
 // the solid angle of the top), evaluated without cancellation in the edge
-// logarithms: 6 logarithms and 1 arctangent per prism.
+// logarithms: 6 logarithms and 1 arctangent per prism. Where the triangle is
+// far from the station against its size, the two integrals nearly cancel
+// (to (h/r)^2 of their size); there the integrand is smooth over the
+// triangle and is integrated instead, written h^2 / (r R (r + R)) without
+// the difference, by a product Gauss rule whose order follows the
+// triangle's distance against its size, so that its error stays below
+// 1e-13 of the value (or below the closed form's, where that is smaller).
 //
 // The evaluation runs on the widest instruction set of the processor that
 // the build supports (AVX-512F, AVX2, or plain x86-64), with SLEEF's
@@ -23,6 +29,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace korvel {
@@ -70,8 +77,26 @@ class PrismBatch {
     // of no height.
     void evaluate(std::vector<double>& values, KernelPath path = KernelPath::AUTOMATIC);
 
+    // How a prism is evaluated: in closed form, by one of eight product rules
+    // where its triangle is well away from the station, or along its far edge
+    // by one of six Gauss-Legendre rules where a vertex is the station itself.
+    static constexpr int FORM_COUNT = 15;
+
   private:
-    std::vector<double> coordinates_[9];  // x of vertices 0..2, then y, then z
+    // The prisms of one form in structure-of-arrays form, with room for a
+    // vector's padding after them.
+    struct Group {
+        std::vector<double> coordinates[9];  // x of vertices 0..2, then y, then z
+        std::vector<double> values;
+        std::size_t size = 0;
+    };
+    // Where a prism went: its form and its number within the form's group.
+    struct Place {
+        std::uint32_t form;
+        std::uint32_t index;
+    };
+    Group groups_[FORM_COUNT];
+    std::vector<Place> where_;
     std::size_t size_ = 0;
 };
 

@@ -59,4 +59,68 @@ void prismAttractionsAvx2(const PrismLanes& p, double* values, std::size_t count
     }
 }
 
+namespace {
+
+template <int N, int DEPTH>
+void ruleAvx2(const PrismLanes& p, double* values, std::size_t count) {
+    for (std::size_t i = 0; i < count; i += 4) {
+        auto load = [i](const double* lane) { return Avx2Vector{_mm256_loadu_pd(lane + i)}; };
+        const Avx2Vector value = ruleLanes<Avx2Ops, N, DEPTH>(
+            load(p.x[0]), load(p.x[1]), load(p.x[2]), load(p.y[0]), load(p.y[1]), load(p.y[2]),
+            load(p.z[0]), load(p.z[1]), load(p.z[2]));
+        _mm256_storeu_pd(values + i, value.v);
+    }
+}
+
+template <int N, int PANELS>
+void fanAvx2(const PrismLanes& p, double* values, std::size_t count) {
+    for (std::size_t i = 0; i < count; i += 4) {
+        auto load = [i](const double* lane) { return Avx2Vector{_mm256_loadu_pd(lane + i)}; };
+        const Avx2Vector value = fanLanes<Avx2Ops, N, PANELS>(
+            load(p.x[0]), load(p.x[1]), load(p.x[2]), load(p.y[0]), load(p.y[1]), load(p.y[2]),
+            load(p.z[0]), load(p.z[1]), load(p.z[2]));
+        _mm256_storeu_pd(values + i, value.v);
+    }
+}
+
+}  // namespace
+
+void ruleAttractionsAvx2(int order, const PrismLanes& p, double* values, std::size_t count) {
+    switch (order) {
+        case 3:
+            return ruleAvx2<3, 0>(p, values, count);
+        case 4:
+            return ruleAvx2<4, 0>(p, values, count);
+        case 5:
+            return ruleAvx2<5, 0>(p, values, count);
+        case 6:
+            return ruleAvx2<6, 0>(p, values, count);
+        case 7:
+            return ruleAvx2<7, 0>(p, values, count);
+        case 8:
+            return ruleAvx2<8, 0>(p, values, count);
+        case 18:
+            return ruleAvx2<8, 1>(p, values, count);
+        default:
+            return ruleAvx2<8, 2>(p, values, count);
+    }
+}
+
+void fanAttractionsAvx2(int order, const PrismLanes& p, double* values, std::size_t count) {
+    switch (order) {
+        case 8:
+            return fanAvx2<8, 1>(p, values, count);
+        case 12:
+            return fanAvx2<12, 1>(p, values, count);
+        case 16:
+            return fanAvx2<16, 1>(p, values, count);
+        case 24:
+            return fanAvx2<24, 1>(p, values, count);
+        case 224:
+            return fanAvx2<24, 2>(p, values, count);
+        default:
+            return fanAvx2<24, 4>(p, values, count);
+    }
+}
+
 }  // namespace korvel::prismkernel

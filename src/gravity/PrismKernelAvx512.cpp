@@ -66,4 +66,68 @@ void prismAttractionsAvx512(const PrismLanes& p, double* values, std::size_t cou
     }
 }
 
+namespace {
+
+template <int N, int DEPTH>
+void ruleAvx512(const PrismLanes& p, double* values, std::size_t count) {
+    for (std::size_t i = 0; i < count; i += 8) {
+        auto load = [i](const double* lane) { return Avx512Vector{_mm512_loadu_pd(lane + i)}; };
+        const Avx512Vector value = ruleLanes<Avx512Ops, N, DEPTH>(
+            load(p.x[0]), load(p.x[1]), load(p.x[2]), load(p.y[0]), load(p.y[1]), load(p.y[2]),
+            load(p.z[0]), load(p.z[1]), load(p.z[2]));
+        _mm512_storeu_pd(values + i, value.v);
+    }
+}
+
+template <int N, int PANELS>
+void fanAvx512(const PrismLanes& p, double* values, std::size_t count) {
+    for (std::size_t i = 0; i < count; i += 8) {
+        auto load = [i](const double* lane) { return Avx512Vector{_mm512_loadu_pd(lane + i)}; };
+        const Avx512Vector value = fanLanes<Avx512Ops, N, PANELS>(
+            load(p.x[0]), load(p.x[1]), load(p.x[2]), load(p.y[0]), load(p.y[1]), load(p.y[2]),
+            load(p.z[0]), load(p.z[1]), load(p.z[2]));
+        _mm512_storeu_pd(values + i, value.v);
+    }
+}
+
+}  // namespace
+
+void ruleAttractionsAvx512(int order, const PrismLanes& p, double* values, std::size_t count) {
+    switch (order) {
+        case 3:
+            return ruleAvx512<3, 0>(p, values, count);
+        case 4:
+            return ruleAvx512<4, 0>(p, values, count);
+        case 5:
+            return ruleAvx512<5, 0>(p, values, count);
+        case 6:
+            return ruleAvx512<6, 0>(p, values, count);
+        case 7:
+            return ruleAvx512<7, 0>(p, values, count);
+        case 8:
+            return ruleAvx512<8, 0>(p, values, count);
+        case 18:
+            return ruleAvx512<8, 1>(p, values, count);
+        default:
+            return ruleAvx512<8, 2>(p, values, count);
+    }
+}
+
+void fanAttractionsAvx512(int order, const PrismLanes& p, double* values, std::size_t count) {
+    switch (order) {
+        case 8:
+            return fanAvx512<8, 1>(p, values, count);
+        case 12:
+            return fanAvx512<12, 1>(p, values, count);
+        case 16:
+            return fanAvx512<16, 1>(p, values, count);
+        case 24:
+            return fanAvx512<24, 1>(p, values, count);
+        case 224:
+            return fanAvx512<24, 2>(p, values, count);
+        default:
+            return fanAvx512<24, 4>(p, values, count);
+    }
+}
+
 }  // namespace korvel::prismkernel

@@ -65,22 +65,18 @@ typename Ops::V edgeLogTerm(typename Ops::V tL, typename Ops::V r0SquaredL2, typ
     return Ops::select(Ops::andMask(Ops::gt(denominator, zero), Ops::ne(tL, zero)), term, zero);
 }
 
-// The attraction of the prism over the triangle of the vertices
-// (x0, y0, z0), (x1, y1, z1), (x2, y2, z2), in either order. 0 when all heights
-// are exactly 0, when twice the plan area is below KERNEL_ZERO_TOLERANCE, or
-// when the coefficients of the top plane z = a*x + b*y + c all are (the top is
-// the station level itself).
+// Lanes whose prism has no attraction: all heights exactly 0, twice the plan
+// area below KERNEL_ZERO_TOLERANCE, or the coefficients of the top plane
+// z = a*x + b*y + c all below it (the top is the station level itself).
 template <class Ops>
-typename Ops::V prismLanes(typename Ops::V x0, typename Ops::V x1, typename Ops::V x2,
-                           typename Ops::V y0, typename Ops::V y1, typename Ops::V y2,
-                           typename Ops::V z0, typename Ops::V z1, typename Ops::V z2) {
+auto prismWithoutAttraction(typename Ops::V x0, typename Ops::V x1, typename Ops::V x2,
+                            typename Ops::V y0, typename Ops::V y1, typename Ops::V y2,
+                            typename Ops::V z0, typename Ops::V z1, typename Ops::V z2) {
     using V = typename Ops::V;
     const V zero = Ops::broadcast(0.0);
-    const V two = Ops::broadcast(2.0);
     const V tolerance = Ops::broadcast(KERNEL_ZERO_TOLERANCE);
-
-    // The early exits: twice the signed plan area d from the vertices' cross
-    // products, and the top plane by Cramer's rule.
+    // Twice the signed plan area d from the vertices' cross products, and the
+    // top plane by Cramer's rule.
     const V w1 = x1 * y2 - x2 * y1;
     const V w2 = x2 * y0 - x0 * y2;
     const V w3 = x0 * y1 - x1 * y0;
@@ -94,7 +90,264 @@ typename Ops::V prismLanes(typename Ops::V x0, typename Ops::V x1, typename Ops:
     const auto stationLevelTop =
         Ops::andMask(Ops::andMask(Ops::lt(Ops::abs(a), tolerance), Ops::lt(Ops::abs(b), tolerance)),
                      Ops::lt(Ops::abs(c), tolerance));
-    const auto nothing = Ops::orMask(Ops::orMask(noHeight, noArea), stationLevelTop);
+    return Ops::orMask(Ops::orMask(noHeight, noArea), stationLevelTop);
+}
+
+// The conical product rule of order N on the triangle: the triangle is the
+// image of the unit square under p = A + u*(B - A) + u*v*(C - B), whose
+// Jacobian is u times twice the area; N Gauss-Jacobi nodes in u for the
+// weight u on [0, 1] and N Gauss-Legendre nodes in v on [0, 1] integrate
+// every polynomial of degree 2N - 1 over the triangle exactly.
+template <int N>
+struct ConicalRule;
+template <>
+struct ConicalRule<3> {
+    static constexpr double U[3] = {0.21234053823915294, 0.5905331355592653, 0.9114120404872961};
+    static constexpr double WU[3] = {0.06982697990145412, 0.22924110635958625, 0.20093191373895963};
+    static constexpr double V[3] = {0.11270166537925831, 0.5, 0.8872983346207417};
+    static constexpr double WV[3] = {0.2777777777777778, 0.4444444444444444, 0.2777777777777778};
+};
+template <>
+struct ConicalRule<4> {
+    static constexpr double U[4] = {0.13975986434378054, 0.41640956763108317, 0.7231569863618762,
+                                    0.9428958038854823};
+    static constexpr double WU[4] = {0.03118097095000808, 0.12984754760823244, 0.20346456801027135,
+                                     0.13550691343148813};
+    static constexpr double V[4] = {0.06943184420297371, 0.33000947820757187, 0.6699905217924281,
+                                    0.9305681557970263};
+    static constexpr double WV[4] = {0.17392742256872692, 0.32607257743127305, 0.32607257743127305,
+                                     0.17392742256872692};
+};
+template <>
+struct ConicalRule<5> {
+    static constexpr double U[5] = {0.09853508579882643, 0.3045357266463639, 0.5620251897526138,
+                                    0.8019865821263918, 0.9601901429485312};
+    static constexpr double WU[5] = {0.015747914521692274, 0.07390887007261666, 0.1463869870846698,
+                                     0.16717463809436955, 0.09678159022665168};
+    static constexpr double V[5] = {0.046910077030668004, 0.23076534494715845, 0.5,
+                                    0.7692346550528415, 0.953089922969332};
+    static constexpr double WV[5] = {0.11846344252809454, 0.23931433524968324, 0.28444444444444444,
+                                     0.23931433524968324, 0.11846344252809454};
+};
+template <>
+struct ConicalRule<6> {
+    static constexpr double U[6] = {0.07305432868025888, 0.2307661379699455, 0.44132848122844986,
+                                    0.6630153097188457,  0.8519214003315158, 0.9706835728402151};
+    static constexpr double WU[6] = {0.008738301813609533, 0.043955165550508976,
+                                     0.09866115089065526,  0.14079255378819894,
+                                     0.13554249723151862,  0.07231033072550869};
+    static constexpr double V[6] = {0.03376524289842399, 0.16939530676686773, 0.38069040695840156,
+                                    0.6193095930415985,  0.8306046932331322,  0.966234757101576};
+    static constexpr double WV[6] = {0.08566224618958518, 0.1803807865240693, 0.23395696728634552,
+                                     0.23395696728634552, 0.1803807865240693, 0.08566224618958518};
+};
+template <>
+struct ConicalRule<7> {
+    static constexpr double U[7] = {0.05626256053692215, 0.18024069173689236, 0.3526247171131696,
+                                    0.5471536263305554,  0.7342101772154105,  0.8853209468390958,
+                                    0.9775206135612875};
+    static constexpr double WU[7] = {
+        0.005214362202807404, 0.027408356721873476, 0.06638469646549147, 0.10712506569587367,
+        0.12739089729958833,  0.1105092581908746,   0.055967363423491054};
+    static constexpr double V[7] = {
+        0.025446043828620736, 0.12923440720030277, 0.2970774243113014, 0.5,
+        0.7029225756886985,   0.8707655927996972,  0.9745539561713793};
+    static constexpr double WV[7] = {0.06474248308443485, 0.13985269574463832, 0.19091502525255946,
+                                     0.2089795918367347,  0.19091502525255946, 0.13985269574463832,
+                                     0.06474248308443485};
+};
+template <>
+struct ConicalRule<8> {
+    static constexpr double U[8] = {0.04463395528996985, 0.14436625704214556, 0.2868247571444305,
+                                    0.45481331519657336, 0.6280678354167277,  0.7856915206043692,
+                                    0.908676392100206,   0.9822200848526366};
+    static constexpr double WU[8] = {
+        0.003295191442248799, 0.017842902655986207, 0.0454393195046989,  0.07919959949231915,
+        0.10604735943593001,  0.11250579947088736,  0.09111902363637363, 0.04455080436155593};
+    static constexpr double V[8] = {0.019855071751231884, 0.10166676129318664, 0.2372337950418355,
+                                    0.4082826787521751,   0.591717321247825,   0.7627662049581645,
+                                    0.8983332387068134,   0.9801449282487681};
+    static constexpr double WV[8] = {0.05061426814518813, 0.11119051722668724, 0.15685332293894363,
+                                     0.181341891689181,   0.181341891689181,   0.15685332293894363,
+                                     0.11119051722668724, 0.05061426814518813};
+};
+
+// The integral over a triangle by the conical product rule of order N,
+// applied to the integrand written as
+//     1/r - 1/R = h^2 / (r * R * (r + R)),   R = sqrt(r^2 + h^2),
+// which has no cancellation however small h is against r; away from the
+// station the integrand is smooth over the triangle and the rule converges
+// as (longest edge / (2 * distance))^(2N - 2) (exact to degree 2N - 1, of
+// which the factor h^2 takes two).
+template <class Ops, int N>
+typename Ops::V ruleIntegral(typename Ops::V x0, typename Ops::V x1, typename Ops::V x2,
+                             typename Ops::V y0, typename Ops::V y1, typename Ops::V y2,
+                             typename Ops::V z0, typename Ops::V z1, typename Ops::V z2) {
+    using V = typename Ops::V;
+    using Rule = ConicalRule<N>;
+    const V zero = Ops::broadcast(0.0);
+    const V e1x = x1 - x0, e1y = y1 - y0, e1z = z1 - z0;
+    const V e2x = x2 - x1, e2y = y2 - y1, e2z = z2 - z1;
+    const V twiceArea = Ops::abs(e1x * e2y - e1y * e2x);
+    V sum = zero;
+    for (int i = 0; i < N; ++i) {
+        const V u = Ops::broadcast(Rule::U[i]);
+        const V xu = x0 + u * e1x, yu = y0 + u * e1y, zu = z0 + u * e1z;
+        V inner = zero;
+        for (int j = 0; j < N; ++j) {
+            const V uv = Ops::broadcast(Rule::U[i] * Rule::V[j]);
+            const V x = xu + uv * e2x, y = yu + uv * e2y, h = zu + uv * e2z;
+            const V rSquared = x * x + y * y;
+            const V hSquared = h * h;
+            const V r = Ops::sqrt(rSquared);
+            const V R = Ops::sqrt(rSquared + hSquared);
+            inner = inner + Ops::broadcast(Rule::WV[j]) * (hSquared / (r * R * (r + R)));
+        }
+        sum = sum + Ops::broadcast(Rule::WU[i]) * inner;
+    }
+    return twiceArea * sum;
+}
+
+// The same over the 4^DEPTH triangles of DEPTH midpoint subdivisions, each
+// half the size of its parent at about the same distance.
+template <class Ops, int N, int DEPTH>
+typename Ops::V subdividedRuleIntegral(typename Ops::V x0, typename Ops::V x1, typename Ops::V x2,
+                                       typename Ops::V y0, typename Ops::V y1, typename Ops::V y2,
+                                       typename Ops::V z0, typename Ops::V z1, typename Ops::V z2) {
+    using V = typename Ops::V;
+    if constexpr (DEPTH == 0) {
+        return ruleIntegral<Ops, N>(x0, x1, x2, y0, y1, y2, z0, z1, z2);
+    } else {
+        const V half = Ops::broadcast(0.5);
+        const V ax = (x0 + x1) * half, ay = (y0 + y1) * half, az = (z0 + z1) * half;
+        const V bx = (x1 + x2) * half, by = (y1 + y2) * half, bz = (z1 + z2) * half;
+        const V cx = (x2 + x0) * half, cy = (y2 + y0) * half, cz = (z2 + z0) * half;
+        return subdividedRuleIntegral<Ops, N, DEPTH - 1>(x0, ax, cx, y0, ay, cy, z0, az, cz) +
+               subdividedRuleIntegral<Ops, N, DEPTH - 1>(ax, x1, bx, ay, y1, by, az, z1, bz) +
+               subdividedRuleIntegral<Ops, N, DEPTH - 1>(cx, bx, x2, cy, by, y2, cz, bz, z2) +
+               subdividedRuleIntegral<Ops, N, DEPTH - 1>(ax, bx, cx, ay, by, cy, az, bz, cz);
+    }
+}
+
+// The attraction of a prism whose triangle lies well away from the station
+// (its nearest vertex at least twice its longest edge away) by the product
+// rule of order N over 4^DEPTH parts. Early exits as for prismLanes.
+template <class Ops, int N, int DEPTH>
+typename Ops::V ruleLanes(typename Ops::V x0, typename Ops::V x1, typename Ops::V x2,
+                          typename Ops::V y0, typename Ops::V y1, typename Ops::V y2,
+                          typename Ops::V z0, typename Ops::V z1, typename Ops::V z2) {
+    const auto nothing = prismWithoutAttraction<Ops>(x0, x1, x2, y0, y1, y2, z0, z1, z2);
+    return Ops::select(nothing, Ops::broadcast(0.0),
+                       subdividedRuleIntegral<Ops, N, DEPTH>(x0, x1, x2, y0, y1, y2, z0, z1, z2));
+}
+
+// Gauss-Legendre rule of N points on [0, 1], exact to degree 2N - 1.
+template <int N>
+struct GaussLegendreRule;
+template <>
+struct GaussLegendreRule<8> {
+    static constexpr double X[8] = {0.019855071751231884, 0.10166676129318664, 0.2372337950418355,
+                                    0.4082826787521751,   0.591717321247825,   0.7627662049581645,
+                                    0.8983332387068134,   0.9801449282487681};
+    static constexpr double W[8] = {0.05061426814518813, 0.11119051722668724, 0.15685332293894363,
+                                    0.181341891689181,   0.181341891689181,   0.15685332293894363,
+                                    0.11119051722668724, 0.05061426814518813};
+};
+template <>
+struct GaussLegendreRule<12> {
+    static constexpr double X[12] = {0.009219682876640375, 0.04794137181476257, 0.11504866290284765,
+                                     0.2063410228566913,   0.3160842505009099,  0.43738329574426554,
+                                     0.5626167042557345,   0.6839157494990901,  0.7936589771433087,
+                                     0.8849513370971523,   0.9520586281852375,  0.9907803171233597};
+    static constexpr double W[12] = {
+        0.023587668193255914, 0.05346966299765921, 0.08003916427167311, 0.10158371336153296,
+        0.1167462682691774,   0.12457352290670139, 0.12457352290670139, 0.1167462682691774,
+        0.10158371336153296,  0.08003916427167311, 0.05346966299765921, 0.023587668193255914};
+};
+template <>
+struct GaussLegendreRule<16> {
+    static constexpr double X[16] = {
+        0.005299532504175033, 0.02771248846338371, 0.06718439880608412, 0.12229779582249849,
+        0.19106187779867811,  0.2709916111713863,  0.35919822461037054, 0.4524937450811813,
+        0.5475062549188188,   0.6408017753896295,  0.7290083888286137,  0.8089381222013219,
+        0.8777022041775016,   0.9328156011939158,  0.9722875115366163,  0.994700467495825};
+    static constexpr double W[16] = {
+        0.013576229705877048, 0.031126761969323947, 0.04757925584124639,  0.06231448562776694,
+        0.07479799440828837,  0.08457825969750127,  0.09130170752246179,  0.09472530522753425,
+        0.09472530522753425,  0.09130170752246179,  0.08457825969750127,  0.07479799440828837,
+        0.06231448562776694,  0.04757925584124639,  0.031126761969323947, 0.013576229705877048};
+};
+template <>
+struct GaussLegendreRule<24> {
+    static constexpr double X[24] = {
+        0.00240639000148932, 0.012635722014345251, 0.030862723998633622, 0.056792236497799485,
+        0.08999900701304854, 0.12993790421072282,  0.17595317403151223,  0.22728926430558022,
+        0.2831032461869774,  0.3424786601519183,   0.40444056626319186,  0.4679715535686972,
+        0.5320284464313028,  0.5955594337368082,   0.6575213398480817,   0.7168967538130225,
+        0.7727107356944197,  0.8240468259684878,   0.8700620957892772,   0.9100009929869515,
+        0.9432077635022005,  0.9691372760013663,   0.9873642779856547,   0.9975936099985107};
+    static constexpr double W[24] = {
+        0.0061706148999936,  0.014265694314466832, 0.022138719408709904, 0.02964929245771839,
+        0.03667324070554015, 0.04309508076597664,  0.04880932605205694,  0.05372213505798282,
+        0.0577528340268628,  0.060835236463901696, 0.06291872817341415,  0.06396909767337608,
+        0.06396909767337608, 0.06291872817341415,  0.060835236463901696, 0.0577528340268628,
+        0.05372213505798282, 0.04880932605205694,  0.04309508076597664,  0.03667324070554015,
+        0.02964929245771839, 0.022138719408709904, 0.014265694314466832, 0.0061706148999936};
+};
+
+// The attraction of a prism one of whose vertices, (x0, y0, z0), is the
+// station itself at the station level (0, 0, 0), as the triangles around the
+// station's own point are. The top plane then passes through the station,
+// h(lambda * P) = lambda * h(P) along every ray, and with P(t) = B + t*(C - B)
+// running along the opposite edge from B = (x1, y1, z1) to C = (x2, y2, z2)
+// the area integral over the fan lambda * P(t), 0 <= lambda, t <= 1, whose
+// Jacobian is lambda * |B x C|, loses its radial integral:
+//     |B x C| * integral over t of 1/|P| - 1/sqrt(|P|^2 + h(P)^2) dt,
+// written h^2 / (r * R * (r + R)) without the difference and integrated by the
+// Gauss-Legendre rule of N points on each of PANELS equal parts of the edge:
+// smooth while the edge's line stays away from the station, converging as
+// (edge / (2 * PANELS * distance))^(2N - 2), the distance being that from the
+// station to the edge where the foot of its perpendicular falls on it, else to
+// the nearer end. Early exits as for prismLanes.
+template <class Ops, int N, int PANELS>
+typename Ops::V fanLanes(typename Ops::V x0, typename Ops::V x1, typename Ops::V x2,
+                         typename Ops::V y0, typename Ops::V y1, typename Ops::V y2,
+                         typename Ops::V z0, typename Ops::V z1, typename Ops::V z2) {
+    using V = typename Ops::V;
+    using Rule = GaussLegendreRule<N>;
+    const V zero = Ops::broadcast(0.0);
+    const auto nothing = prismWithoutAttraction<Ops>(x0, x1, x2, y0, y1, y2, z0, z1, z2);
+    const V ex = x2 - x1, ey = y2 - y1, ez = z2 - z1;
+    const V twiceArea = Ops::abs(x1 * y2 - y1 * x2);
+    V sum = zero;
+    for (int panel = 0; panel < PANELS; ++panel) {
+        for (int j = 0; j < N; ++j) {
+            const V t = Ops::broadcast((panel + Rule::X[j]) / PANELS);
+            const V x = x1 + t * ex, y = y1 + t * ey, h = z1 + t * ez;
+            const V rSquared = x * x + y * y;
+            const V hSquared = h * h;
+            const V r = Ops::sqrt(rSquared);
+            const V R = Ops::sqrt(rSquared + hSquared);
+            sum = sum + Ops::broadcast(Rule::W[j] / PANELS) * (hSquared / (r * R * (r + R)));
+        }
+    }
+    return Ops::select(nothing, zero, twiceArea * sum);
+}
+
+// The attraction of the prism over the triangle of the vertices
+// (x0, y0, z0), (x1, y1, z1), (x2, y2, z2), in either order. 0 when all heights
+// are exactly 0, when twice the plan area is below KERNEL_ZERO_TOLERANCE, or
+// when the coefficients of the top plane z = a*x + b*y + c all are (the top is
+// the station level itself).
+template <class Ops>
+typename Ops::V prismLanes(typename Ops::V x0, typename Ops::V x1, typename Ops::V x2,
+                           typename Ops::V y0, typename Ops::V y1, typename Ops::V y2,
+                           typename Ops::V z0, typename Ops::V z1, typename Ops::V z2) {
+    using V = typename Ops::V;
+    const V zero = Ops::broadcast(0.0);
+    const V two = Ops::broadcast(2.0);
+
+    const auto nothing = prismWithoutAttraction<Ops>(x0, x1, x2, y0, y1, y2, z0, z1, z2);
 
     // The normal of the top triangle from its edge vectors; its z component
     // is twice the signed plan area.

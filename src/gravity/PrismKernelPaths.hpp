@@ -23,4 +23,20 @@ void prismAttractionsScalar(const PrismLanes& prisms, double* values, std::size_
 void prismAttractionsAvx2(const PrismLanes& prisms, double* values, std::size_t count);
 void prismAttractionsAvx512(const PrismLanes& prisms, double* values, std::size_t count);
 
+// The same by the conical product rule (see ruleLanes) of order `order` (3
+// to 8) over the triangle, or of order 8 over the 4 or 16 parts of one or two
+// midpoint subdivisions (`order` 18, 28), for prisms well away from the
+// station.
+void ruleAttractionsScalar(int order, const PrismLanes& prisms, double* values, std::size_t count);
+void ruleAttractionsAvx2(int order, const PrismLanes& prisms, double* values, std::size_t count);
+void ruleAttractionsAvx512(int order, const PrismLanes& prisms, double* values, std::size_t count);
+
+// The same for prisms whose vertex 0 is the station at the station level, by
+// the Gauss-Legendre rule (see fanLanes) of `order` points (8, 12, 16 or 24)
+// along the far edge, or of 24 points on each of its 2 or 4 parts (`order`
+// 224, 424).
+void fanAttractionsScalar(int order, const PrismLanes& prisms, double* values, std::size_t count);
+void fanAttractionsAvx2(int order, const PrismLanes& prisms, double* values, std::size_t count);
+void fanAttractionsAvx512(int order, const PrismLanes& prisms, double* values, std::size_t count);
+
 }  // namespace korvel::prismkernel

@@ -39,4 +39,64 @@ void prismAttractionsScalar(const PrismLanes& p, double* values, std::size_t cou
     }
 }
 
+namespace {
+
+template <int N, int DEPTH>
+void ruleScalar(const PrismLanes& p, double* values, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        values[i] =
+            ruleLanes<ScalarOps, N, DEPTH>(p.x[0][i], p.x[1][i], p.x[2][i], p.y[0][i], p.y[1][i],
+                                           p.y[2][i], p.z[0][i], p.z[1][i], p.z[2][i]);
+    }
+}
+
+template <int N, int PANELS>
+void fanScalar(const PrismLanes& p, double* values, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        values[i] =
+            fanLanes<ScalarOps, N, PANELS>(p.x[0][i], p.x[1][i], p.x[2][i], p.y[0][i], p.y[1][i],
+                                           p.y[2][i], p.z[0][i], p.z[1][i], p.z[2][i]);
+    }
+}
+
+}  // namespace
+
+void ruleAttractionsScalar(int order, const PrismLanes& p, double* values, std::size_t count) {
+    switch (order) {
+        case 3:
+            return ruleScalar<3, 0>(p, values, count);
+        case 4:
+            return ruleScalar<4, 0>(p, values, count);
+        case 5:
+            return ruleScalar<5, 0>(p, values, count);
+        case 6:
+            return ruleScalar<6, 0>(p, values, count);
+        case 7:
+            return ruleScalar<7, 0>(p, values, count);
+        case 8:
+            return ruleScalar<8, 0>(p, values, count);
+        case 18:
+            return ruleScalar<8, 1>(p, values, count);
+        default:
+            return ruleScalar<8, 2>(p, values, count);
+    }
+}
+
+void fanAttractionsScalar(int order, const PrismLanes& p, double* values, std::size_t count) {
+    switch (order) {
+        case 8:
+            return fanScalar<8, 1>(p, values, count);
+        case 12:
+            return fanScalar<12, 1>(p, values, count);
+        case 16:
+            return fanScalar<16, 1>(p, values, count);
+        case 24:
+            return fanScalar<24, 1>(p, values, count);
+        case 224:
+            return fanScalar<24, 2>(p, values, count);
+        default:
+            return fanScalar<24, 4>(p, values, count);
+    }
+}
+
 }  // namespace korvel::prismkernel

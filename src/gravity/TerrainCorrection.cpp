@@ -289,13 +289,6 @@ TerrainCorrectionSum sumTerrainCorrection(const Triangulation& surface,
                 ++seaVertexCount;  // a vertex exactly at sea level is dry
         }
 
-        // Heron's formula.
-        const double l1 = planDistance(t, 0, 1);
-        const double l2 = planDistance(t, 1, 2);
-        const double l3 = planDistance(t, 2, 0);
-        const double s = (l1 + l2 + l3) * 0.5;
-        const double triangleArea = std::sqrt((s - l1) * (s - l2) * (s - l3) * s);
-
         const Heights zr = relativeHeights(t, stationLevel);
         const double xc = (t.x[0] + t.x[1] + t.x[2]) / 3.0;
         const double yc = (t.y[0] + t.y[1] + t.y[2]) / 3.0;
@@ -306,6 +299,15 @@ TerrainCorrectionSum sumTerrainCorrection(const Triangulation& surface,
         // Bin n holds centroid distances from n - 1 up to n km.
         const int binIndex = static_cast<int>(std::trunc(centroidDistance) + 1.0);
 
+        // The plan area by Heron's formula, which only the far field needs.
+        double triangleArea = 0.0;
+        if (centroidDistance > FAR_FIELD_DISTANCE) {
+            const double l1 = planDistance(t, 0, 1);
+            const double l2 = planDistance(t, 1, 2);
+            const double l3 = planDistance(t, 2, 0);
+            const double s = (l1 + l2 + l3) * 0.5;
+            triangleArea = std::sqrt((s - l1) * (s - l2) * (s - l3) * s);
+        }
         if (centroidDistance > FAR_FIELD_DISTANCE && triangleArea <= FAR_FIELD_AREA) {
             const double zc = (zr.z[0] + zr.z[1] + zr.z[2]) / 3.0;
             pending.push_back(

@@ -60,13 +60,13 @@ TEST(PrismKernel, ReferenceValues) {
         EXPECT_NEAR(attraction(mirrored(p)), c.expected, 1e-12 * c.expected)
             << p.what << ", mirrored";
     }
-    // The small distant prism, given to 6 digits (9.06574e-06): its plan and
-    // top integrals (about 0.048 each) cancel to 2e-4 of their size, which
-    // leaves about 3e-16 absolute, 3e-11 relative, against the long-double
-    // quadrature (9.0657406899885e-06).
+    // The small distant prism, given to 6 digits (9.06574e-06), and to 12
+    // against the long-double quadrature (9.0657406899885e-06): its plan and
+    // top integrals would cancel to 2e-4 of their size, and it is integrated
+    // without the difference.
     const Prism distant{{10, 11, 10}, {0, 0, 1}, {0.2, 0.2, 0.2}, "small distant prism"};
     EXPECT_NEAR(attraction(distant), 9.06574e-06, 5e-12);
-    EXPECT_NEAR(attraction(distant), static_cast<double>(reference(distant)), 5e-16);
+    EXPECT_LT(relativeError(attraction(distant), reference(distant)), 1e-12);
 }
 
 TEST(PrismKernel, DegenerateInputGivesZero) {
@@ -131,14 +131,15 @@ const Prism TABLE[] = {
 };
 
 TEST(PrismKernel, AgreesWithTheExtendedPrecisionQuadrature) {
-    // The long-double quadrature (about 1e-14) of the area integral. The
-    // worst cases are those whose plan and top integrals nearly cancel: the
-    // 6.5 mm strips (up to 1e-8) and the small triangle at 50 km (1.4e-8);
-    // the closed form edge by edge lost the strips whole (its edges narrower
-    // than 1e-5 km added nothing) and the small triangle at 50 km to 4e-5.
+    // The long-double quadrature (about 1e-15) of the area integral: every
+    // case to 1e-12 but the 6.5 mm strips, whose plan and top integrals
+    // cancel to 1e-7 of their size in the closed form (to 1e-8). The closed
+    // form edge by edge lost the strips whole (its edges narrower than 1e-5
+    // km added nothing) and the small triangle at 50 km to 4e-5.
     for (const auto& p : TABLE) {
         const long double expected = reference(p);
-        EXPECT_LT(relativeError(attraction(p), expected), 2e-7)
+        const bool strip = std::strstr(p.what, "strip") != nullptr;
+        EXPECT_LT(relativeError(attraction(p), expected), strip ? 2e-8 : 1e-12)
             << p.what << ": " << attraction(p) << " against " << static_cast<double>(expected);
     }
 }
@@ -152,7 +153,7 @@ TEST(PrismKernel, VertexOrderAndMirrorSymmetries) {
     for (const auto& p : TABLE) {
         const double value = attraction(p);
         const double tolerance =
-            (relativeError(value, reference(p)) < 1e-13 ? 1e-12 : 2e-7) * value;
+            (relativeError(value, reference(p)) < 1e-13 ? 1e-12 : 4e-8) * value;
         const int orders[6][3] = {{0, 1, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}, {1, 0, 2}, {0, 2, 1}};
         for (const auto& o : orders) {
             const Prism q{{p.x[o[0]], p.x[o[1]], p.x[o[2]]},
@@ -211,6 +212,25 @@ std::vector<Prism> manyPrisms() {
             default:
                 break;
         }
+        prisms.push_back(p);
+    }
+    // Small triangles away from the station (its product rules of every
+    // order) and thin ones with the station as a vertex at the station level
+    // (its rules along the far edge).
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int i = 0; i < 300; ++i) {
+        Prism p{};
+        p.what = i % 2 == 0 ? "random, away from the station" : "random, the station a vertex";
+        const double distance = 0.05 * std::pow(800.0, unit(random));
+        const double size = distance * 0.4 * std::pow(1e-3, unit(random));
+        const double angle = 6.283185307179586 * unit(random);
+        for (int k = 0; k < 3; ++k) {
+            p.x[k] = distance * std::cos(angle) + size * (unit(random) - 0.5);
+            p.y[k] = distance * std::sin(angle) + size * (unit(random) - 0.5);
+            p.z[k] = 0.02 * distance * height(random);
+        }
+        if (i % 2 == 1)
+            p.x[0] = p.y[0] = p.z[0] = 0.0;
         prisms.push_back(p);
     }
     return prisms;

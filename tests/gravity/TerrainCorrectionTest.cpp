@@ -526,11 +526,11 @@ TEST(TerrainCorrection, BatchedPrismsGiveTheBitsOfEveryPrismOnItsOwn) {
 
 TEST(TerrainCorrection, StationTotalAndBinsAgreeWithTheExtendedPrecisionQuadrature) {
     // Land (above sea level) around, above and below a station 0.15 km up,
-    // out to 4.5 km: the correction against the sum of the long-double
-    // quadratures of the prisms (each about 1e-14) to 1e-12, and each bin to
-    // 2e-11: the outer bins hold prisms some ten times wider than high at a
+    // out to 4.5 km: the correction and each bin against the sums of the
+    // long-double quadratures of the prisms (each about 1e-15) to 1e-12,
+    // though the outer bins hold prisms some ten times wider than high at a
     // few kilometres, whose plan and top integrals cancel to a thousandth of
-    // their size and leave about 1e-11 of the prism.
+    // their size.
     SurfaceBuilder builder;
     addLattice(builder, 12, 0.75, [](double x, double y) {
         return 0.25 + 0.2 * std::sin(0.9 * x + 0.3) * std::cos(0.7 * y) + 0.01 * x;
@@ -566,7 +566,7 @@ TEST(TerrainCorrection, StationTotalAndBinsAgreeWithTheExtendedPrecisionQuadratu
             continue;
         ++used;
         EXPECT_NEAR(result.histogram.binContribution[n], static_cast<double>(bins[n]),
-                    2e-11 * std::fabs(bins[n]))
+                    1e-12 * std::fabs(bins[n]))
             << "bin " << n;
     }
     EXPECT_GE(used, 4);
