@@ -196,12 +196,10 @@ void BM_SumSurveyStation(benchmark::State& state, bool batched) {
     TerrainParameters parameters{station.stationKm, station.radiusKm, BUILT_IN_ROCK_DENSITY,
                                  BUILT_IN_WATER_DENSITY};
     parameters.batchPrisms = batched;
-    NullConsole console;
+    NoComputationEvents events;
     for (auto _ : state) {
-        RadialHistogram histogram;
-        double correction = 0.0;
-        sumTerrainCorrection(station.surface, parameters, histogram, correction, console);
-        benchmark::DoNotOptimize(correction);
+        const TerrainCorrectionSum sum = sumTerrainCorrection(station.surface, parameters, events);
+        benchmark::DoNotOptimize(sum.terrainCorrection);
     }
     state.SetItemsProcessed(state.iterations() * station.surface.triangleCount);
 }
