@@ -61,6 +61,9 @@ Triangulator::Triangulator(CircleSearch search)
       freeSlots_(MAX_TRIANGLES, 0),
       hashedEdges_(MAX_EDGE_TOGGLES),
       hashedHole_(MAX_EDGE_TOGGLES + 1),
+      hashedOwners_(MAX_EDGE_TOGGLES + 1),
+      slotTurns_(MAX_TRIANGLES + 1, 0),
+      edgeTurns_(MAX_EDGE_TOGGLES + 1, 0),
       ahead_(MAX_VERTICES + 1),
       bands_(MAX_TRIANGLES + 1, 0.0) {
     cavity_.reserve(MAX_TRIANGLES);
@@ -79,6 +82,7 @@ void Triangulator::resetWorkingData() {
     holeCount_ = 0;
     front_.clear();
     std::fill(bands_.begin(), bands_.end(), 0.0);
+    std::fill(slotTurns_.begin(), slotTurns_.end(), std::int8_t{0});
     close_ = false;
     repairedInsertions_ = 0;
     tieInsertions_ = 0;
@@ -184,11 +188,24 @@ void Triangulator::insertVertex(std::int32_t p, Triangulation& t) {
     // tie taken as a point on the circle), the hole may also have the right
     // count and still hold an edge that p does not see strictly (p on its
     // line, or beyond it), which would make a triangle of zero or negative
-    // area: such a hole is checked edge by edge.
+    // area: such a hole is checked edge by edge. The sweep knows the
+    // triangle each edge came from and checks in one pass; the new triangles
+    // of a hole found valid keep the orientations the check found.
     if (close_)
         ++tieInsertions_;
-    const bool countRight = holeCount_ == cavity_.size() + 2;
-    if (!countRight || (close_ && !repair_.isValidHole(t, p, cavity_, hole_, holeCount_))) {
+    const bool sweep = search_ == CircleSearch::SWEEP;
+    bool valid = holeCount_ == cavity_.size() + 2;
+    bool turnsKnown = false;
+    if (valid && close_) {
+        if (sweep) {
+            valid = repair_.isValidHole(t, p, cavity_.size(), hole_, hashedOwners_.data(),
+                                        holeCount_, slotTurns_.data(), edgeTurns_.data());
+            turnsKnown = valid;
+        } else {
+            valid = repair_.isValidHole(t, p, cavity_, hole_, holeCount_);
+        }
+    }
+    if (!valid) {
         repair_.repair(t, p, m, cavity_);
         collectHoleEdges(t);
         ++repairedInsertions_;
@@ -199,12 +216,12 @@ void Triangulator::insertVertex(std::int32_t p, Triangulation& t) {
     // Every freed slot is filled again (the hole has two more edges than
     // triangles deleted), so the front takes the new circles in place of the
     // old ones, and two new slots.
-    const bool sweep = search_ == CircleSearch::SWEEP;
     const ElevationPoint& vp = t.vertices[p];
     for (std::size_t k = 0; k < holeCount_; ++k) {
         const Edge& e = hole_[k];
         const std::int32_t s = popFreeSlot();
         t.triangles[s] = {e.a, e.b, p};
+        slotTurns_[s] = turnsKnown ? edgeTurns_[k] : std::int8_t{0};
         const ElevationPoint& va = t.vertices[e.a];
         const ElevationPoint& vb = t.vertices[e.b];
         t.circles[s] = circleThrough(va, vb, vp);
@@ -267,11 +284,11 @@ void Triangulator::collectHoleEdgesHashed(const Triangulation& t) {
     hashedEdges_.clear(3 * static_cast<int>(cavity_.size()));
     for (const std::int32_t slot : cavity_) {
         const Triangle& tr = t.triangles[slot];
-        hashedEdges_.toggle(tr.v1, tr.v2);
-        hashedEdges_.toggle(tr.v1, tr.v3);
-        hashedEdges_.toggle(tr.v2, tr.v3);
+        hashedEdges_.toggle(tr.v1, tr.v2, slot);
+        hashedEdges_.toggle(tr.v1, tr.v3, slot);
+        hashedEdges_.toggle(tr.v2, tr.v3, slot);
     }
-    holeCount_ = hashedEdges_.copyTo(hashedHole_.data());
+    holeCount_ = hashedEdges_.copyTo(hashedHole_.data(), hashedOwners_.data());
     hole_ = hashedHole_.data();
 }
 

@@ -103,6 +103,13 @@ class Triangulator {
     // The same through the hash table, and room for the edges it lists.
     CavityEdgeList hashedEdges_;
     std::vector<Edge> hashedHole_;
+    // Per edge of hashedHole_: the slot of the cavity triangle it came from.
+    std::vector<std::int32_t> hashedOwners_;
+    // Per slot: the orientation of its triangle's vertices, or 0 where not
+    // yet known (see CavityRepair::isValidHole); and per edge of a hole that
+    // was checked and found valid, the orientation of its new triangle.
+    std::vector<std::int8_t> slotTurns_;
+    std::vector<std::int8_t> edgeTurns_;
     // The edges of the hole of the current insertion, from either.
     const Edge* hole_ = nullptr;
     std::size_t holeCount_ = 0;
