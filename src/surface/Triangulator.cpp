@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "CircleBatch.hpp"
 #include "CircleThrough.hpp"
 #include "FieldFormat.hpp"
 
@@ -64,6 +65,8 @@ Triangulator::Triangulator(CircleSearch search)
       hashedOwners_(MAX_EDGE_TOGGLES + 1),
       slotTurns_(MAX_TRIANGLES + 1, 0),
       edgeTurns_(MAX_EDGE_TOGGLES + 1, 0),
+      newCircles_(MAX_EDGE_TOGGLES + 1),
+      newBands_(MAX_EDGE_TOGGLES + 1, 0.0),
       ahead_(MAX_VERTICES + 1),
       bands_(MAX_TRIANGLES + 1, 0.0) {
     cavity_.reserve(MAX_TRIANGLES);
@@ -216,18 +219,17 @@ void Triangulator::insertVertex(std::int32_t p, Triangulation& t) {
     // Every freed slot is filled again (the hole has two more edges than
     // triangles deleted), so the front takes the new circles in place of the
     // old ones, and two new slots.
-    const ElevationPoint& vp = t.vertices[p];
+    // The circles are formed first, all together, then stored.
+    circlesOfHole(t.vertices.data(), p, hole_, holeCount_, newCircles_.data(), newBands_.data());
     for (std::size_t k = 0; k < holeCount_; ++k) {
         const Edge& e = hole_[k];
         const std::int32_t s = popFreeSlot();
         t.triangles[s] = {e.a, e.b, p};
         slotTurns_[s] = turnsKnown ? edgeTurns_[k] : std::int8_t{0};
-        const ElevationPoint& va = t.vertices[e.a];
-        const ElevationPoint& vb = t.vertices[e.b];
-        t.circles[s] = circleThrough(va, vb, vp);
-        bands_[s] = circleBand(va, vb, vp, t.circles[s]);
+        t.circles[s] = newCircles_[k];
+        bands_[s] = newBands_[k];
         if (sweep)
-            front_.set(s, t.circles[s], bands_[s]);
+            front_.set(s, newCircles_[k], newBands_[k]);
     }
     t.triangleCount += 2;
 }

@@ -110,6 +110,9 @@ class Triangulator {
     // was checked and found valid, the orientation of its new triangle.
     std::vector<std::int8_t> slotTurns_;
     std::vector<std::int8_t> edgeTurns_;
+    // Per edge of the hole: the circle of its new triangle and its band.
+    std::vector<Circumcircle> newCircles_;
+    std::vector<double> newBands_;
     // The edges of the hole of the current insertion, from either.
     const Edge* hole_ = nullptr;
     std::size_t holeCount_ = 0;
