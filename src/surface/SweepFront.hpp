@@ -64,6 +64,12 @@ class SweepFront {
     int scan(const PointsAhead& ahead, double x, double y, std::vector<std::int32_t>& inside,
              bool& close);
 
+    // The same slots and `close` as scan, without giving up any circle: a
+    // circle that scan would give up stays held until a later scan, and is
+    // only tested in vain meanwhile (no point still to come falls in it).
+    // Returns the number of circles tested.
+    int find(double x, double y, std::vector<std::int32_t>& inside, bool& close) const;
+
     // Number of circles held, and whether a slot's circle is one of them.
     int size() const { return count_; }
     bool holds(std::int32_t slot) const { return index_[slot] >= 0; }
@@ -82,7 +88,7 @@ class SweepFront {
     std::vector<std::int32_t> index_;  // per slot: its index among the members, or NOT_HELD
     // Members found by the current scan: circles that contain the point, and
     // circles given up.
-    std::vector<std::int32_t> found_;
+    mutable std::vector<std::int32_t> found_;
     std::vector<std::int32_t> passed_;
 };
 

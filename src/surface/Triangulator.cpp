@@ -15,6 +15,10 @@ namespace {
 // Vertex numbers that are a multiple of this get a progress record.
 constexpr int PROGRESS_INTERVAL = 50;
 
+// The sweep gives up unreachable circles at every insertion whose vertex
+// number is a multiple of this.
+constexpr int GIVE_UP_INTERVAL = 4;
+
 // Most toggles of the hole's edges in one insertion: three edges for every
 // slot.
 constexpr int MAX_EDGE_TOGGLES = 3 * MAX_TRIANGLES;
@@ -253,9 +257,18 @@ void Triangulator::findCavityEverySlot(std::int32_t p, std::int32_t m, const Tri
 
 // The same slots from the front alone; sorted, they come in the order a scan
 // of every slot meets them.
+// The circles that can no longer be reached are given up at every
+// GIVE_UP_INTERVAL-th insertion only: in between, each test is half the work,
+// and the few circles kept a little longer are tested in vain.
 void Triangulator::findCavitySweep(std::int32_t p, const Triangulation& t) {
     cavity_.clear();
-    circleTests_ += front_.scan(ahead_[p], t.vertices[p].x, t.vertices[p].y, cavity_, close_);
+    const double x = t.vertices[p].x;
+    const double y = t.vertices[p].y;
+    if (p % GIVE_UP_INTERVAL == 0) {
+        circleTests_ += front_.scan(ahead_[p], x, y, cavity_, close_);
+    } else {
+        circleTests_ += front_.find(x, y, cavity_, close_);
+    }
     sortSlots(cavity_);
 }
 
