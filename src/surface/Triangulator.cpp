@@ -223,8 +223,20 @@ void Triangulator::insertVertex(std::int32_t p, Triangulation& t) {
     // Every freed slot is filled again (the hole has two more edges than
     // triangles deleted), so the front takes the new circles in place of the
     // old ones, and two new slots.
-    // The circles are formed first, all together, then stored.
-    circlesOfHole(t.vertices.data(), p, hole_, holeCount_, newCircles_.data(), newBands_.data());
+    // The circles are formed first, then stored: the sweep forms them all
+    // together, the plain search one triangle at a time (the same bits).
+    if (sweep) {
+        circlesOfHole(t.vertices.data(), p, hole_, holeCount_, newCircles_.data(),
+                      newBands_.data());
+    } else {
+        const ElevationPoint& vp = t.vertices[p];
+        for (std::size_t k = 0; k < holeCount_; ++k) {
+            const ElevationPoint& va = t.vertices[hole_[k].a];
+            const ElevationPoint& vb = t.vertices[hole_[k].b];
+            newCircles_[k] = circleThrough(va, vb, vp);
+            newBands_[k] = circleBand(va, vb, vp, newCircles_[k]);
+        }
+    }
     for (std::size_t k = 0; k < holeCount_; ++k) {
         const Edge& e = hole_[k];
         const std::int32_t s = popFreeSlot();

@@ -23,14 +23,19 @@ inline constexpr double BOUNDING_BOX_START = 99999.8984375;
 // Both give the same tables bit for bit and the same console records.
 enum class CircleSearch {
     // Only the circles of the sweep front are tested (see SweepFront): a
-    // circle that no point still to come can fall in is given up for good.
-    // The hole's edges are matched through a hash table. For points in
-    // ascending x (the order the run inserts in) this tests a small fraction
-    // of the triangles; for any other order it stays correct, only slower.
+    // circle that no point still to come can fall in is given up for good
+    // (at every fourth insertion). The hole's edges are matched through a
+    // hash table that also tells each edge's triangle, so that a hole met
+    // at a tie is checked in one pass, and the new circles are formed two at
+    // a time (CircleBatch). For points in ascending x (the order the run
+    // inserts in) this tests a small fraction of the triangles; for any
+    // other order it stays correct, only slower.
     SWEEP,
-    // Every slot 1..triangleCount is tested for every point, and the hole's
-    // edges are matched by searching a plain list: the straightforward
-    // algorithm, kept as the yardstick for tests and benchmarks.
+    // Every slot 1..triangleCount is tested for every point, the hole's
+    // edges are matched by searching a plain list, a hole met at a tie is
+    // checked by looking up each edge's triangle, and every circle is formed
+    // on its own: the straightforward algorithm, kept as the yardstick for
+    // tests and benchmarks.
     EVERY_SLOT,
 };
 
