@@ -1,5 +1,7 @@
 #include "SweepFront.hpp"
 
+#include "SweepFrontAvx2.hpp"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -13,6 +15,8 @@ constexpr std::int32_t NOT_HELD = -1;
 // The scan tests members two at a time; the arrays have room for a pair that
 // reaches one place past the last member.
 constexpr int BLOCK = 2;
+// Room past the last member for the four-at-a-time form of find.
+constexpr int ROOM = 4;
 
 // The outcome for the members i and i + 1: bit 0 for the first, bit 1 for the
 // second.
@@ -126,15 +130,16 @@ PairTest testPairInside(const double* centreXs, const double* centreYs,
 
 }  // namespace
 
-SweepFront::SweepFront()
-    : centreX_(MAX_TRIANGLES + BLOCK, 0.0),
-      centreY_(MAX_TRIANGLES + BLOCK, 0.0),
-      radiusSquared_(MAX_TRIANGLES + BLOCK, 0.0),
-      band_(MAX_TRIANGLES + BLOCK, 0.0),
-      slot_(MAX_TRIANGLES + BLOCK, 0),
+SweepFront::SweepFront(bool allowAvx2)
+    : centreX_(MAX_TRIANGLES + ROOM, 0.0),
+      centreY_(MAX_TRIANGLES + ROOM, 0.0),
+      radiusSquared_(MAX_TRIANGLES + ROOM, 0.0),
+      band_(MAX_TRIANGLES + ROOM, 0.0),
+      slot_(MAX_TRIANGLES + ROOM, 0),
       index_(MAX_TRIANGLES + 1, NOT_HELD),
-      found_(MAX_TRIANGLES + BLOCK, 0),
-      passed_(MAX_TRIANGLES + BLOCK, 0) {}
+      found_(MAX_TRIANGLES + ROOM, 0),
+      passed_(MAX_TRIANGLES + ROOM, 0),
+      avx2_(allowAvx2 && sweepAvx2Available()) {}
 
 void SweepFront::clear() {
     for (int i = 0; i < count_; ++i)
@@ -220,6 +225,14 @@ int SweepFront::scan(const PointsAhead& ahead, double x, double y,
 // The containment half of scan, with its listing of the members found.
 int SweepFront::find(double x, double y, std::vector<std::int32_t>& inside, bool& close) const {
     std::int32_t* const found = found_.data();
+    if (avx2_) {
+        const int foundCount =
+            findInsideAvx2(centreX_.data(), centreY_.data(), radiusSquared_.data(), band_.data(),
+                           count_, x, y, found, close);
+        for (int k = 0; k < foundCount; ++k)
+            inside.push_back(slot_[found[k]]);
+        return count_;
+    }
     int foundCount = 0;
     unsigned anyClose = 0;
     for (int i = 0; i < count_; i += BLOCK) {

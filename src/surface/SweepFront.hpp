@@ -44,7 +44,9 @@ struct PointsAhead {
 // Storage for MAX_TRIANGLES circles is allocated once.
 class SweepFront {
   public:
-    SweepFront();
+    // allowAvx2: whether find may use the AVX2 form where the processor has
+    // it (it decides alike; false tests the other form on any machine).
+    explicit SweepFront(bool allowAvx2 = true);
 
     // Empties the front.
     void clear();
@@ -78,7 +80,7 @@ class SweepFront {
     void removeAt(int index);
 
     // Members 0..count_ - 1, one array per field so that the scan reads them
-    // in blocks; the arrays have room for one block past MAX_TRIANGLES.
+    // in blocks; the arrays have room for four members past MAX_TRIANGLES.
     std::vector<double> centreX_;
     std::vector<double> centreY_;
     std::vector<double> radiusSquared_;
@@ -90,6 +92,7 @@ class SweepFront {
     // circles given up.
     mutable std::vector<std::int32_t> found_;
     std::vector<std::int32_t> passed_;
+    bool avx2_ = false;  // find runs four at a time with AVX2
 };
 
 }  // namespace korvel

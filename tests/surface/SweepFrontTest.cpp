@@ -51,10 +51,15 @@ std::vector<std::pair<double, double>> samplesOf(const PointsAhead& box, const C
 // exactly those whose circles contain the point within their bands by
 // testCircle, the close flag is testCircle's, find gives nothing up, every circle kept or found is
 // still held, and no circle given up contains any point of the box that was tried.
-TEST(SweepFrontTest, FindsTheCirclesAndGivesUpOnlyUnreachableOnes) {
+// Both forms of find where the processor has AVX2 (the other form where it
+// has not).
+class SweepFrontFindTest : public ::testing::TestWithParam<bool> {};
+INSTANTIATE_TEST_SUITE_P(Avx2AllowedOrNot, SweepFrontFindTest, ::testing::Bool());
+
+TEST_P(SweepFrontFindTest, FindsTheCirclesAndGivesUpOnlyUnreachableOnes) {
     std::mt19937_64 rng(3);
     std::uniform_real_distribution<double> u(0.0, 1.0);
-    SweepFront front;
+    SweepFront front(GetParam());
     std::vector<Circumcircle> circles(301);
     std::vector<double> bands(301);
     int closeRounds = 0;
