@@ -1,5 +1,6 @@
 #include "CircleBatch.hpp"
 
+#include "CircleBatchAvx2.hpp"
 #include "CircleThrough.hpp"
 
 #if defined(__SSE2__) && !defined(KORVEL_SCALAR_CIRCLES)
@@ -118,9 +119,13 @@ void circlesOfPair(const ElevationPoint* vertices, const ElevationPoint& vp, con
 }  // namespace
 
 void circlesOfHole(const ElevationPoint* vertices, std::int32_t p, const Edge* hole,
-                   std::size_t count, Circumcircle* circles, double* bands) {
+                   std::size_t count, Circumcircle* circles, double* bands, bool avx2) {
     const ElevationPoint& vp = vertices[p];
     std::size_t k = 0;
+    if (avx2) {
+        for (; k + 3 < count; k += 4)
+            circlesOfQuadAvx2(vertices, vp, &hole[k], &circles[k], &bands[k]);
+    }
 #if defined(KORVEL_CIRCLES_SSE2)
     for (; k + 1 < count; k += 2)
         circlesOfPair(vertices, vp, hole[k], hole[k + 1], &circles[k], &bands[k]);

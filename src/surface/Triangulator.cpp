@@ -8,6 +8,7 @@
 #include "CircleBatch.hpp"
 #include "CircleThrough.hpp"
 #include "FieldFormat.hpp"
+#include "SweepFrontAvx2.hpp"
 
 namespace korvel {
 namespace {
@@ -71,6 +72,7 @@ Triangulator::Triangulator(CircleSearch search)
       edgeTurns_(MAX_EDGE_TOGGLES + 1, 0),
       newCircles_(MAX_EDGE_TOGGLES + 1),
       newBands_(MAX_EDGE_TOGGLES + 1, 0.0),
+      avx2_(sweepAvx2Available()),
       ahead_(MAX_VERTICES + 1),
       bands_(MAX_TRIANGLES + 1, 0.0) {
     cavity_.reserve(MAX_TRIANGLES);
@@ -226,8 +228,8 @@ void Triangulator::insertVertex(std::int32_t p, Triangulation& t) {
     // The circles are formed first, then stored: the sweep forms them all
     // together, the plain search one triangle at a time (the same bits).
     if (sweep) {
-        circlesOfHole(t.vertices.data(), p, hole_, holeCount_, newCircles_.data(),
-                      newBands_.data());
+        circlesOfHole(t.vertices.data(), p, hole_, holeCount_, newCircles_.data(), newBands_.data(),
+                      avx2_);
     } else {
         const ElevationPoint& vp = t.vertices[p];
         for (std::size_t k = 0; k < holeCount_; ++k) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CircleThrough.hpp"
+#include "SweepFrontAvx2.hpp"
 
 namespace korvel {
 namespace {
@@ -21,13 +22,29 @@ bool sameBits(double l, double r) {
     return std::memcmp(&l, &r, sizeof l) == 0;
 }
 
+::testing::AssertionResult matchesOneByOne(const std::vector<ElevationPoint>& vertices,
+                                           std::int32_t p, const std::vector<Edge>& hole,
+                                           bool avx2);
+
 // Forms the circles of the hole's edges with circlesOfHole and compares each
 // with circleThrough and circleBand evaluated one triangle at a time.
 ::testing::AssertionResult matchesOneByOne(const std::vector<ElevationPoint>& vertices,
                                            std::int32_t p, const std::vector<Edge>& hole) {
+    // With AVX2 where the processor has it, and without.
+    for (const bool avx2 : {sweepAvx2Available(), false}) {
+        ::testing::AssertionResult outcome = matchesOneByOne(vertices, p, hole, avx2);
+        if (!outcome)
+            return outcome << (avx2 ? " (AVX2)" : " (SSE2)");
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult matchesOneByOne(const std::vector<ElevationPoint>& vertices,
+                                           std::int32_t p, const std::vector<Edge>& hole,
+                                           bool avx2) {
     std::vector<Circumcircle> circles(hole.size());
     std::vector<double> bands(hole.size());
-    circlesOfHole(vertices.data(), p, hole.data(), hole.size(), circles.data(), bands.data());
+    circlesOfHole(vertices.data(), p, hole.data(), hole.size(), circles.data(), bands.data(), avx2);
     for (std::size_t k = 0; k < hole.size(); ++k) {
         const ElevationPoint& a = vertices[static_cast<std::size_t>(hole[k].a)];
         const ElevationPoint& b = vertices[static_cast<std::size_t>(hole[k].b)];
