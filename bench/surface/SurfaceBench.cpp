@@ -58,6 +58,17 @@ std::vector<ElevationPoint> plainLattice() {
     return testing::lattice(50, 58, 0.1, 0.1, 0.0, -2.5, -2.9);
 }
 
+// The type 2 station grid and the station point on a 55 x 46 DEM lattice at
+// 0.18 km (2915 points, of which the triangulation takes 2900), axis-aligned.
+std::vector<ElevationPoint> gridOnLattice() {
+    auto list = testing::stationGrid(2, 0.0);
+    list.push_back({0.0, 0.0, 0.2});
+    const auto dem = testing::lattice(55, 46, 0.18, 0.18, 0.0, -4.95, -4.14);
+    list.insert(list.end(), dem.begin(), dem.end());
+    list.resize(2900);
+    return list;
+}
+
 // The first 2900 points within 5 km of the station of a 25 m lattice with
 // +-3 m of position noise, taken row by row from the south as a file lists
 // them: a strip about 10 km long and 0.2 km wide (the shape of the station of
@@ -130,6 +141,7 @@ int main(int argc, char** argv) {
     korvel::registerTriangulation("Grid384PlusRandom2515", korvel::gridStation());
     korvel::registerTriangulation("Lattice50x58Rotated30", korvel::rotatedLattice());
     korvel::registerTriangulation("Lattice50x58", korvel::plainLattice());
+    korvel::registerTriangulation("Grid384OnLattice", korvel::gridOnLattice());
     korvel::registerTriangulation("NoisyLatticeStrip2900", korvel::noisyLatticeStrip());
     return korvel::bench::runSideBySide(argc, argv);
 }
