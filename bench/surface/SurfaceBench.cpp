@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,36 @@ std::vector<ElevationPoint> rotatedLattice() {
 }
 std::vector<ElevationPoint> plainLattice() {
     return testing::lattice(50, 58, 0.1, 0.1, 0.0, -2.5, -2.9);
+}
+
+// The type 2 station grid and the station point on a 55 x 46 DEM lattice at
+// 0.18 km (2915 points, of which the triangulation takes 2900), axis-aligned.
+std::vector<ElevationPoint> gridOnLattice() {
+    auto list = testing::stationGrid(2, 0.0);
+    list.push_back({0.0, 0.0, 0.2});
+    const auto dem = testing::lattice(55, 46, 0.18, 0.18, 0.0, -4.95, -4.14);
+    list.insert(list.end(), dem.begin(), dem.end());
+    list.resize(2900);
+    return list;
+}
+
+// The first 2900 points within 5 km of the station of a 25 m lattice with
+// +-3 m of position noise, taken row by row from the south as a file lists
+// them: a strip about 10 km long and 0.2 km wide (the shape of the station of
+// the whole-station benchmark of the run). Fixed seed.
+std::vector<ElevationPoint> noisyLatticeStrip() {
+    std::mt19937_64 random(25);
+    std::uniform_real_distribution<double> noise(-0.003, 0.003);
+    std::vector<ElevationPoint> list;
+    for (int row = 0; list.size() < 2900; ++row) {
+        for (int column = 0; column < 1000 && list.size() < 2900; ++column) {
+            const double x = -12.5 + 0.025 * column + noise(random);
+            const double y = -0.1 + 0.025 * row + noise(random);
+            if (x * x + y * y <= 25.0)
+                list.push_back({x, y, 0.5});
+        }
+    }
+    return list;
 }
 
 void runTriangulation(benchmark::State& state, const PreparedPoints& prepared,
@@ -110,5 +141,7 @@ int main(int argc, char** argv) {
     korvel::registerTriangulation("Grid384PlusRandom2515", korvel::gridStation());
     korvel::registerTriangulation("Lattice50x58Rotated30", korvel::rotatedLattice());
     korvel::registerTriangulation("Lattice50x58", korvel::plainLattice());
+    korvel::registerTriangulation("Grid384OnLattice", korvel::gridOnLattice());
+    korvel::registerTriangulation("NoisyLatticeStrip2900", korvel::noisyLatticeStrip());
     return korvel::bench::runSideBySide(argc, argv);
 }

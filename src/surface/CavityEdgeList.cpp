@@ -63,7 +63,8 @@ void CavityEdgeList::grow() {
             std::size_t h = home(key);
             while (buckets_[h].stamp == stamp_ && buckets_[h].key != key)
                 h = (h + 1) & (inUse_ - 1);
-            buckets_[h] = {key, stamp_, static_cast<std::uint32_t>(i), log_[i].listed};
+            buckets_[h] = {key, stamp_, static_cast<std::uint32_t>(i), log_[i].listed,
+                           log_[i].owner};
         }
     }
     useBuckets(inUse_);
@@ -73,6 +74,16 @@ std::size_t CavityEdgeList::copyTo(Edge* out) const {
     std::size_t count = 0;
     for (std::size_t i = 1; i < logEnd_; ++i) {
         out[count] = log_[i].edge;
+        count += log_[i].listed;
+    }
+    return count;
+}
+
+std::size_t CavityEdgeList::copyTo(Edge* out, std::int32_t* owners) const {
+    std::size_t count = 0;
+    for (std::size_t i = 1; i < logEnd_; ++i) {
+        out[count] = log_[i].edge;
+        owners[count] = log_[i].owner;
         count += log_[i].listed;
     }
     return count;

@@ -32,6 +32,10 @@ struct Edge {
 // a toggle removes or appends is as likely one way as the other, so toggle()
 // decides it without a branch. Storage is allocated once, for the capacity
 // given to the constructor; toggles beyond it still work but allocate.
+//
+// A toggle may name its owner (the slot of the triangle the edge was taken
+// from); a listed edge then reports the owner of its first toggle since
+// clear(), the first triangle in toggle order that has the edge.
 class CavityEdgeList {
   public:
     // capacity: the most toggles expected between two calls of clear().
@@ -41,16 +45,20 @@ class CavityEdgeList {
     // the hash table in use; more are allowed).
     void clear(int toggles);
 
-    inline void toggle(std::int32_t a, std::int32_t b);
+    inline void toggle(std::int32_t a, std::int32_t b, std::int32_t owner = 0);
 
     // Writes the listed edges to out, in list order, and returns their
     // number; out must have room for one more edge than toggles were made.
     std::size_t copyTo(Edge* out) const;
+    // The same, and the owner of each listed edge to owners (with the same
+    // room as out).
+    std::size_t copyTo(Edge* out, std::int32_t* owners) const;
 
   private:
     struct Entry {
         Edge edge;
         std::uint32_t listed = 0;  // 1 while the entry is in the list
+        std::int32_t owner = 0;    // owner of the edge's first toggle
     };
     // An edge met in this generation (stamp) and its latest entry.
     struct Bucket {
@@ -58,6 +66,7 @@ class CavityEdgeList {
         std::uint32_t stamp = 0;   // the bucket is in use when it equals stamp_
         std::uint32_t entry = 0;   // latest log entry of the edge
         std::uint32_t listed = 0;  // 1 while that entry is in the list
+        std::int32_t owner = 0;    // owner of the edge's first toggle in this generation
     };
 
     static std::uint64_t keyOf(std::int32_t a, std::int32_t b) {
@@ -88,7 +97,7 @@ class CavityEdgeList {
     std::uint32_t stamp_ = 1;
 };
 
-void CavityEdgeList::toggle(std::int32_t a, std::int32_t b) {
+void CavityEdgeList::toggle(std::int32_t a, std::int32_t b, std::int32_t owner) {
     if (logEnd_ > limit_) [[unlikely]]
         grow();
     const std::uint64_t key = keyOf(a, b);
@@ -115,8 +124,10 @@ void CavityEdgeList::toggle(std::int32_t a, std::int32_t b) {
     const std::uint32_t known = bucket.stamp == stamp_ ? 1U : 0U;
     const std::uint32_t cancels = known & bucket.listed;
     const std::uint32_t end = static_cast<std::uint32_t>(logEnd_);
-    log_[end] = {{a, b}, 1U - cancels};
+    const std::int32_t firstOwner = known != 0 ? bucket.owner : owner;
+    log_[end] = {{a, b}, 1U - cancels, firstOwner};
     log_[cancels * bucket.entry].listed = 0;  // entry 0 when nothing cancels
+    bucket.owner = firstOwner;
     bucket.key = key;
     bucket.stamp = stamp_;
     bucket.entry = cancels * bucket.entry + (1U - cancels) * end;

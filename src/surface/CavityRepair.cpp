@@ -263,6 +263,28 @@ bool CavityRepair::isValidHole(const Triangulation& t, std::int32_t p,
     return true;
 }
 
+bool CavityRepair::isValidHole(const Triangulation& t, std::int32_t p, std::size_t cavitySize,
+                               const Edge* hole, const std::int32_t* owners, std::size_t holeCount,
+                               std::int8_t* slotTurns, std::int8_t* edgeTurns) const {
+    if (holeCount != cavitySize + 2)
+        return false;
+    for (std::size_t k = 0; k < holeCount; ++k) {
+        const Edge& e = hole[k];
+        const std::int32_t owner = owners[k];
+        const Triangle& tr = t.triangles[owner];
+        if (slotTurns[owner] == 0)
+            slotTurns[owner] = static_cast<std::int8_t>(orient(t, tr.v1, tr.v2, tr.v3));
+        const int inner = e.a == tr.v1 && e.b == tr.v3 ? -slotTurns[owner] : slotTurns[owner];
+        if (inner == 0)
+            return false;
+        const int seen = orient(t, e.a, e.b, p);
+        if (seen != inner)
+            return false;
+        edgeTurns[k] = static_cast<std::int8_t>(seen);
+    }
+    return true;
+}
+
 void CavityRepair::repair(const Triangulation& t, std::int32_t p, std::int32_t m,
                           std::vector<std::int32_t>& cavity) {
     findSeeds(t, p, m, cavity);

@@ -50,6 +50,17 @@ class CavityRepair {
                      const std::vector<std::int32_t>& cavity, const Edge* hole,
                      std::size_t holeCount);
 
+    // The same decision when every boundary edge comes with its owner, the
+    // slot of the cavity triangle it belongs to (the first in ascending
+    // order that has it, which is the one isValidHole finds): linear in the
+    // size of the hole. slotTurns holds per slot the orientation of its
+    // triangle's vertices (v1, v2, v3), or 0 where not yet known; unknown
+    // ones are found and written. On true, edgeTurns[k] is the orientation
+    // of (hole[k].a, hole[k].b, p), nonzero.
+    bool isValidHole(const Triangulation& t, std::int32_t p, std::size_t cavitySize,
+                     const Edge* hole, const std::int32_t* owners, std::size_t holeCount,
+                     std::int8_t* slotTurns, std::int8_t* edgeTurns) const;
+
   private:
     struct EdgeSlot {
         std::uint64_t key = 0;  // lower vertex number in the high half

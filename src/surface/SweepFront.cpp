@@ -1,5 +1,7 @@
 #include "SweepFront.hpp"
 
+#include "SweepFrontAvx2.hpp"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -13,6 +15,8 @@ constexpr std::int32_t NOT_HELD = -1;
 // The scan tests members two at a time; the arrays have room for a pair that
 // reaches one place past the last member.
 constexpr int BLOCK = 2;
+// Room past the last member for the four-at-a-time form of find.
+constexpr int ROOM = 4;
 
 // The outcome for the members i and i + 1: bit 0 for the first, bit 1 for the
 // second.
@@ -90,17 +94,52 @@ PairTest testPair(const double* centreXs, const double* centreYs, const double* 
 #endif
 }
 
+// Containment alone for the members i and i + 1 (bit 0 and bit 1), decided
+// as testPair decides it: the same operations on the same values.
+PairTest testPairInside(const double* centreXs, const double* centreYs,
+                        const double* radiusSquareds, const double* bands, int i, double x,
+                        double y) {
+#if defined(__SSE2__) && !defined(KORVEL_SCALAR_SWEEP)
+    const __m128d band = _mm_loadu_pd(&bands[i]);
+    const __m128d floor = _mm_sub_pd(_mm_setzero_pd(), band);
+    const __m128d dx = _mm_sub_pd(_mm_set1_pd(x), _mm_loadu_pd(&centreXs[i]));
+    const __m128d r = _mm_sub_pd(_mm_loadu_pd(&radiusSquareds[i]), _mm_mul_pd(dx, dx));
+    const __m128d dy = _mm_sub_pd(_mm_set1_pd(y), _mm_loadu_pd(&centreYs[i]));
+    const __m128d ry = _mm_sub_pd(r, _mm_mul_pd(dy, dy));
+    const __m128d inside = _mm_and_pd(_mm_cmpge_pd(r, floor), _mm_cmpge_pd(ry, floor));
+    const __m128d close = _mm_and_pd(inside, _mm_cmple_pd(ry, band));
+    return {static_cast<unsigned>(_mm_movemask_pd(inside)), 0U,
+            static_cast<unsigned>(_mm_movemask_pd(close))};
+#else
+    PairTest outcome;
+    for (int lane = 0; lane < BLOCK; ++lane) {
+        const double band = bands[i + lane];
+        const double floor = 0.0 - band;
+        const double dx = x - centreXs[i + lane];
+        const double r = radiusSquareds[i + lane] - dx * dx;
+        const double dy = y - centreYs[i + lane];
+        const double ry = r - dy * dy;
+        const bool inside = r >= floor && ry >= floor;
+        const bool close = inside && ry <= band;
+        outcome.inside |= (inside ? 1U : 0U) << lane;
+        outcome.close |= (close ? 1U : 0U) << lane;
+    }
+    return outcome;
+#endif
+}
+
 }  // namespace
 
-SweepFront::SweepFront()
-    : centreX_(MAX_TRIANGLES + BLOCK, 0.0),
-      centreY_(MAX_TRIANGLES + BLOCK, 0.0),
-      radiusSquared_(MAX_TRIANGLES + BLOCK, 0.0),
-      band_(MAX_TRIANGLES + BLOCK, 0.0),
-      slot_(MAX_TRIANGLES + BLOCK, 0),
+SweepFront::SweepFront(bool allowAvx2)
+    : centreX_(MAX_TRIANGLES + ROOM, 0.0),
+      centreY_(MAX_TRIANGLES + ROOM, 0.0),
+      radiusSquared_(MAX_TRIANGLES + ROOM, 0.0),
+      band_(MAX_TRIANGLES + ROOM, 0.0),
+      slot_(MAX_TRIANGLES + ROOM, 0),
       index_(MAX_TRIANGLES + 1, NOT_HELD),
-      found_(MAX_TRIANGLES + BLOCK, 0),
-      passed_(MAX_TRIANGLES + BLOCK, 0) {}
+      found_(MAX_TRIANGLES + ROOM, 0),
+      passed_(MAX_TRIANGLES + ROOM, 0),
+      avx2_(allowAvx2 && sweepAvx2Available()) {}
 
 void SweepFront::clear() {
     for (int i = 0; i < count_; ++i)
@@ -181,6 +220,36 @@ int SweepFront::scan(const PointsAhead& ahead, double x, double y,
     for (int k = passedCount - 1; k >= 0; --k)
         removeAt(passed[k]);
     return tested;
+}
+
+// The containment half of scan, with its listing of the members found.
+int SweepFront::find(double x, double y, std::vector<std::int32_t>& inside, bool& close) const {
+    std::int32_t* const found = found_.data();
+    if (avx2_) {
+        const int foundCount =
+            findInsideAvx2(centreX_.data(), centreY_.data(), radiusSquared_.data(), band_.data(),
+                           count_, x, y, found, close);
+        for (int k = 0; k < foundCount; ++k)
+            inside.push_back(slot_[found[k]]);
+        return count_;
+    }
+    int foundCount = 0;
+    unsigned anyClose = 0;
+    for (int i = 0; i < count_; i += BLOCK) {
+        const unsigned members = count_ - i > 1 ? 3U : 1U;
+        const PairTest outcome = testPairInside(centreX_.data(), centreY_.data(),
+                                                radiusSquared_.data(), band_.data(), i, x, y);
+        anyClose |= outcome.close & members;
+        const unsigned in = outcome.inside & members;
+        found[foundCount] = i;
+        foundCount += static_cast<int>(in & 1U);
+        found[foundCount] = i + 1;
+        foundCount += static_cast<int>(in >> 1);
+    }
+    close = anyClose != 0;
+    for (int k = 0; k < foundCount; ++k)
+        inside.push_back(slot_[found[k]]);
+    return count_;
 }
 
 }  // namespace korvel

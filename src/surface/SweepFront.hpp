@@ -44,7 +44,9 @@ struct PointsAhead {
 // Storage for MAX_TRIANGLES circles is allocated once.
 class SweepFront {
   public:
-    SweepFront();
+    // allowAvx2: whether find may use the AVX2 form where the processor has
+    // it (it decides alike; false tests the other form on any machine).
+    explicit SweepFront(bool allowAvx2 = true);
 
     // Empties the front.
     void clear();
@@ -64,6 +66,12 @@ class SweepFront {
     int scan(const PointsAhead& ahead, double x, double y, std::vector<std::int32_t>& inside,
              bool& close);
 
+    // The same slots and `close` as scan, without giving up any circle: a
+    // circle that scan would give up stays held until a later scan, and is
+    // only tested in vain meanwhile (no point still to come falls in it).
+    // Returns the number of circles tested.
+    int find(double x, double y, std::vector<std::int32_t>& inside, bool& close) const;
+
     // Number of circles held, and whether a slot's circle is one of them.
     int size() const { return count_; }
     bool holds(std::int32_t slot) const { return index_[slot] >= 0; }
@@ -72,7 +80,7 @@ class SweepFront {
     void removeAt(int index);
 
     // Members 0..count_ - 1, one array per field so that the scan reads them
-    // in blocks; the arrays have room for one block past MAX_TRIANGLES.
+    // in blocks; the arrays have room for four members past MAX_TRIANGLES.
     std::vector<double> centreX_;
     std::vector<double> centreY_;
     std::vector<double> radiusSquared_;
@@ -82,8 +90,9 @@ class SweepFront {
     std::vector<std::int32_t> index_;  // per slot: its index among the members, or NOT_HELD
     // Members found by the current scan: circles that contain the point, and
     // circles given up.
-    std::vector<std::int32_t> found_;
+    mutable std::vector<std::int32_t> found_;
     std::vector<std::int32_t> passed_;
+    bool avx2_ = false;  // find runs four at a time with AVX2
 };
 
 }  // namespace korvel

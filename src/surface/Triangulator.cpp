@@ -5,10 +5,16 @@
 #include <limits>
 #include <string>
 
+#include "CircleBatch.hpp"
 #include "CircleThrough.hpp"
+#include "SweepFrontAvx2.hpp"
 
 namespace korvel {
 namespace {
+
+// The sweep gives up unreachable circles at every insertion whose vertex
+// number is a multiple of this.
+constexpr int GIVE_UP_INTERVAL = 4;
 
 // Most toggles of the hole's edges in one insertion: three edges for every
 // slot.
@@ -42,6 +48,12 @@ Triangulator::Triangulator(CircleSearch search)
       freeSlots_(MAX_TRIANGLES, 0),
       hashedEdges_(MAX_EDGE_TOGGLES),
       hashedHole_(MAX_EDGE_TOGGLES + 1),
+      hashedOwners_(MAX_EDGE_TOGGLES + 1),
+      slotTurns_(MAX_TRIANGLES + 1, 0),
+      edgeTurns_(MAX_EDGE_TOGGLES + 1, 0),
+      newCircles_(MAX_EDGE_TOGGLES + 1),
+      newBands_(MAX_EDGE_TOGGLES + 1, 0.0),
+      avx2_(sweepAvx2Available()),
       ahead_(MAX_VERTICES + 1),
       bands_(MAX_TRIANGLES + 1, 0.0) {
     cavity_.reserve(MAX_TRIANGLES);
@@ -60,6 +72,7 @@ void Triangulator::resetWorkingData() {
     holeCount_ = 0;
     front_.clear();
     std::fill(bands_.begin(), bands_.end(), 0.0);
+    std::fill(slotTurns_.begin(), slotTurns_.end(), std::int8_t{0});
     close_ = false;
     repairedInsertions_ = 0;
     tieInsertions_ = 0;
@@ -165,11 +178,24 @@ void Triangulator::insertVertex(std::int32_t p, Triangulation& t) {
     // tie taken as a point on the circle), the hole may also have the right
     // count and still hold an edge that p does not see strictly (p on its
     // line, or beyond it), which would make a triangle of zero or negative
-    // area: such a hole is checked edge by edge.
+    // area: such a hole is checked edge by edge. The sweep knows the
+    // triangle each edge came from and checks in one pass; the new triangles
+    // of a hole found valid keep the orientations the check found.
     if (close_)
         ++tieInsertions_;
-    const bool countRight = holeCount_ == cavity_.size() + 2;
-    if (!countRight || (close_ && !repair_.isValidHole(t, p, cavity_, hole_, holeCount_))) {
+    const bool sweep = search_ == CircleSearch::SWEEP;
+    bool valid = holeCount_ == cavity_.size() + 2;
+    bool turnsKnown = false;
+    if (valid && close_) {
+        if (sweep) {
+            valid = repair_.isValidHole(t, p, cavity_.size(), hole_, hashedOwners_.data(),
+                                        holeCount_, slotTurns_.data(), edgeTurns_.data());
+            turnsKnown = valid;
+        } else {
+            valid = repair_.isValidHole(t, p, cavity_, hole_, holeCount_);
+        }
+    }
+    if (!valid) {
         repair_.repair(t, p, m, cavity_);
         collectHoleEdges(t);
         ++repairedInsertions_;
@@ -180,18 +206,29 @@ void Triangulator::insertVertex(std::int32_t p, Triangulation& t) {
     // Every freed slot is filled again (the hole has two more edges than
     // triangles deleted), so the front takes the new circles in place of the
     // old ones, and two new slots.
-    const bool sweep = search_ == CircleSearch::SWEEP;
-    const ElevationPoint& vp = t.vertices[p];
+    // The circles are formed first, then stored: the sweep forms them all
+    // together, the plain search one triangle at a time (the same bits).
+    if (sweep) {
+        circlesOfHole(t.vertices.data(), p, hole_, holeCount_, newCircles_.data(), newBands_.data(),
+                      avx2_);
+    } else {
+        const ElevationPoint& vp = t.vertices[p];
+        for (std::size_t k = 0; k < holeCount_; ++k) {
+            const ElevationPoint& va = t.vertices[hole_[k].a];
+            const ElevationPoint& vb = t.vertices[hole_[k].b];
+            newCircles_[k] = circleThrough(va, vb, vp);
+            newBands_[k] = circleBand(va, vb, vp, newCircles_[k]);
+        }
+    }
     for (std::size_t k = 0; k < holeCount_; ++k) {
         const Edge& e = hole_[k];
         const std::int32_t s = popFreeSlot();
         t.triangles[s] = {e.a, e.b, p};
-        const ElevationPoint& va = t.vertices[e.a];
-        const ElevationPoint& vb = t.vertices[e.b];
-        t.circles[s] = circleThrough(va, vb, vp);
-        bands_[s] = circleBand(va, vb, vp, t.circles[s]);
+        slotTurns_[s] = turnsKnown ? edgeTurns_[k] : std::int8_t{0};
+        t.circles[s] = newCircles_[k];
+        bands_[s] = newBands_[k];
         if (sweep)
-            front_.set(s, t.circles[s], bands_[s]);
+            front_.set(s, newCircles_[k], newBands_[k]);
     }
     t.triangleCount += 2;
 }
@@ -215,9 +252,18 @@ void Triangulator::findCavityEverySlot(std::int32_t p, std::int32_t m, const Tri
 
 // The same slots from the front alone; sorted, they come in the order a scan
 // of every slot meets them.
+// The circles that can no longer be reached are given up at every
+// GIVE_UP_INTERVAL-th insertion only: in between, each test is half the work,
+// and the few circles kept a little longer are tested in vain.
 void Triangulator::findCavitySweep(std::int32_t p, const Triangulation& t) {
     cavity_.clear();
-    circleTests_ += front_.scan(ahead_[p], t.vertices[p].x, t.vertices[p].y, cavity_, close_);
+    const double x = t.vertices[p].x;
+    const double y = t.vertices[p].y;
+    if (p % GIVE_UP_INTERVAL == 0) {
+        circleTests_ += front_.scan(ahead_[p], x, y, cavity_, close_);
+    } else {
+        circleTests_ += front_.find(x, y, cavity_, close_);
+    }
     sortSlots(cavity_);
 }
 
@@ -248,11 +294,11 @@ void Triangulator::collectHoleEdgesHashed(const Triangulation& t) {
     hashedEdges_.clear(3 * static_cast<int>(cavity_.size()));
     for (const std::int32_t slot : cavity_) {
         const Triangle& tr = t.triangles[slot];
-        hashedEdges_.toggle(tr.v1, tr.v2);
-        hashedEdges_.toggle(tr.v1, tr.v3);
-        hashedEdges_.toggle(tr.v2, tr.v3);
+        hashedEdges_.toggle(tr.v1, tr.v2, slot);
+        hashedEdges_.toggle(tr.v1, tr.v3, slot);
+        hashedEdges_.toggle(tr.v2, tr.v3, slot);
     }
-    holeCount_ = hashedEdges_.copyTo(hashedHole_.data());
+    holeCount_ = hashedEdges_.copyTo(hashedHole_.data(), hashedOwners_.data());
     hole_ = hashedHole_.data();
 }
 

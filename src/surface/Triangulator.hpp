@@ -23,14 +23,19 @@ inline constexpr double BOUNDING_BOX_START = 99999.8984375;
 // Both give the same tables bit for bit and the same events.
 enum class CircleSearch {
     // Only the circles of the sweep front are tested (see SweepFront): a
-    // circle that no point still to come can fall in is given up for good.
-    // The hole's edges are matched through a hash table. For points in
-    // ascending x (the order the run inserts in) this tests a small fraction
-    // of the triangles; for any other order it stays correct, only slower.
+    // circle that no point still to come can fall in is given up for good
+    // (at every fourth insertion). The hole's edges are matched through a
+    // hash table that also tells each edge's triangle, so that a hole met
+    // at a tie is checked in one pass, and the new circles are formed two at
+    // a time (CircleBatch). For points in ascending x (the order the run
+    // inserts in) this tests a small fraction of the triangles; for any
+    // other order it stays correct, only slower.
     SWEEP,
-    // Every slot 1..triangleCount is tested for every point, and the hole's
-    // edges are matched by searching a plain list: the straightforward
-    // algorithm, kept as the yardstick for tests and benchmarks.
+    // Every slot 1..triangleCount is tested for every point, the hole's
+    // edges are matched by searching a plain list, a hole met at a tie is
+    // checked by looking up each edge's triangle, and every circle is formed
+    // on its own: the straightforward algorithm, kept as the yardstick for
+    // tests and benchmarks.
     EVERY_SLOT,
 };
 
@@ -104,6 +109,18 @@ class Triangulator {
     // The same through the hash table, and room for the edges it lists.
     CavityEdgeList hashedEdges_;
     std::vector<Edge> hashedHole_;
+    // Per edge of hashedHole_: the slot of the cavity triangle it came from.
+    std::vector<std::int32_t> hashedOwners_;
+    // Per slot: the orientation of its triangle's vertices, or 0 where not
+    // yet known (see CavityRepair::isValidHole); and per edge of a hole that
+    // was checked and found valid, the orientation of its new triangle.
+    std::vector<std::int8_t> slotTurns_;
+    std::vector<std::int8_t> edgeTurns_;
+    // Per edge of the hole: the circle of its new triangle and its band.
+    std::vector<Circumcircle> newCircles_;
+    std::vector<double> newBands_;
+    // Whether the new circles are formed four at a time with AVX2.
+    bool avx2_ = false;
     // The edges of the hole of the current insertion, from either.
     const Edge* hole_ = nullptr;
     std::size_t holeCount_ = 0;

@@ -47,14 +47,19 @@ std::vector<std::pair<double, double>> samplesOf(const PointsAhead& box, const C
 }
 
 // Random circles around and inside random boxes, with bands of none to a
-// tenth of the squared radius: the slots found are exactly those whose
-// circles contain the point within their bands by testCircle, the close flag
-// is testCircle's, every circle kept or found is still held, and no circle
-// given up contains any point of the box that was tried.
-TEST(SweepFrontTest, FindsTheCirclesAndGivesUpOnlyUnreachableOnes) {
+// tenth of the squared radius: the slots found (by find and by scan) are
+// exactly those whose circles contain the point within their bands by
+// testCircle, the close flag is testCircle's, find gives nothing up, every circle kept or found is
+// still held, and no circle given up contains any point of the box that was tried.
+// Both forms of find where the processor has AVX2 (the other form where it
+// has not).
+class SweepFrontFindTest : public ::testing::TestWithParam<bool> {};
+INSTANTIATE_TEST_SUITE_P(Avx2AllowedOrNot, SweepFrontFindTest, ::testing::Bool());
+
+TEST_P(SweepFrontFindTest, FindsTheCirclesAndGivesUpOnlyUnreachableOnes) {
     std::mt19937_64 rng(3);
     std::uniform_real_distribution<double> u(0.0, 1.0);
-    SweepFront front;
+    SweepFront front(GetParam());
     std::vector<Circumcircle> circles(301);
     std::vector<double> bands(301);
     int closeRounds = 0;
@@ -72,10 +77,19 @@ TEST(SweepFrontTest, FindsTheCirclesAndGivesUpOnlyUnreachableOnes) {
         const double x = box.xmin + (box.xmax - box.xmin) * u(rng);
         const double y = box.ymin + (box.ymax - box.ymin) * u(rng);
 
+        // find first: it must decide as scan does and give nothing up.
+        std::vector<std::int32_t> found;
+        bool foundClose = false;
+        EXPECT_EQ(front.find(x, y, found, foundClose), count);
+        EXPECT_EQ(front.size(), count);
+        std::sort(found.begin(), found.end());
+
         std::vector<std::int32_t> inside;
         bool close = false;
         EXPECT_EQ(front.scan(box, x, y, inside, close), count);
         std::sort(inside.begin(), inside.end());
+        ASSERT_EQ(found, inside) << "round " << round;
+        ASSERT_EQ(foundClose, close) << "round " << round;
         std::vector<std::int32_t> expected;
         bool expectedClose = false;
         for (int slot = 1; slot <= count; ++slot) {

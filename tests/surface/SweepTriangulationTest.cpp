@@ -144,6 +144,17 @@ TEST_F(SweepTriangulationTest, RotatedStationGrids) {
 
 // Regular lattices: cocircular cells everywhere, columns of equal x, and the
 // sort's tie order deciding the vertex numbers.
+// A station grid of the given type and the station point, then a 50 x 44
+// DEM lattice at 0.18 km whose points fall between and on the grid's, all
+// rotated by angle.
+std::vector<ElevationPoint> gridOnLattice(int type, double angle) {
+    auto list = testing::stationGrid(type, angle);
+    list.push_back({0.0, 0.0, 0.5});
+    const auto dem = testing::lattice(50, 44, 0.18, 0.18, angle, -4.5, -3.96);
+    list.insert(list.end(), dem.begin(), dem.end());
+    return list;
+}
+
 TEST_F(SweepTriangulationTest, Lattices) {
     struct Case {
         const char* name;
@@ -170,6 +181,10 @@ TEST_F(SweepTriangulationTest, Lattices) {
         {"rotated 90 degrees", testing::lattice(50, 58, 0.1, 0.1, 90.0 * DEGREE)},
         {"rotated 123 degrees, 1 km", testing::lattice(58, 50, 1.0, 1.0, 123.0 * DEGREE)},
         {"square 12 x 12 at 0.1 km", testing::squareGrid(12, 0.1)},
+        // A station grid on a DEM lattice, both axis-aligned and both turned.
+        {"type 1 grid on a 0.18 km lattice", gridOnLattice(1, 0.0)},
+        {"type 2 grid on a 0.18 km lattice", gridOnLattice(2, 0.0)},
+        {"type 2 grid on a 0.18 km lattice, rotated 30 degrees", gridOnLattice(2, 30.0 * DEGREE)},
     };
     for (const Case& c : cases)
         EXPECT_TRUE(sameAsEverySlot(c.points, true)) << c.name;
