@@ -11,10 +11,10 @@
 #include <string>
 
 #include "../tests/support/MemoryFileSystem.hpp"
-#include "Defaults.hpp"
-#include "FreeFormatReader.hpp"
 #include "FuzzCheck.hpp"
-#include "Settings.hpp"
+#include "common/FreeFormatReader.hpp"
+#include "common/Settings.hpp"
+#include "menu/Defaults.hpp"
 
 namespace {
 

@@ -24,19 +24,19 @@
 #include <vector>
 
 #include "../tests/support/MemoryFileSystem.hpp"
-#include "ConsoleSink.hpp"
-#include "ElevationCache.hpp"
-#include "ElevationGathering.hpp"
-#include "FreeFormatReader.hpp"
 #include "FuzzCheck.hpp"
-#include "LambertConformalConic.hpp"
-#include "PointSet.hpp"
-#include "Settings.hpp"
-#include "StationFrame.hpp"
-#include "StationHeader.hpp"
-#include "StationReader.hpp"
-#include "StringLineSource.hpp"
-#include "Units.hpp"
+#include "common/ConsoleSink.hpp"
+#include "common/FreeFormatReader.hpp"
+#include "common/PointSet.hpp"
+#include "common/Settings.hpp"
+#include "common/StationHeader.hpp"
+#include "common/StringLineSource.hpp"
+#include "common/Units.hpp"
+#include "projection/LambertConformalConic.hpp"
+#include "projection/StationFrame.hpp"
+#include "run/ElevationCache.hpp"
+#include "run/ElevationGathering.hpp"
+#include "run/StationReader.hpp"
 
 namespace {
 

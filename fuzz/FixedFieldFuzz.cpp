@@ -15,9 +15,9 @@
 #include <string>
 #include <string_view>
 
-#include "FixedFieldReader.hpp"
-#include "FreeFormatReader.hpp"
 #include "FuzzCheck.hpp"
+#include "common/FixedFieldReader.hpp"
+#include "common/FreeFormatReader.hpp"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include <string_view>
 #include <vector>
 
-#include "FreeFormatReader.hpp"
 #include "FuzzCheck.hpp"
-#include "StringLineSource.hpp"
+#include "common/FreeFormatReader.hpp"
+#include "common/StringLineSource.hpp"
 
 namespace {
 

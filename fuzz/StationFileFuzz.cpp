@@ -13,13 +13,13 @@
 #include <string>
 
 #include "FuzzCheck.hpp"
-#include "GridPlacement.hpp"
-#include "LambertConformalConic.hpp"
-#include "PointSet.hpp"
-#include "StationHeader.hpp"
-#include "StationReader.hpp"
-#include "StringLineSource.hpp"
-#include "Units.hpp"
+#include "common/PointSet.hpp"
+#include "common/StationHeader.hpp"
+#include "common/StringLineSource.hpp"
+#include "common/Units.hpp"
+#include "projection/GridPlacement.hpp"
+#include "projection/LambertConformalConic.hpp"
+#include "run/StationReader.hpp"
 
 namespace {
 

@@ -35,16 +35,16 @@
 #include <memory>
 #include <numbers>
 
-#include "ComputationEvents.hpp"
 #include "FuzzCheck.hpp"
-#include "Orientation.hpp"
-#include "PointSet.hpp"
-#include "RadialHistogram.hpp"
-#include "ReplicateRemoval.hpp"
-#include "TerrainCorrection.hpp"
-#include "Triangulation.hpp"
 #include "TriangulationChecks.hpp"
-#include "Triangulator.hpp"
+#include "common/ComputationEvents.hpp"
+#include "common/PointSet.hpp"
+#include "common/RadialHistogram.hpp"
+#include "common/Triangulation.hpp"
+#include "gravity/TerrainCorrection.hpp"
+#include "surface/Orientation.hpp"
+#include "surface/ReplicateRemoval.hpp"
+#include "surface/Triangulator.hpp"
 
 namespace {
 

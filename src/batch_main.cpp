@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "BatchProgram.hpp"
-#include "Cores.hpp"
-#include "PosixFileSystem.hpp"
-#include "SystemClock.hpp"
+#include "batch/BatchProgram.hpp"
+#include "platform/Cores.hpp"
+#include "platform/PosixFileSystem.hpp"
+#include "platform/SystemClock.hpp"
 
 int main(int argc, char** argv) {
     using namespace korvel;

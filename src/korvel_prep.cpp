@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-#include "Prep.hpp"
+#include "prep/Prep.hpp"
 
 int main(int argc, char** argv) {
     using namespace korvel::prep;

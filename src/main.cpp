@@ -3,12 +3,12 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "MainMenu.hpp"
-#include "PosixDevices.hpp"
-#include "PosixFileSystem.hpp"
-#include "ProgramState.hpp"
-#include "SystemClock.hpp"
-#include "Terminal.hpp"
+#include "menu/MainMenu.hpp"
+#include "platform/PosixDevices.hpp"
+#include "platform/PosixFileSystem.hpp"
+#include "platform/SystemClock.hpp"
+#include "platform/Terminal.hpp"
+#include "run/ProgramState.hpp"
 
 int main() {
     using namespace korvel;

@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "EdgeStripPrism.hpp"
-#include "PrismKernel.hpp"
-#include "PrismKernelPaths.hpp"
-#include "Settings.hpp"
 #include "SurveyStation.hpp"
-#include "TerrainCorrection.hpp"
+#include "common/Settings.hpp"
+#include "gravity/PrismKernel.hpp"
+#include "gravity/PrismKernelPaths.hpp"
+#include "gravity/TerrainCorrection.hpp"
 
 namespace korvel {
 namespace {

@@ -17,13 +17,13 @@
 #include <string>
 #include <thread>
 
-#include "ElevationCache.hpp"
-#include "ElevationGathering.hpp"
-#include "PosixFileSystem.hpp"
 #include "SideBySide.hpp"
-#include "StationComputation.hpp"
-#include "StationReader.hpp"
-#include "Units.hpp"
+#include "common/Units.hpp"
+#include "platform/PosixFileSystem.hpp"
+#include "run/ElevationCache.hpp"
+#include "run/ElevationGathering.hpp"
+#include "run/StationComputation.hpp"
+#include "run/StationReader.hpp"
 
 namespace korvel {
 namespace {

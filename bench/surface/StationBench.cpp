@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "PointPatterns.hpp"
-#include "RadialHistogram.hpp"
-#include "ReplicateRemoval.hpp"
-#include "Settings.hpp"
 #include "SideBySide.hpp"
-#include "TerrainCorrection.hpp"
-#include "Triangulator.hpp"
+#include "common/RadialHistogram.hpp"
+#include "common/Settings.hpp"
+#include "gravity/TerrainCorrection.hpp"
+#include "surface/ReplicateRemoval.hpp"
+#include "surface/Triangulator.hpp"
 
 namespace korvel {
 namespace {

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "PointPatterns.hpp"
-#include "ReplicateRemoval.hpp"
 #include "SideBySide.hpp"
-#include "SortByX.hpp"
-#include "Triangulator.hpp"
+#include "surface/ReplicateRemoval.hpp"
+#include "surface/SortByX.hpp"
+#include "surface/Triangulator.hpp"
 
 namespace korvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "BatchProgram.hpp"
+#include "batch/BatchProgram.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -7,15 +7,15 @@
 #include <thread>
 #include <vector>
 
-#include "BatchOptions.hpp"
-#include "BatchRun.hpp"
-#include "Defaults.hpp"
-#include "DirectoryFileSystem.hpp"
-#include "Progress.hpp"
-#include "ResultsCsv.hpp"
-#include "StationCount.hpp"
-#include "SurveyMap.hpp"
-#include "Units.hpp"
+#include "batch/BatchOptions.hpp"
+#include "batch/BatchRun.hpp"
+#include "batch/DirectoryFileSystem.hpp"
+#include "batch/Progress.hpp"
+#include "batch/ResultsCsv.hpp"
+#include "batch/StationCount.hpp"
+#include "batch/SurveyMap.hpp"
+#include "common/Units.hpp"
+#include "menu/Defaults.hpp"
 
 namespace korvel {
 

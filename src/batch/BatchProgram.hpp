@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "Clock.hpp"
-#include "FileSystem.hpp"
+#include "platform/Clock.hpp"
+#include "platform/FileSystem.hpp"
 
 namespace korvel {
 

@@ -1,13 +1,13 @@
-#include "BatchRun.hpp"
+#include "batch/BatchRun.hpp"
 
 #include <cstdlib>
 
-#include "Console.hpp"
-#include "Defaults.hpp"
-#include "DirectoryFileSystem.hpp"
-#include "ProgramState.hpp"
-#include "RunDriver.hpp"
-#include "SummaryDestination.hpp"
+#include "batch/DirectoryFileSystem.hpp"
+#include "menu/Defaults.hpp"
+#include "platform/Console.hpp"
+#include "run/ProgramState.hpp"
+#include "run/RunDriver.hpp"
+#include "run/SummaryDestination.hpp"
 
 namespace korvel {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Clock.hpp"
-#include "FileSystem.hpp"
-#include "StationRecord.hpp"
+#include "batch/StationRecord.hpp"
+#include "platform/Clock.hpp"
+#include "platform/FileSystem.hpp"
 
 namespace korvel {
 

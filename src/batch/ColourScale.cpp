@@ -1,4 +1,4 @@
-#include "ColourScale.hpp"
+#include "batch/ColourScale.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "FileSystem.hpp"
+#include "platform/FileSystem.hpp"
 
 namespace korvel {
 

@@ -1,12 +1,12 @@
-#include "ResultsCsv.hpp"
+#include "batch/ResultsCsv.hpp"
 
 #include <charconv>
 #include <cstdio>
 #include <initializer_list>
 
-#include "ConsoleLineModel.hpp"
-#include "Units.hpp"
-#include "Utm.hpp"
+#include "common/ConsoleLineModel.hpp"
+#include "common/Units.hpp"
+#include "projection/Utm.hpp"
 
 namespace korvel {
 

@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "StationRecord.hpp"
+#include "batch/StationRecord.hpp"
 
 namespace korvel {
 

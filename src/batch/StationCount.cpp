@@ -1,9 +1,9 @@
-#include "StationCount.hpp"
+#include "batch/StationCount.hpp"
 
 #include <memory>
 
-#include "PointSet.hpp"
-#include "StationReader.hpp"
+#include "common/PointSet.hpp"
+#include "run/StationReader.hpp"
 
 namespace korvel {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "LineSource.hpp"
+#include "common/LineSource.hpp"
 
 namespace korvel {
 

@@ -1,4 +1,4 @@
-#include "StationRecord.hpp"
+#include "batch/StationRecord.hpp"
 
 namespace korvel {
 

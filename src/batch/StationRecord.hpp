@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "Listing.hpp"
-#include "StationHeader.hpp"
+#include "common/StationHeader.hpp"
+#include "run/Listing.hpp"
 
 namespace korvel {
 

@@ -1,10 +1,10 @@
-#include "SurveyMap.hpp"
+#include "batch/SurveyMap.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "ColourScale.hpp"
+#include "batch/ColourScale.hpp"
 
 namespace korvel {
 

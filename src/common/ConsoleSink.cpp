@@ -1,8 +1,8 @@
-#include "ConsoleSink.hpp"
+#include "common/ConsoleSink.hpp"
 
 #include <string>
 
-#include "ConsoleLineModel.hpp"
+#include "common/ConsoleLineModel.hpp"
 
 namespace korvel {
 

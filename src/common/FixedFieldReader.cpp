@@ -1,9 +1,9 @@
-#include "FixedFieldReader.hpp"
+#include "common/FixedFieldReader.hpp"
 
 #include <cmath>
 #include <string>
 
-#include "FreeFormatReader.hpp"
+#include "common/FreeFormatReader.hpp"
 
 namespace korvel {
 

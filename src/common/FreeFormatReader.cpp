@@ -1,4 +1,4 @@
-#include "FreeFormatReader.hpp"
+#include "common/FreeFormatReader.hpp"
 
 #include <cerrno>
 #include <cfloat>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "FreeFormatTokenizer.hpp"
+#include "common/FreeFormatTokenizer.hpp"
 
 namespace korvel {
 

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <variant>
 
-#include "LineSource.hpp"
+#include "common/LineSource.hpp"
 
 namespace korvel {
 

@@ -1,4 +1,4 @@
-#include "Settings.hpp"
+#include "common/Settings.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "StringLineSource.hpp"
+#include "common/StringLineSource.hpp"
 
 namespace korvel {
 

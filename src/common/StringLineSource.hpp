@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "LineSource.hpp"
+#include "common/LineSource.hpp"
 
 namespace korvel {
 

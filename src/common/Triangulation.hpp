@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "PointSet.hpp"
+#include "common/PointSet.hpp"
 
 namespace korvel {
 

@@ -1,6 +1,6 @@
-#include "PrismKernel.hpp"
+#include "gravity/PrismKernel.hpp"
 
-#include "PrismKernelPaths.hpp"
+#include "gravity/PrismKernelPaths.hpp"
 
 #include <cmath>
 

@@ -4,8 +4,8 @@
 #include <immintrin.h>
 #include <sleef.h>
 
-#include "PrismKernelBody.hpp"
-#include "PrismKernelPaths.hpp"
+#include "gravity/PrismKernelBody.hpp"
+#include "gravity/PrismKernelPaths.hpp"
 
 namespace korvel::prismkernel {
 

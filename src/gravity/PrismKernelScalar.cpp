@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "PrismKernelBody.hpp"
-#include "PrismKernelPaths.hpp"
+#include "gravity/PrismKernelBody.hpp"
+#include "gravity/PrismKernelPaths.hpp"
 
 namespace korvel::prismkernel {
 

@@ -1,10 +1,10 @@
-#include "TerrainCorrection.hpp"
+#include "gravity/TerrainCorrection.hpp"
 
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
-#include "PrismKernel.hpp"
+#include "gravity/PrismKernel.hpp"
 
 namespace korvel {
 

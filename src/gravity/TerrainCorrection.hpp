@@ -3,10 +3,10 @@
 // summed prism by prism, with water between sea level and a sea floor.
 #pragma once
 
-#include "ComputationEvents.hpp"
-#include "PrismKernel.hpp"
-#include "RadialHistogram.hpp"
-#include "Triangulation.hpp"
+#include "common/ComputationEvents.hpp"
+#include "common/RadialHistogram.hpp"
+#include "common/Triangulation.hpp"
+#include "gravity/PrismKernel.hpp"
 
 namespace korvel {
 

@@ -1,8 +1,8 @@
-#include "Banner.hpp"
+#include "menu/Banner.hpp"
 
 #include <string>
 
-#include "ConsoleLineModel.hpp"
+#include "common/ConsoleLineModel.hpp"
 
 namespace korvel {
 

@@ -1,7 +1,7 @@
 // The start-up banner.
 #pragma once
 
-#include "ConsoleSink.hpp"
+#include "common/ConsoleSink.hpp"
 
 namespace korvel {
 

@@ -1,14 +1,14 @@
-#include "Defaults.hpp"
+#include "menu/Defaults.hpp"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "Console.hpp"
-#include "ConsoleLineModel.hpp"
-#include "FieldFormat.hpp"
-#include "FreeFormatReader.hpp"
+#include "common/ConsoleLineModel.hpp"
+#include "common/FieldFormat.hpp"
+#include "common/FreeFormatReader.hpp"
+#include "platform/Console.hpp"
 
 namespace korvel {
 

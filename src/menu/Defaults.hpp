@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "FileSystem.hpp"
-#include "Settings.hpp"
+#include "common/Settings.hpp"
+#include "platform/FileSystem.hpp"
 
 namespace korvel {
 

@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "ConsoleLineModel.hpp"
-#include "FieldFormat.hpp"
-#include "MenuItems.hpp"
-#include "SummaryDestination.hpp"
+#include "common/ConsoleLineModel.hpp"
+#include "common/FieldFormat.hpp"
+#include "menu/MenuItems.hpp"
+#include "run/SummaryDestination.hpp"
 
 namespace korvel {
 

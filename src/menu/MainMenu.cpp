@@ -1,13 +1,13 @@
-#include "MainMenu.hpp"
+#include "menu/MainMenu.hpp"
 
 #include <string>
 
-#include "Banner.hpp"
-#include "ConsoleLineModel.hpp"
-#include "Defaults.hpp"
-#include "FieldFormat.hpp"
-#include "MenuItems.hpp"
-#include "RunDriver.hpp"
+#include "common/ConsoleLineModel.hpp"
+#include "common/FieldFormat.hpp"
+#include "menu/Banner.hpp"
+#include "menu/Defaults.hpp"
+#include "menu/MenuItems.hpp"
+#include "run/RunDriver.hpp"
 
 namespace korvel {
 

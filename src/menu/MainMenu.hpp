@@ -1,8 +1,8 @@
 // Start-up and the main menu: the program's only event loop.
 #pragma once
 
-#include "Platform.hpp"
-#include "ProgramState.hpp"
+#include "platform/Platform.hpp"
+#include "run/ProgramState.hpp"
 
 namespace korvel {
 

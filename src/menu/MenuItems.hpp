@@ -1,8 +1,8 @@
 // The menu items that change the settings (A to H).
 #pragma once
 
-#include "Platform.hpp"
-#include "ProgramState.hpp"
+#include "platform/Platform.hpp"
+#include "run/ProgramState.hpp"
 
 namespace korvel {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "ConsoleLineModel.hpp"
-#include "FieldFormat.hpp"
-#include "FreeFormatReader.hpp"
-#include "MenuItems.hpp"
+#include "common/ConsoleLineModel.hpp"
+#include "common/FieldFormat.hpp"
+#include "common/FreeFormatReader.hpp"
+#include "menu/MenuItems.hpp"
 
 namespace korvel {
 

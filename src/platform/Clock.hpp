@@ -1,7 +1,7 @@
 // The system date.
 #pragma once
 
-#include "RunContext.hpp"
+#include "common/RunContext.hpp"
 
 namespace korvel {
 

@@ -1,9 +1,9 @@
-#include "Console.hpp"
+#include "platform/Console.hpp"
 
 #include <cstdlib>
 
-#include "ConsoleLineModel.hpp"
-#include "Settings.hpp"
+#include "common/ConsoleLineModel.hpp"
+#include "common/Settings.hpp"
 
 namespace korvel {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
-#include "ConsoleLineModel.hpp"
-#include "ConsoleSink.hpp"
-#include "LineSource.hpp"
-#include "Terminal.hpp"
+#include "common/ConsoleLineModel.hpp"
+#include "common/ConsoleSink.hpp"
+#include "common/LineSource.hpp"
+#include "platform/Terminal.hpp"
 
 namespace korvel {
 

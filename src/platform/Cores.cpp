@@ -1,4 +1,4 @@
-#include "Cores.hpp"
+#include "platform/Cores.hpp"
 
 #include <sched.h>
 

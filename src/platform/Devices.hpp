@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-#include "OutputStream.hpp"
+#include "platform/OutputStream.hpp"
 
 namespace korvel {
 

@@ -1,4 +1,4 @@
-#include "FdOutputStream.hpp"
+#include "platform/FdOutputStream.hpp"
 
 #include <unistd.h>
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "OutputStream.hpp"
+#include "platform/OutputStream.hpp"
 
 namespace korvel {
 

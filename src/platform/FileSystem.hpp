@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "LineSource.hpp"
-#include "OutputStream.hpp"
+#include "common/LineSource.hpp"
+#include "platform/OutputStream.hpp"
 
 namespace korvel {
 

@@ -1,10 +1,10 @@
 // The services of the machine that the menu and the run talk to.
 #pragma once
 
-#include "Clock.hpp"
-#include "Console.hpp"
-#include "Devices.hpp"
-#include "FileSystem.hpp"
+#include "platform/Clock.hpp"
+#include "platform/Console.hpp"
+#include "platform/Devices.hpp"
+#include "platform/FileSystem.hpp"
 
 namespace korvel {
 

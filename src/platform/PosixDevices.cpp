@@ -1,11 +1,11 @@
-#include "PosixDevices.hpp"
+#include "platform/PosixDevices.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <string>
 
-#include "FdOutputStream.hpp"
+#include "platform/FdOutputStream.hpp"
 
 namespace korvel {
 

@@ -4,7 +4,7 @@
 // writing at once is not ready.
 #pragma once
 
-#include "Devices.hpp"
+#include "platform/Devices.hpp"
 
 namespace korvel {
 

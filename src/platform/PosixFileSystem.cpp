@@ -1,4 +1,4 @@
-#include "PosixFileSystem.hpp"
+#include "platform/PosixFileSystem.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "ByteOrderMark.hpp"
-#include "FdOutputStream.hpp"
-#include "StringLineSource.hpp"
+#include "common/ByteOrderMark.hpp"
+#include "common/StringLineSource.hpp"
+#include "platform/FdOutputStream.hpp"
 
 namespace korvel {
 

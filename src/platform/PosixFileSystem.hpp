@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "FileSystem.hpp"
+#include "platform/FileSystem.hpp"
 
 namespace korvel {
 

@@ -1,7 +1,7 @@
 // The date of this machine's clock, in local time.
 #pragma once
 
-#include "Clock.hpp"
+#include "platform/Clock.hpp"
 
 namespace korvel {
 

@@ -1,4 +1,4 @@
-#include "Terminal.hpp"
+#include "platform/Terminal.hpp"
 
 #include <unistd.h>
 

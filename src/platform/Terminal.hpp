@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "OverwrittenLineFilter.hpp"
+#include "platform/OverwrittenLineFilter.hpp"
 
 namespace korvel {
 

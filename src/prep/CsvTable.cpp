@@ -1,6 +1,6 @@
-#include "CsvTable.hpp"
+#include "prep/CsvTable.hpp"
 
-#include "ByteOrderMark.hpp"
+#include "common/ByteOrderMark.hpp"
 
 namespace korvel::prep {
 

@@ -1,4 +1,4 @@
-#include "DemRaster.hpp"
+#include "prep/DemRaster.hpp"
 
 #include <algorithm>
 #include <cmath>

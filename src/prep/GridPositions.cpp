@@ -1,14 +1,14 @@
-#include "GridPositions.hpp"
+#include "prep/GridPositions.hpp"
 
 #include <cmath>
 #include <numbers>
 
-#include "Ellipsoid.hpp"
-#include "GridPlacement.hpp"
-#include "PointSet.hpp"
-#include "StationReader.hpp"
-#include "StringLineSource.hpp"
-#include "Units.hpp"
+#include "common/PointSet.hpp"
+#include "common/StringLineSource.hpp"
+#include "common/Units.hpp"
+#include "projection/Ellipsoid.hpp"
+#include "projection/GridPlacement.hpp"
+#include "run/StationReader.hpp"
 
 namespace korvel::prep {
 

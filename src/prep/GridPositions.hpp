@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "LambertConformalConic.hpp"
-#include "StationFrame.hpp"
-#include "StationHeader.hpp"
+#include "common/StationHeader.hpp"
+#include "projection/LambertConformalConic.hpp"
+#include "projection/StationFrame.hpp"
 
 namespace korvel::prep {
 

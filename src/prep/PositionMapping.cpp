@@ -1,10 +1,10 @@
-#include "PositionMapping.hpp"
+#include "prep/PositionMapping.hpp"
 
 #include <cmath>
 #include <limits>
 #include <vector>
 
-#include "Units.hpp"
+#include "common/Units.hpp"
 
 namespace korvel::prep {
 

@@ -12,7 +12,7 @@
 
 #include <ogr_spatialref.h>
 
-#include "GridPositions.hpp"
+#include "prep/GridPositions.hpp"
 
 namespace korvel::prep {
 

@@ -1,4 +1,4 @@
-#include "Prep.hpp"
+#include "prep/Prep.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -8,18 +8,18 @@
 #include <ostream>
 #include <sstream>
 
-#include "CoarseToFine.hpp"
-#include "Defaults.hpp"
-#include "DemRaster.hpp"
-#include "GridPositions.hpp"
-#include "PositionMapping.hpp"
-#include "ProgressLine.hpp"
-#include "RunFiles.hpp"
-#include "Settings.hpp"
-#include "StationReader.hpp"
-#include "StationTable.hpp"
-#include "Tiles.hpp"
-#include "Units.hpp"
+#include "common/Settings.hpp"
+#include "common/Units.hpp"
+#include "menu/Defaults.hpp"
+#include "prep/CoarseToFine.hpp"
+#include "prep/DemRaster.hpp"
+#include "prep/GridPositions.hpp"
+#include "prep/PositionMapping.hpp"
+#include "prep/ProgressLine.hpp"
+#include "prep/RunFiles.hpp"
+#include "prep/StationTable.hpp"
+#include "prep/Tiles.hpp"
+#include "run/StationReader.hpp"
 
 namespace korvel::prep {
 

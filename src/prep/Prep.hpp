@@ -3,7 +3,7 @@
 
 #include <iosfwd>
 
-#include "PrepOptions.hpp"
+#include "prep/PrepOptions.hpp"
 
 namespace korvel::prep {
 

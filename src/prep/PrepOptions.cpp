@@ -1,9 +1,9 @@
-#include "PrepOptions.hpp"
+#include "prep/PrepOptions.hpp"
 
 #include <cmath>
 
-#include "StationTable.hpp"
-#include "Units.hpp"
+#include "common/Units.hpp"
+#include "prep/StationTable.hpp"
 
 namespace korvel::prep {
 

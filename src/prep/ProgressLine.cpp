@@ -1,4 +1,4 @@
-#include "ProgressLine.hpp"
+#include "prep/ProgressLine.hpp"
 
 #include <ostream>
 

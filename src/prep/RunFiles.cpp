@@ -1,10 +1,10 @@
-#include "RunFiles.hpp"
+#include "prep/RunFiles.hpp"
 
 #include <charconv>
 #include <cstdio>
 
-#include "Defaults.hpp"
-#include "Units.hpp"
+#include "common/Units.hpp"
+#include "menu/Defaults.hpp"
 
 namespace korvel::prep {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "GridPositions.hpp"
-#include "Settings.hpp"
+#include "common/Settings.hpp"
+#include "prep/GridPositions.hpp"
 
 namespace korvel::prep {
 

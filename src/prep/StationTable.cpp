@@ -1,4 +1,4 @@
-#include "StationTable.hpp"
+#include "prep/StationTable.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <map>
 
-#include "CsvTable.hpp"
+#include "prep/CsvTable.hpp"
 
 namespace korvel::prep {
 

@@ -1,4 +1,4 @@
-#include "Tiles.hpp"
+#include "prep/Tiles.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "Ellipsoid.hpp"
+#include "projection/Ellipsoid.hpp"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
-#include "GridPlacement.hpp"
+#include "projection/GridPlacement.hpp"
 
 #include <cmath>
 
-#include "Units.hpp"
+#include "common/Units.hpp"
 
 namespace korvel {
 

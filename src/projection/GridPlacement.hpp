@@ -7,9 +7,9 @@
 // station gives the grid's rotation against north.
 #pragma once
 
-#include "PointSet.hpp"
-#include "StationFrame.hpp"
-#include "StationHeader.hpp"
+#include "common/PointSet.hpp"
+#include "common/StationHeader.hpp"
+#include "projection/StationFrame.hpp"
 
 namespace korvel {
 

@@ -1,8 +1,8 @@
-#include "LambertConformalConic.hpp"
+#include "projection/LambertConformalConic.hpp"
 
 #include <cmath>
 
-#include "Ellipsoid.hpp"
+#include "projection/Ellipsoid.hpp"
 
 namespace korvel {
 

@@ -1,8 +1,8 @@
-#include "StationFrame.hpp"
+#include "projection/StationFrame.hpp"
 
 #include <cmath>
 
-#include "Units.hpp"
+#include "common/Units.hpp"
 
 namespace korvel {
 

@@ -18,8 +18,8 @@
 
 #include <optional>
 
-#include "LambertConformalConic.hpp"
-#include "StationHeader.hpp"
+#include "common/StationHeader.hpp"
+#include "projection/LambertConformalConic.hpp"
 
 namespace korvel {
 

@@ -1,8 +1,8 @@
-#include "Utm.hpp"
+#include "projection/Utm.hpp"
 
 #include <cmath>
 
-#include "Ellipsoid.hpp"
+#include "projection/Ellipsoid.hpp"
 
 namespace korvel {
 

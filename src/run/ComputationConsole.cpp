@@ -1,8 +1,8 @@
-#include "ComputationConsole.hpp"
+#include "run/ComputationConsole.hpp"
 
 #include <string>
 
-#include "FieldFormat.hpp"
+#include "common/FieldFormat.hpp"
 
 namespace korvel {
 

@@ -3,8 +3,8 @@
 // is computed (ConsoleSink.hpp: '+' overwrites the current line).
 #pragma once
 
-#include "ComputationEvents.hpp"
-#include "ConsoleSink.hpp"
+#include "common/ComputationEvents.hpp"
+#include "common/ConsoleSink.hpp"
 
 namespace korvel {
 

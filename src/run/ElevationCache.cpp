@@ -1,4 +1,4 @@
-#include "ElevationCache.hpp"
+#include "run/ElevationCache.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -12,11 +12,11 @@
 #include <thread>
 #include <utility>
 
-#include "ElevationText.hpp"
-#include "FieldFormat.hpp"
-#include "FreeFormatReader.hpp"
-#include "Units.hpp"
-#include "WorkInPieces.hpp"
+#include "common/FieldFormat.hpp"
+#include "common/FreeFormatReader.hpp"
+#include "common/Units.hpp"
+#include "run/ElevationText.hpp"
+#include "run/WorkInPieces.hpp"
 
 namespace korvel {
 

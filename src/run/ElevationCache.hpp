@@ -28,16 +28,16 @@
 #include <string_view>
 #include <vector>
 
-#include "ConsoleSink.hpp"
-#include "ElevationGathering.hpp"
-#include "ElevationText.hpp"
-#include "FileSystem.hpp"
-#include "LambertConformalConic.hpp"
-#include "LineSource.hpp"
-#include "PointSet.hpp"
-#include "RecordCellIndex.hpp"
-#include "StationFrame.hpp"
-#include "StationHeader.hpp"
+#include "common/ConsoleSink.hpp"
+#include "common/LineSource.hpp"
+#include "common/PointSet.hpp"
+#include "common/StationHeader.hpp"
+#include "platform/FileSystem.hpp"
+#include "projection/LambertConformalConic.hpp"
+#include "projection/StationFrame.hpp"
+#include "run/ElevationGathering.hpp"
+#include "run/ElevationText.hpp"
+#include "run/RecordCellIndex.hpp"
 
 namespace korvel {
 

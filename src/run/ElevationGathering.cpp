@@ -1,13 +1,13 @@
-#include "ElevationGathering.hpp"
+#include "run/ElevationGathering.hpp"
 
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 
-#include "FieldFormat.hpp"
-#include "FreeFormatReader.hpp"
-#include "Units.hpp"
+#include "common/FieldFormat.hpp"
+#include "common/FreeFormatReader.hpp"
+#include "common/Units.hpp"
 
 namespace korvel {
 

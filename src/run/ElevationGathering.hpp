@@ -12,14 +12,14 @@
 #include <cmath>
 #include <string>
 
-#include "ConsoleSink.hpp"
-#include "FileSystem.hpp"
-#include "LambertConformalConic.hpp"
-#include "LineSource.hpp"
-#include "PointSet.hpp"
-#include "StationFrame.hpp"
-#include "StationHeader.hpp"
-#include "Units.hpp"
+#include "common/ConsoleSink.hpp"
+#include "common/LineSource.hpp"
+#include "common/PointSet.hpp"
+#include "common/StationHeader.hpp"
+#include "common/Units.hpp"
+#include "platform/FileSystem.hpp"
+#include "projection/LambertConformalConic.hpp"
+#include "projection/StationFrame.hpp"
 
 namespace korvel {
 

@@ -1,6 +1,6 @@
-#include "ElevationSource.hpp"
+#include "run/ElevationSource.hpp"
 
-#include "ElevationCache.hpp"
+#include "run/ElevationCache.hpp"
 
 namespace korvel {
 

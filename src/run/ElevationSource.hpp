@@ -6,14 +6,14 @@
 
 #include <memory>
 
-#include "ConsoleSink.hpp"
-#include "ElevationGathering.hpp"
-#include "FileSystem.hpp"
-#include "LambertConformalConic.hpp"
-#include "PointSet.hpp"
-#include "Settings.hpp"
-#include "StationFrame.hpp"
-#include "StationHeader.hpp"
+#include "common/ConsoleSink.hpp"
+#include "common/PointSet.hpp"
+#include "common/Settings.hpp"
+#include "common/StationHeader.hpp"
+#include "platform/FileSystem.hpp"
+#include "projection/LambertConformalConic.hpp"
+#include "projection/StationFrame.hpp"
+#include "run/ElevationGathering.hpp"
 
 namespace korvel {
 

@@ -1,4 +1,4 @@
-#include "ElevationText.hpp"
+#include "run/ElevationText.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
-#include "FreeFormatReader.hpp"
-#include "FreeFormatTokenizer.hpp"
-#include "WorkInPieces.hpp"
+#include "common/FreeFormatReader.hpp"
+#include "common/FreeFormatTokenizer.hpp"
+#include "run/WorkInPieces.hpp"
 
 namespace korvel {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ElevationGathering.hpp"
+#include "run/ElevationGathering.hpp"
 
 namespace korvel {
 

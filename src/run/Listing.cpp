@@ -1,12 +1,12 @@
-#include "Listing.hpp"
+#include "run/Listing.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ConsoleLineModel.hpp"
-#include "FieldFormat.hpp"
-#include "Units.hpp"
-#include "Utm.hpp"
+#include "common/ConsoleLineModel.hpp"
+#include "common/FieldFormat.hpp"
+#include "common/Units.hpp"
+#include "projection/Utm.hpp"
 
 namespace korvel {
 

@@ -8,13 +8,13 @@
 
 #include <string>
 
-#include "ConsoleSink.hpp"
-#include "GridPlacement.hpp"
-#include "RadialHistogram.hpp"
-#include "RunContext.hpp"
-#include "Settings.hpp"
-#include "StationHeader.hpp"
-#include "StationResult.hpp"
+#include "common/ConsoleSink.hpp"
+#include "common/RadialHistogram.hpp"
+#include "common/RunContext.hpp"
+#include "common/Settings.hpp"
+#include "common/StationHeader.hpp"
+#include "projection/GridPlacement.hpp"
+#include "run/StationResult.hpp"
 
 namespace korvel {
 

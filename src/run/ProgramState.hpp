@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "LambertConformalConic.hpp"
-#include "OutputStream.hpp"
-#include "RunContext.hpp"
-#include "RunOptions.hpp"
-#include "Settings.hpp"
+#include "common/RunContext.hpp"
+#include "common/Settings.hpp"
+#include "platform/OutputStream.hpp"
+#include "projection/LambertConformalConic.hpp"
+#include "run/RunOptions.hpp"
 
 namespace korvel {
 

@@ -1,4 +1,4 @@
-#include "RecordCellIndex.hpp"
+#include "run/RecordCellIndex.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "LambertConformalConic.hpp"
+#include "projection/LambertConformalConic.hpp"
 
 namespace korvel {
 

@@ -1,7 +1,7 @@
-#include "RunConsole.hpp"
+#include "run/RunConsole.hpp"
 
-#include "FieldFormat.hpp"
-#include "Settings.hpp"
+#include "common/FieldFormat.hpp"
+#include "common/Settings.hpp"
 
 namespace korvel {
 

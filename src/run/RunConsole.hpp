@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "ConsoleSink.hpp"
-#include "RunObserver.hpp"
-#include "StationHeader.hpp"
-#include "StationResult.hpp"
+#include "common/ConsoleSink.hpp"
+#include "common/StationHeader.hpp"
+#include "run/RunObserver.hpp"
+#include "run/StationResult.hpp"
 
 namespace korvel {
 

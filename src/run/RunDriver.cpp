@@ -1,4 +1,4 @@
-#include "RunDriver.hpp"
+#include "run/RunDriver.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -9,15 +9,15 @@
 #include <string>
 #include <thread>
 
-#include "Cores.hpp"
-#include "ElevationSource.hpp"
-#include "GridPlacement.hpp"
-#include "Listing.hpp"
-#include "RunConsole.hpp"
-#include "StationComputation.hpp"
-#include "StationReader.hpp"
-#include "SummaryDestination.hpp"
-#include "WorkerPool.hpp"
+#include "platform/Cores.hpp"
+#include "projection/GridPlacement.hpp"
+#include "run/ElevationSource.hpp"
+#include "run/Listing.hpp"
+#include "run/RunConsole.hpp"
+#include "run/StationComputation.hpp"
+#include "run/StationReader.hpp"
+#include "run/SummaryDestination.hpp"
+#include "run/WorkerPool.hpp"
 
 namespace korvel {
 

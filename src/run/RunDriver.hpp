@@ -3,11 +3,11 @@
 
 #include <functional>
 
-#include "FileSystem.hpp"
-#include "OutputStream.hpp"
-#include "Platform.hpp"
-#include "ProgramState.hpp"
-#include "RunObserver.hpp"
+#include "platform/FileSystem.hpp"
+#include "platform/OutputStream.hpp"
+#include "platform/Platform.hpp"
+#include "run/ProgramState.hpp"
+#include "run/RunObserver.hpp"
 
 namespace korvel {
 

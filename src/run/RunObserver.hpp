@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "GridPlacement.hpp"
-#include "StationHeader.hpp"
-#include "StationResult.hpp"
+#include "common/StationHeader.hpp"
+#include "projection/GridPlacement.hpp"
+#include "run/StationResult.hpp"
 
 namespace korvel {
 

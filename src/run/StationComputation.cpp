@@ -1,8 +1,8 @@
-#include "StationComputation.hpp"
+#include "run/StationComputation.hpp"
 
-#include "ComputationConsole.hpp"
-#include "ReplicateRemoval.hpp"
-#include "TerrainCorrection.hpp"
+#include "gravity/TerrainCorrection.hpp"
+#include "run/ComputationConsole.hpp"
+#include "surface/ReplicateRemoval.hpp"
 
 namespace korvel {
 

@@ -2,14 +2,14 @@
 // points: replicate removal, triangulation and the prism summation.
 #pragma once
 
-#include "ConsoleSink.hpp"
-#include "PointSet.hpp"
-#include "RunOptions.hpp"
-#include "Settings.hpp"
-#include "StationHeader.hpp"
-#include "StationResult.hpp"
-#include "Triangulation.hpp"
-#include "Triangulator.hpp"
+#include "common/ConsoleSink.hpp"
+#include "common/PointSet.hpp"
+#include "common/Settings.hpp"
+#include "common/StationHeader.hpp"
+#include "common/Triangulation.hpp"
+#include "run/RunOptions.hpp"
+#include "run/StationResult.hpp"
+#include "surface/Triangulator.hpp"
 
 namespace korvel {
 

@@ -1,4 +1,4 @@
-#include "StationReader.hpp"
+#include "run/StationReader.hpp"
 
 #include <cmath>
 
@@ -7,10 +7,10 @@
 #include <span>
 #include <string>
 
-#include "FixedFieldReader.hpp"
-#include "FreeFormatReader.hpp"
-#include "GridPlacement.hpp"
-#include "Units.hpp"
+#include "common/FixedFieldReader.hpp"
+#include "common/FreeFormatReader.hpp"
+#include "common/Units.hpp"
+#include "projection/GridPlacement.hpp"
 
 namespace korvel {
 

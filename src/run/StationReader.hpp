@@ -13,11 +13,11 @@
 
 #include <optional>
 
-#include "LambertConformalConic.hpp"
-#include "LineSource.hpp"
-#include "PointSet.hpp"
-#include "StationFrame.hpp"
-#include "StationHeader.hpp"
+#include "common/LineSource.hpp"
+#include "common/PointSet.hpp"
+#include "common/StationHeader.hpp"
+#include "projection/LambertConformalConic.hpp"
+#include "projection/StationFrame.hpp"
 
 namespace korvel {
 

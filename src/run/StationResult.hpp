@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "RadialHistogram.hpp"
+#include "common/RadialHistogram.hpp"
 
 namespace korvel {
 

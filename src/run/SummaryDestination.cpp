@@ -1,8 +1,8 @@
-#include "SummaryDestination.hpp"
+#include "run/SummaryDestination.hpp"
 
-#include "ConsoleLineModel.hpp"
-#include "FieldFormat.hpp"
-#include "Settings.hpp"
+#include "common/ConsoleLineModel.hpp"
+#include "common/FieldFormat.hpp"
+#include "common/Settings.hpp"
 
 namespace korvel {
 

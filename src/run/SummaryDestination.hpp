@@ -10,12 +10,12 @@
 #include <string>
 #include <string_view>
 
-#include "Console.hpp"
-#include "Devices.hpp"
-#include "FileSystem.hpp"
-#include "OutputStream.hpp"
-#include "Platform.hpp"
-#include "Settings.hpp"
+#include "common/Settings.hpp"
+#include "platform/Console.hpp"
+#include "platform/Devices.hpp"
+#include "platform/FileSystem.hpp"
+#include "platform/OutputStream.hpp"
+#include "platform/Platform.hpp"
 
 namespace korvel {
 

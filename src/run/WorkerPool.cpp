@@ -1,4 +1,4 @@
-#include "WorkerPool.hpp"
+#include "run/WorkerPool.hpp"
 
 namespace korvel {
 

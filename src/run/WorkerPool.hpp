@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "StationComputation.hpp"
+#include "run/StationComputation.hpp"
 
 namespace korvel {
 

@@ -1,4 +1,4 @@
-#include "CavityEdgeList.hpp"
+#include "surface/CavityEdgeList.hpp"
 
 #include <algorithm>
 #include <bit>

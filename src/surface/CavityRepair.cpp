@@ -1,9 +1,9 @@
-#include "CavityRepair.hpp"
+#include "surface/CavityRepair.hpp"
 
 #include <algorithm>
 #include <array>
 
-#include "Orientation.hpp"
+#include "surface/Orientation.hpp"
 
 namespace korvel {
 namespace {

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "CavityEdgeList.hpp"
-#include "Triangulation.hpp"
+#include "common/Triangulation.hpp"
+#include "surface/CavityEdgeList.hpp"
 
 namespace korvel {
 

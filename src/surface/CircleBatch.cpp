@@ -1,7 +1,7 @@
-#include "CircleBatch.hpp"
+#include "surface/CircleBatch.hpp"
 
-#include "CircleBatchAvx2.hpp"
-#include "CircleThrough.hpp"
+#include "surface/CircleBatchAvx2.hpp"
+#include "surface/CircleThrough.hpp"
 
 #if defined(__SSE2__) && !defined(KORVEL_SCALAR_CIRCLES)
 #include <emmintrin.h>

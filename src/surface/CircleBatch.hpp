@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "CavityEdgeList.hpp"
-#include "PointSet.hpp"
-#include "Triangulation.hpp"
+#include "common/PointSet.hpp"
+#include "common/Triangulation.hpp"
+#include "surface/CavityEdgeList.hpp"
 
 namespace korvel {
 

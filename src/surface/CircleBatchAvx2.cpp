@@ -1,12 +1,12 @@
 // Compiled with -mavx2 (and nothing else of the newer instruction sets, so no
 // fused multiply-add): called only where the processor has AVX2.
-#include "CircleBatchAvx2.hpp"
+#include "surface/CircleBatchAvx2.hpp"
 
 #include <immintrin.h>
 
 // Only for the constants: no inline function of it is used here, so none is
 // compiled with this file's flags.
-#include "CircleThrough.hpp"
+#include "surface/CircleThrough.hpp"
 
 namespace korvel {
 namespace {

@@ -1,9 +1,9 @@
 // The circles and bands of four new triangles at a time with AVX2.
 #pragma once
 
-#include "CavityEdgeList.hpp"
-#include "PointSet.hpp"
-#include "Triangulation.hpp"
+#include "common/PointSet.hpp"
+#include "common/Triangulation.hpp"
+#include "surface/CavityEdgeList.hpp"
 
 namespace korvel {
 

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "PointSet.hpp"
-#include "Triangulation.hpp"
+#include "common/PointSet.hpp"
+#include "common/Triangulation.hpp"
 
 namespace korvel {
 

@@ -1,9 +1,9 @@
-#include "ReplicateRemoval.hpp"
+#include "surface/ReplicateRemoval.hpp"
 
 #include <cmath>
 #include <cstdint>
 
-#include "SortByX.hpp"
+#include "surface/SortByX.hpp"
 
 namespace korvel {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "ComputationEvents.hpp"
-#include "PointSet.hpp"
+#include "common/ComputationEvents.hpp"
+#include "common/PointSet.hpp"
 
 namespace korvel {
 

@@ -1,7 +1,7 @@
 // Ordering of a station's points by ascending x.
 #pragma once
 
-#include "PointSet.hpp"
+#include "common/PointSet.hpp"
 
 namespace korvel {
 

@@ -1,6 +1,6 @@
-#include "SweepFront.hpp"
+#include "surface/SweepFront.hpp"
 
-#include "SweepFrontAvx2.hpp"
+#include "surface/SweepFrontAvx2.hpp"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Triangulation.hpp"
+#include "common/Triangulation.hpp"
 
 namespace korvel {
 

@@ -1,6 +1,6 @@
 // Compiled with -mavx2 (and nothing else of the newer instruction sets, so no
 // fused multiply-add): called only where the processor has AVX2.
-#include "SweepFrontAvx2.hpp"
+#include "surface/SweepFrontAvx2.hpp"
 
 #include <immintrin.h>
 

@@ -1,13 +1,13 @@
-#include "Triangulator.hpp"
+#include "surface/Triangulator.hpp"
 
 #include <algorithm>
 #include <array>
 #include <limits>
 #include <string>
 
-#include "CircleBatch.hpp"
-#include "CircleThrough.hpp"
-#include "SweepFrontAvx2.hpp"
+#include "surface/CircleBatch.hpp"
+#include "surface/CircleThrough.hpp"
+#include "surface/SweepFrontAvx2.hpp"
 
 namespace korvel {
 namespace {

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "CavityEdgeList.hpp"
-#include "CavityRepair.hpp"
-#include "ComputationEvents.hpp"
-#include "PointSet.hpp"
-#include "SweepFront.hpp"
-#include "Triangulation.hpp"
+#include "common/ComputationEvents.hpp"
+#include "common/PointSet.hpp"
+#include "common/Triangulation.hpp"
+#include "surface/CavityEdgeList.hpp"
+#include "surface/CavityRepair.hpp"
+#include "surface/SweepFront.hpp"
 
 namespace korvel {
 

@@ -1,4 +1,4 @@
-#include "BatchOptions.hpp"
+#include "batch/BatchOptions.hpp"
 
 #include <gtest/gtest.h>
 

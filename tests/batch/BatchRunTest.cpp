@@ -1,11 +1,11 @@
-#include "BatchRun.hpp"
+#include "batch/BatchRun.hpp"
 
 #include <gtest/gtest.h>
 
 #include <mutex>
 
 #include "../menu/FakePlatform.hpp"
-#include "Defaults.hpp"
+#include "menu/Defaults.hpp"
 
 namespace korvel {
 namespace {

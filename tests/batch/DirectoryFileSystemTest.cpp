@@ -1,4 +1,4 @@
-#include "DirectoryFileSystem.hpp"
+#include "batch/DirectoryFileSystem.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Progress.hpp"
+#include "batch/Progress.hpp"
 
 #include <gtest/gtest.h>
 

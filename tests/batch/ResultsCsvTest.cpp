@@ -1,13 +1,13 @@
-#include "ResultsCsv.hpp"
+#include "batch/ResultsCsv.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "Settings.hpp"
-#include "Units.hpp"
-#include "Utm.hpp"
+#include "common/Settings.hpp"
+#include "common/Units.hpp"
+#include "projection/Utm.hpp"
 
 namespace korvel {
 namespace {

@@ -1,10 +1,10 @@
-#include "StationCount.hpp"
+#include "batch/StationCount.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "StringLineSource.hpp"
+#include "common/StringLineSource.hpp"
 
 namespace korvel {
 namespace {

@@ -1,10 +1,10 @@
-#include "SurveyMap.hpp"
+#include "batch/SurveyMap.hpp"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "ColourScale.hpp"
+#include "batch/ColourScale.hpp"
 
 namespace korvel {
 namespace {

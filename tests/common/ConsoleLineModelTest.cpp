@@ -1,4 +1,4 @@
-#include "ConsoleLineModel.hpp"
+#include "common/ConsoleLineModel.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "FieldFormat.hpp"
+#include "common/FieldFormat.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "FixedFieldReader.hpp"
+#include "common/FixedFieldReader.hpp"
 
 #include <gtest/gtest.h>
 

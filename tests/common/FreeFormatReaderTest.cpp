@@ -1,10 +1,10 @@
-#include "FreeFormatReader.hpp"
+#include "common/FreeFormatReader.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "StringLineSource.hpp"
+#include "common/StringLineSource.hpp"
 
 namespace korvel {
 namespace {

@@ -1,8 +1,8 @@
-#include "Settings.hpp"
+#include "common/Settings.hpp"
 
 #include <gtest/gtest.h>
 
-#include "Units.hpp"
+#include "common/Units.hpp"
 
 namespace korvel {
 namespace {

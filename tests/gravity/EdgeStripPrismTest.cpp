@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "NumericalPrism.hpp"
-#include "PrismKernel.hpp"
+#include "gravity/PrismKernel.hpp"
 
 // The closed form edge by edge, kept as a second, independent evaluation of
 // the prism attraction: its own forms checked against quadrature, and the

@@ -1,4 +1,4 @@
-#include "PrismKernel.hpp"
+#include "gravity/PrismKernel.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <random>
 
-#include "ComputationEvents.hpp"
-#include "PointSet.hpp"
-#include "ReplicateRemoval.hpp"
-#include "Triangulator.hpp"
+#include "common/ComputationEvents.hpp"
+#include "common/PointSet.hpp"
+#include "surface/ReplicateRemoval.hpp"
+#include "surface/Triangulator.hpp"
 
 namespace korvel::testing {
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "Triangulation.hpp"
+#include "common/Triangulation.hpp"
 
 namespace korvel::testing {
 

@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "ComputationEvents.hpp"
 #include "NumericalPrism.hpp"
-#include "PrismKernel.hpp"
-#include "Settings.hpp"
-#include "TerrainCorrection.hpp"
+#include "common/ComputationEvents.hpp"
+#include "common/Settings.hpp"
+#include "gravity/PrismKernel.hpp"
+#include "gravity/TerrainCorrection.hpp"
 
 namespace korvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "TerrainCorrection.hpp"
+#include "gravity/TerrainCorrection.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 #include "NumericalPrism.hpp"
 #include "RecordedEvents.hpp"
-#include "Settings.hpp"
+#include "common/Settings.hpp"
 
 namespace korvel {
 namespace {

@@ -11,18 +11,18 @@
 #include <sstream>
 #include <vector>
 
-#include "ConsoleSink.hpp"
-#include "ElevationGathering.hpp"
-#include "GridPlacement.hpp"
-#include "LambertConformalConic.hpp"
 #include "NumericalPrism.hpp"
-#include "PosixFileSystem.hpp"
-#include "PrismKernel.hpp"
-#include "Settings.hpp"
-#include "StationComputation.hpp"
-#include "StationReader.hpp"
-#include "StringLineSource.hpp"
-#include "TerrainCorrection.hpp"
+#include "common/ConsoleSink.hpp"
+#include "common/Settings.hpp"
+#include "common/StringLineSource.hpp"
+#include "gravity/PrismKernel.hpp"
+#include "gravity/TerrainCorrection.hpp"
+#include "platform/PosixFileSystem.hpp"
+#include "projection/GridPlacement.hpp"
+#include "projection/LambertConformalConic.hpp"
+#include "run/ElevationGathering.hpp"
+#include "run/StationComputation.hpp"
+#include "run/StationReader.hpp"
 
 namespace korvel {
 namespace {

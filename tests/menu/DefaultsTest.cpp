@@ -1,4 +1,4 @@
-#include "Defaults.hpp"
+#include "menu/Defaults.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "../platform/TempDirectory.hpp"
 #include "MemoryFileSystem.hpp"
-#include "PosixFileSystem.hpp"
+#include "platform/PosixFileSystem.hpp"
 
 namespace korvel {
 namespace {

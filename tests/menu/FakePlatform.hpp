@@ -10,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "FileSystem.hpp"
 #include "MemoryFileSystem.hpp"
-#include "Platform.hpp"
-#include "ProgramState.hpp"
 #include "ScriptedTerminal.hpp"
-#include "StringLineSource.hpp"
+#include "common/StringLineSource.hpp"
+#include "platform/FileSystem.hpp"
+#include "platform/Platform.hpp"
+#include "run/ProgramState.hpp"
 
 namespace korvel::test {
 

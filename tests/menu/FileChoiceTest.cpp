@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "FakePlatform.hpp"
-#include "MenuItems.hpp"
+#include "menu/MenuItems.hpp"
 
 namespace korvel {
 namespace {

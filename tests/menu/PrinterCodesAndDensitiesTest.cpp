@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "Defaults.hpp"
 #include "FakePlatform.hpp"
-#include "MainMenu.hpp"
-#include "MenuItems.hpp"
+#include "menu/Defaults.hpp"
+#include "menu/MainMenu.hpp"
+#include "menu/MenuItems.hpp"
 
 namespace korvel {
 namespace {

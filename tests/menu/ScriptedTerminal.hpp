@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Console.hpp"
-#include "Terminal.hpp"
+#include "platform/Console.hpp"
+#include "platform/Terminal.hpp"
 
 namespace korvel::test {
 

@@ -1,4 +1,4 @@
-#include "OverwrittenLineFilter.hpp"
+#include "platform/OverwrittenLineFilter.hpp"
 
 #include <gtest/gtest.h>
 

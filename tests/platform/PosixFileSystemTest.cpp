@@ -1,11 +1,11 @@
-#include "PosixFileSystem.hpp"
+#include "platform/PosixFileSystem.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "Settings.hpp"
 #include "TempDirectory.hpp"
+#include "common/Settings.hpp"
 
 namespace korvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "CoarseToFine.hpp"
+#include "prep/CoarseToFine.hpp"
 
 #include <algorithm>
 #include <set>

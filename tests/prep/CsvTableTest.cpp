@@ -1,4 +1,4 @@
-#include "CsvTable.hpp"
+#include "prep/CsvTable.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "GridPositions.hpp"
+#include "prep/GridPositions.hpp"
 
 #include <cmath>
 #include <numbers>
@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "../projection/Geodesic.hpp"
-#include "GridPlacement.hpp"
-#include "RunFiles.hpp"
-#include "StationReader.hpp"
-#include "StringLineSource.hpp"
-#include "Units.hpp"
+#include "common/StringLineSource.hpp"
+#include "common/Units.hpp"
+#include "prep/RunFiles.hpp"
+#include "projection/GridPlacement.hpp"
+#include "run/StationReader.hpp"
 
 namespace korvel::prep {
 namespace {

@@ -1,11 +1,11 @@
-#include "PrepOptions.hpp"
+#include "prep/PrepOptions.hpp"
 
 #include <algorithm>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
-#include "ProgressLine.hpp"
+#include "prep/ProgressLine.hpp"
 
 namespace korvel::prep {
 namespace {

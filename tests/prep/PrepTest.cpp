@@ -1,4 +1,4 @@
-#include "Prep.hpp"
+#include "prep/Prep.hpp"
 
 #include <cmath>
 #include <cstdlib>
@@ -11,16 +11,16 @@
 #include <gtest/gtest.h>
 #include <ogr_spatialref.h>
 
-#include "Defaults.hpp"
-#include "ElevationGathering.hpp"
-#include "GridPlacement.hpp"
-#include "GridPositions.hpp"
 #include "MemoryFileSystem.hpp"
 #include "RasterFixture.hpp"
-#include "RunFiles.hpp"
-#include "StationReader.hpp"
-#include "StringLineSource.hpp"
-#include "Units.hpp"
+#include "common/StringLineSource.hpp"
+#include "common/Units.hpp"
+#include "menu/Defaults.hpp"
+#include "prep/GridPositions.hpp"
+#include "prep/RunFiles.hpp"
+#include "projection/GridPlacement.hpp"
+#include "run/ElevationGathering.hpp"
+#include "run/StationReader.hpp"
 
 namespace korvel::prep {
 namespace {

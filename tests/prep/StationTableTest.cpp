@@ -1,4 +1,4 @@
-#include "StationTable.hpp"
+#include "prep/StationTable.hpp"
 
 #include <gtest/gtest.h>
 

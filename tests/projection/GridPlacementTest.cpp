@@ -1,4 +1,4 @@
-#include "GridPlacement.hpp"
+#include "projection/GridPlacement.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "Geodesic.hpp"
 #include "GridFileOrder.hpp"
-#include "Units.hpp"
+#include "common/Units.hpp"
 
 namespace korvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "LambertConformalConic.hpp"
+#include "projection/LambertConformalConic.hpp"
 
 #include <gtest/gtest.h>
 

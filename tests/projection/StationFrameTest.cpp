@@ -1,4 +1,4 @@
-#include "StationFrame.hpp"
+#include "projection/StationFrame.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "Geodesic.hpp"
-#include "Units.hpp"
+#include "common/Units.hpp"
 
 namespace korvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "Utm.hpp"
+#include "projection/Utm.hpp"
 
 #include <gtest/gtest.h>
 

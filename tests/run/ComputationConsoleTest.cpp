@@ -1,5 +1,5 @@
 // The console records a station's computation shows, from its events.
-#include "ComputationConsole.hpp"
+#include "run/ComputationConsole.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // (gatherElevations): the same point set bit for bit, the same status and the
 // same console records, on files and stations chosen to reach every way the
 // reading of a station can end.
-#include "ElevationCache.hpp"
+#include "run/ElevationCache.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "MemoryFileSystem.hpp"
-#include "PosixFileSystem.hpp"
-#include "StationReader.hpp"
-#include "StringLineSource.hpp"
-#include "Units.hpp"
+#include "common/StringLineSource.hpp"
+#include "common/Units.hpp"
+#include "platform/PosixFileSystem.hpp"
+#include "run/StationReader.hpp"
 
 namespace korvel {
 namespace {

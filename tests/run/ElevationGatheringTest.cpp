@@ -1,4 +1,4 @@
-#include "ElevationGathering.hpp"
+#include "run/ElevationGathering.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "FieldFormat.hpp"
 #include "MemoryFileSystem.hpp"
-#include "StationReader.hpp"
-#include "StringLineSource.hpp"
-#include "Units.hpp"
+#include "common/FieldFormat.hpp"
+#include "common/StringLineSource.hpp"
+#include "common/Units.hpp"
+#include "run/StationReader.hpp"
 
 namespace korvel {
 namespace {

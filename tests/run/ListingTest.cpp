@@ -1,11 +1,11 @@
-#include "Listing.hpp"
+#include "run/Listing.hpp"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <vector>
 
-#include "Units.hpp"
+#include "common/Units.hpp"
 
 namespace korvel {
 namespace {

@@ -1,6 +1,6 @@
 // The cell index on its own: the records near a centre, in ascending record
 // order, each once, none within reach left out, against a look at every record.
-#include "RecordCellIndex.hpp"
+#include "run/RecordCellIndex.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "FieldFormat.hpp"
+#include "common/FieldFormat.hpp"
 
 #include "../menu/FakePlatform.hpp"
-#include "RunDriver.hpp"
+#include "run/RunDriver.hpp"
 
 namespace korvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "StationComputation.hpp"
+#include "run/StationComputation.hpp"
 
 #include <gtest/gtest.h>
 

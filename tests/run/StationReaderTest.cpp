@@ -1,4 +1,4 @@
-#include "StationReader.hpp"
+#include "run/StationReader.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "MemoryFileSystem.hpp"
-#include "StringLineSource.hpp"
+#include "common/StringLineSource.hpp"
 
 namespace korvel {
 namespace {

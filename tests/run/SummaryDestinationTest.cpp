@@ -1,5 +1,5 @@
 // Device names and the printer-not-ready dialogue shared by menu item C and the run.
-#include "SummaryDestination.hpp"
+#include "run/SummaryDestination.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "../menu/FakePlatform.hpp"
-#include "Settings.hpp"
+#include "common/Settings.hpp"
 
 namespace korvel {
 namespace {

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "FileSystem.hpp"
-#include "StringLineSource.hpp"
+#include "common/StringLineSource.hpp"
+#include "platform/FileSystem.hpp"
 
 namespace korvel::test {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ComputationEvents.hpp"
+#include "common/ComputationEvents.hpp"
 
 namespace korvel::test {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "CircleThrough.hpp"
+#include "surface/CircleThrough.hpp"
 
 namespace korvel::checks {
 namespace {

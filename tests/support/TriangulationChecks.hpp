@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "Triangulation.hpp"
+#include "common/Triangulation.hpp"
 
 namespace korvel::checks {
 

@@ -1,4 +1,4 @@
-#include "CavityRepair.hpp"
+#include "surface/CavityRepair.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "CircleThrough.hpp"
 #include "PointPatterns.hpp"
 #include "TriangulationAssertions.hpp"
-#include "Triangulator.hpp"
+#include "surface/CircleThrough.hpp"
+#include "surface/Triangulator.hpp"
 
 namespace korvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "CircleBatch.hpp"
+#include "surface/CircleBatch.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <random>
 #include <vector>
 
-#include "CircleThrough.hpp"
-#include "SweepFrontAvx2.hpp"
+#include "surface/CircleThrough.hpp"
+#include "surface/SweepFrontAvx2.hpp"
 
 namespace korvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "CircleThrough.hpp"
+#include "surface/CircleThrough.hpp"
 
 #include <gtest/gtest.h>
 

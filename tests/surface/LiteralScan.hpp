@@ -5,8 +5,8 @@
 // reports where.
 #pragma once
 
-#include "PointSet.hpp"
-#include "Triangulation.hpp"
+#include "common/PointSet.hpp"
+#include "common/Triangulation.hpp"
 
 namespace korvel::testing {
 

@@ -1,4 +1,4 @@
-#include "Orientation.hpp"
+#include "surface/Orientation.hpp"
 
 #include <gtest/gtest.h>
 

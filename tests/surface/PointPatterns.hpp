@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "GridFileOrder.hpp"
-#include "PointSet.hpp"
+#include "common/PointSet.hpp"
 
 namespace korvel::testing {
 

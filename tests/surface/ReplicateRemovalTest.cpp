@@ -1,4 +1,4 @@
-#include "ReplicateRemoval.hpp"
+#include "surface/ReplicateRemoval.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "SortByX.hpp"
+#include "surface/SortByX.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "SweepFront.hpp"
+#include "surface/SweepFront.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "CircleThrough.hpp"
+#include "surface/CircleThrough.hpp"
 
 namespace korvel {
 namespace {

@@ -14,10 +14,10 @@
 
 #include "PointPatterns.hpp"
 #include "RecordedEvents.hpp"
-#include "ReplicateRemoval.hpp"
-#include "SortByX.hpp"
 #include "TriangulationAssertions.hpp"
-#include "Triangulator.hpp"
+#include "surface/ReplicateRemoval.hpp"
+#include "surface/SortByX.hpp"
+#include "surface/Triangulator.hpp"
 
 namespace korvel {
 namespace {

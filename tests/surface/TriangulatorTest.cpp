@@ -1,4 +1,4 @@
-#include "Triangulator.hpp"
+#include "surface/Triangulator.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include "LiteralScan.hpp"
 #include "PointPatterns.hpp"
 #include "RecordedEvents.hpp"
-#include "SortByX.hpp"
 #include "TriangulationAssertions.hpp"
-#include "Units.hpp"
+#include "common/Units.hpp"
+#include "surface/SortByX.hpp"
 
 namespace korvel {
 namespace {
