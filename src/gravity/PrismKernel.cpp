@@ -147,7 +147,10 @@ void evaluateForm(int form, KernelPath path, const prismkernel::PrismLanes& lane
                   std::size_t count) {
     using namespace prismkernel;
     const bool fan = form >= FIRST_FAN_FORM;
-    const int order = fan ? FANS[form - FIRST_FAN_FORM] : RULES[form - FIRST_RULE_FORM];
+    // The order of the form's rule; the closed form has none.
+    const int order = form == CLOSED_FORM ? 0
+                      : fan               ? FANS[form - FIRST_FAN_FORM]
+                                          : RULES[form - FIRST_RULE_FORM];
     switch (path) {
         case KernelPath::AVX512:
             if (form == CLOSED_FORM)
@@ -227,13 +230,11 @@ void PrismBatch::clear() {
     size_ = 0;
 }
 
+// Only the list of places is sized ahead: a station's prisms fall into a few
+// of the forms, and each form's group grows when its first prisms come (and
+// keeps its room from batch to batch). Sizing all of them for every prism
+// cost a megabyte of fresh memory per station.
 void PrismBatch::reserve(std::size_t count) {
-    for (Group& group : groups_) {
-        if (group.coordinates[0].size() < count + WIDEST_VECTOR) {
-            for (auto& coordinate : group.coordinates)
-                coordinate.resize(count + WIDEST_VECTOR);
-        }
-    }
     if (where_.size() < count)
         where_.resize(count);
 }
