@@ -65,7 +65,8 @@ class PrismBatch {
   public:
     // Removes all prisms, keeping the room.
     void clear();
-    // Room for `count` prisms (and the padding) without growing.
+    // Room for the places of `count` prisms; the groups of the forms grow as
+    // prisms come.
     void reserve(std::size_t count);
     // Adds a prism (vertices as for prismAttraction) and returns its number,
     // counted from 0 since the last clear.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <limits>
 #include <string>
 
@@ -100,11 +101,38 @@ void Triangulator::triangulate(const PointSet& points, int n, Triangulation& res
     events.phaseEnded(ComputationPhase::Triangulation);
 }
 
+namespace {
+
+// Empties the tables. A triangulation fills slots 1..triangleCount and
+// vertices 1..n + 3 (n = (triangleCount - 1) / 2) and nothing beyond, so
+// tables of the full size need only those entries cleared: clearing all of
+// them for every station was a tenth of a small station's triangulation.
+void clearTables(Triangulation& t) {
+    if (t.vertices.size() != MAX_VERTICES + 1 || t.triangles.size() != MAX_TRIANGLES + 1 ||
+        t.circles.size() != MAX_TRIANGLES + 1 || t.triangleCount < 0 ||
+        t.triangleCount > MAX_TRIANGLES) {
+        t.vertices.assign(MAX_VERTICES + 1, ElevationPoint{});
+        t.triangles.assign(MAX_TRIANGLES + 1, Triangle{});
+        t.circles.assign(MAX_TRIANGLES + 1, Circumcircle{});
+        return;
+    }
+    const std::size_t slots = static_cast<std::size_t>(t.triangleCount) + 1;
+    const std::size_t vertices =
+        std::min(static_cast<std::size_t>(MAX_VERTICES) + 1,
+                 static_cast<std::size_t>(t.triangleCount > 0 ? (t.triangleCount - 1) / 2 : 0) + 4);
+    std::fill(t.vertices.begin(), t.vertices.begin() + static_cast<std::ptrdiff_t>(vertices),
+              ElevationPoint{});
+    std::fill(t.triangles.begin(), t.triangles.begin() + static_cast<std::ptrdiff_t>(slots),
+              Triangle{});
+    std::fill(t.circles.begin(), t.circles.begin() + static_cast<std::ptrdiff_t>(slots),
+              Circumcircle{});
+}
+
+}  // namespace
+
 // Empty tables, the vertices, the extent and the enclosing triangle.
 void Triangulator::prepareTables(const PointSet& points, int n, Triangulation& t) {
-    t.vertices.assign(MAX_VERTICES + 1, ElevationPoint{});
-    t.triangles.assign(MAX_TRIANGLES + 1, Triangle{});
-    t.circles.assign(MAX_TRIANGLES + 1, Circumcircle{});
+    clearTables(t);
     t.triangles[1] = {1, 2, 3};
     t.triangleCount = 1;
 

@@ -4,7 +4,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -47,7 +46,15 @@ CheckResult isValidTriangulation(const Triangulation& t, int n) {
         return CheckResult::failed()
                << "triangleCount " << t.triangleCount << ", expected " << 1 + 2 * n;
     }
-    std::map<std::pair<int, int>, int> edgeUse;
+    // Every edge as one key (lower vertex in the high half), sorted so that
+    // an edge's uses stand together: cheaper than a map in the fuzz harness,
+    // which runs this on every input.
+    std::vector<std::uint64_t> edges;
+    edges.reserve(3 * static_cast<std::size_t>(t.triangleCount));
+    const auto edgeKey = [](std::int32_t a, std::int32_t b) {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) |
+               static_cast<std::uint32_t>(b);
+    };
     Real areaSum = 0;
     for (int s = 1; s <= t.triangleCount; ++s) {
         const Triangle& tr = t.triangles[s];
@@ -62,16 +69,24 @@ CheckResult isValidTriangulation(const Triangulation& t, int n) {
                                          << tr.v3 << ") has zero area";
         }
         areaSum += area;
-        ++edgeUse[{tr.v1, tr.v2}];
-        ++edgeUse[{tr.v1, tr.v3}];
-        ++edgeUse[{tr.v2, tr.v3}];
+        edges.push_back(edgeKey(tr.v1, tr.v2));
+        edges.push_back(edgeKey(tr.v1, tr.v3));
+        edges.push_back(edgeKey(tr.v2, tr.v3));
     }
-    for (const auto& [edge, uses] : edgeUse) {
-        const bool outer = edge.second <= 3;
-        if (uses != (outer ? 1 : 2)) {
-            return CheckResult::failed() << "edge (" << edge.first << ", " << edge.second
-                                         << ") belongs to " << uses << " triangles";
+    std::sort(edges.begin(), edges.end());
+    for (std::size_t k = 0; k < edges.size();) {
+        std::size_t next = k + 1;
+        while (next < edges.size() && edges[next] == edges[k])
+            ++next;
+        const auto first = static_cast<std::int32_t>(edges[k] >> 32);
+        const auto second = static_cast<std::int32_t>(edges[k] & 0xFFFFFFFFU);
+        const std::size_t uses = next - k;
+        const bool outer = second <= 3;
+        if (uses != (outer ? 1U : 2U)) {
+            return CheckResult::failed() << "edge (" << first << ", " << second << ") belongs to "
+                                         << uses << " triangles";
         }
+        k = next;
     }
     if (n >= 1) {
         const Real d = t.extent;
