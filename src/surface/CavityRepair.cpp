@@ -49,6 +49,46 @@ CavityRepair::CavityRepair() : state_(MAX_TRIANGLES + 1, 0), vertexMark_(MAX_VER
 void CavityRepair::findSeeds(const Triangulation& t, std::int32_t p, std::int32_t m,
                              const std::vector<std::int32_t>& cavity) {
     seeds_.clear();
+    // The triangles of a triangulation have disjoint interiors, so at most
+    // one contains p strictly; when none does and p lies inside an edge,
+    // exactly the two triangles of that edge hold p on their boundary. Such
+    // triangles have p inside their circles, so they lie in the cavity unless
+    // rounding left one out: the cavity is tried first, and the scan of every
+    // slot below, which finds the same triangles, runs only when the cavity
+    // gives neither answer (p on a vertex, or a circle missed). On degenerate
+    // sets, whose insertions are nearly all repaired, the scan of every slot
+    // was most of the triangulation's time.
+    std::array<std::int32_t, 2> cavityOnEdge{};
+    int cavityOnEdgeCount = 0;
+    bool cavityOnVertex = false;
+    for (const std::int32_t j : cavity) {
+        if (j < 1 || j > m)
+            continue;
+        const Triangle& tr = t.triangles[j];
+        const int o = orient(t, tr.v1, tr.v2, tr.v3);
+        if (o == 0)
+            continue;
+        const int s1 = orient(t, tr.v1, tr.v2, p) * o;
+        const int s2 = orient(t, tr.v2, tr.v3, p) * o;
+        const int s3 = orient(t, tr.v3, tr.v1, p) * o;
+        if (s1 < 0 || s2 < 0 || s3 < 0)
+            continue;
+        const int zeros = (s1 == 0) + (s2 == 0) + (s3 == 0);
+        if (zeros == 0) {
+            seeds_.push_back(j);
+            return;
+        }
+        if (zeros == 1 && cavityOnEdgeCount < 2)
+            cavityOnEdge[cavityOnEdgeCount++] = j;
+        else
+            cavityOnVertex = true;
+    }
+    if (cavityOnEdgeCount == 2 && !cavityOnVertex) {
+        // In slot order, as the scan of every slot meets them.
+        seeds_.push_back(std::min(cavityOnEdge[0], cavityOnEdge[1]));
+        seeds_.push_back(std::max(cavityOnEdge[0], cavityOnEdge[1]));
+        return;
+    }
     std::array<std::int32_t, 2> onEdge{};
     int onEdgeCount = 0;
     std::int32_t onVertex = 0;
