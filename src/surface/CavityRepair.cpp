@@ -22,6 +22,25 @@ int orient(const Triangulation& t, std::int32_t a, std::int32_t b, std::int32_t 
     return orientationSign(pa.x, pa.y, pb.x, pb.y, pc.x, pc.y);
 }
 
+// Where p lies against a triangle, by exact orientation: NOT_ON for outside
+// or for a triangle of no area, else how many of its edges p lies on (0:
+// strictly inside, 1: inside an edge, 2: on a vertex). p lies on the
+// triangle's side of an edge when it turns the same way as the opposite
+// vertex.
+constexpr int NOT_ON = -1;
+
+int placeOf(const Triangulation& t, const Triangle& tr, std::int32_t p) {
+    const int o = orient(t, tr.v1, tr.v2, tr.v3);
+    if (o == 0)
+        return NOT_ON;
+    const int s1 = orient(t, tr.v1, tr.v2, p) * o;
+    const int s2 = orient(t, tr.v2, tr.v3, p) * o;
+    const int s3 = orient(t, tr.v3, tr.v1, p) * o;
+    if (s1 < 0 || s2 < 0 || s3 < 0)
+        return NOT_ON;
+    return (s1 == 0) + (s2 == 0) + (s3 == 0);
+}
+
 // An edge of a triangle together with the triangle's vertex opposite it.
 struct SideOf {
     std::int32_t a;
@@ -64,16 +83,9 @@ void CavityRepair::findSeeds(const Triangulation& t, std::int32_t p, std::int32_
     for (const std::int32_t j : cavity) {
         if (j < 1 || j > m)
             continue;
-        const Triangle& tr = t.triangles[j];
-        const int o = orient(t, tr.v1, tr.v2, tr.v3);
-        if (o == 0)
+        const int zeros = placeOf(t, t.triangles[j], p);
+        if (zeros == NOT_ON)
             continue;
-        const int s1 = orient(t, tr.v1, tr.v2, p) * o;
-        const int s2 = orient(t, tr.v2, tr.v3, p) * o;
-        const int s3 = orient(t, tr.v3, tr.v1, p) * o;
-        if (s1 < 0 || s2 < 0 || s3 < 0)
-            continue;
-        const int zeros = (s1 == 0) + (s2 == 0) + (s3 == 0);
         if (zeros == 0) {
             seeds_.push_back(j);
             return;
@@ -93,18 +105,9 @@ void CavityRepair::findSeeds(const Triangulation& t, std::int32_t p, std::int32_
     int onEdgeCount = 0;
     std::int32_t onVertex = 0;
     for (std::int32_t j = 1; j <= m; ++j) {
-        const Triangle& tr = t.triangles[j];
-        const int o = orient(t, tr.v1, tr.v2, tr.v3);
-        if (o == 0)
+        const int zeros = placeOf(t, t.triangles[j], p);
+        if (zeros == NOT_ON)
             continue;
-        // p lies on the triangle's side of an edge when it turns the same
-        // way as the opposite vertex.
-        const int s1 = orient(t, tr.v1, tr.v2, p) * o;
-        const int s2 = orient(t, tr.v2, tr.v3, p) * o;
-        const int s3 = orient(t, tr.v3, tr.v1, p) * o;
-        if (s1 < 0 || s2 < 0 || s3 < 0)
-            continue;
-        const int zeros = (s1 == 0) + (s2 == 0) + (s3 == 0);
         if (zeros == 0) {
             seeds_.push_back(j);
             return;
