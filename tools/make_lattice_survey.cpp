@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "SurveyDefaults.hpp"
+
 namespace {
 
 // Lattice spacing of the DEM and its number of points per side.
@@ -138,17 +140,7 @@ int main(int argc, char** argv) {
     }
     std::fclose(st);
 
-    std::FILE* cfg = std::fopen((dir + "/DEFAULT.CFG").c_str(), "wb");
-    if (cfg == nullptr)
+    if (!korvel::tools::writeSurveyDefaults(dir))
         return 1;
-    std::fprintf(cfg, "%-40s\r\n%-40s\r\n%-40s\r\n", "STATION.DAT", "ELEV.DAT", "SUMMARY.LST");
-    std::fprintf(cfg, "%5d%5d%5d\r\n", 0, 0, 0);
-    for (int s = 0; s < 3; ++s) {
-        for (int k = 0; k < 10; ++k)
-            std::fprintf(cfg, "%5d", 32);
-        std::fputs("\r\n", cfg);
-    }
-    std::fprintf(cfg, "%10.3f\r\n%10.3f\r\n", 2.67, 1.03);
-    std::fclose(cfg);
     return 0;
 }

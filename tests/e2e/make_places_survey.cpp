@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../../tools/SurveyDefaults.hpp"
 #include "../projection/Geodesic.hpp"
 #include "GridFileOrder.hpp"
 
@@ -98,19 +99,6 @@ void writeGrid(std::FILE* f, int gridType) {
     }
 }
 
-void writeDefaults(const std::string& dir) {
-    std::FILE* cfg = std::fopen((dir + "/DEFAULT.CFG").c_str(), "wb");
-    std::fprintf(cfg, "%-40s\r\n%-40s\r\n%-40s\r\n", "STATION.DAT", "ELEV.DAT", "SUMMARY.LST");
-    std::fprintf(cfg, "%5d%5d%5d\r\n", 0, 0, 0);
-    for (int s = 0; s < 3; ++s) {
-        for (int k = 0; k < 10; ++k)
-            std::fprintf(cfg, "%5d", 32);
-        std::fputs("\r\n", cfg);
-    }
-    std::fprintf(cfg, "%10.3f\r\n%10.3f\r\n", 2.67, 1.03);
-    std::fclose(cfg);
-}
-
 const char* const GRID_NAMES[] = {"NO GRID", "GRID TYPE 1", "GRID TYPE 2"};
 
 }  // namespace
@@ -145,7 +133,7 @@ int main(int argc, char** argv) {
                      METRIC_Y_M + 1000.0 * p.n, terrain(p.e, p.n));
     }
     std::fclose(elev);
-    writeDefaults(metric);
+    korvel::tools::writeSurveyDefaults(metric);
 
     // In latitude and longitude (positive west), at every place.
     st = std::fopen((geographic + "/STATION.DAT").c_str(), "wb");
@@ -172,6 +160,6 @@ int main(int argc, char** argv) {
     std::fclose(names);
     std::fclose(elev);
     std::fclose(st);
-    writeDefaults(geographic);
+    korvel::tools::writeSurveyDefaults(geographic);
     return 0;
 }

@@ -29,7 +29,7 @@
 #include "GridFileOrder.hpp"
 #include "RasterFixture.hpp"
 
-using korvel::prep::testing::RasterSpec;
+using korvel::prep::testing::RasterLayout;
 using korvel::prep::testing::writeRaster;
 
 namespace {
@@ -112,16 +112,16 @@ bool writeText(const std::string& path, const std::string& text) {
 }
 
 int writeHills(const std::string& kind, const std::string& dir) {
-    RasterSpec spec;
+    RasterLayout layout;
     if (kind == "utm" || kind == "utm-feet") {
         // The table in metres, or in feet of the same zone.
         const double metresPerUnit = kind == "utm" ? 1.0 : FOOT_M;
-        spec.crs = "EPSG:32734";
-        spec.originX = UTM_WEST;
-        spec.originY = UTM_NORTH;
-        spec.cellX = spec.cellY = UTM_CELL;
-        spec.columns = spec.rows = UTM_CELLS;
-        if (!writeRaster(dir + "/dem.tif", spec, utmSurface))
+        layout.crs = "EPSG:32734";
+        layout.originX = UTM_WEST;
+        layout.originY = UTM_NORTH;
+        layout.cellX = layout.cellY = UTM_CELL;
+        layout.columns = layout.rows = UTM_CELLS;
+        if (!writeRaster(dir + "/dem.tif", layout, utmSurface))
             return 1;
         // Elevations as the survey measured them, one left to the DEM.
         std::ostringstream csv;
@@ -144,13 +144,13 @@ int writeHills(const std::string& kind, const std::string& dir) {
         }
         return writeText(dir + "/stations.csv", csv.str()) ? 0 : 1;
     }
-    spec.crs = "EPSG:4326";
-    spec.originX = GEO_WEST;
-    spec.originY = GEO_NORTH;
-    spec.cellX = spec.cellY = GEO_CELL;
-    spec.columns = GEO_COLUMNS;
-    spec.rows = GEO_ROWS;
-    if (!writeRaster(dir + "/dem.tif", spec, geoSurface))
+    layout.crs = "EPSG:4326";
+    layout.originX = GEO_WEST;
+    layout.originY = GEO_NORTH;
+    layout.cellX = layout.cellY = GEO_CELL;
+    layout.columns = GEO_COLUMNS;
+    layout.rows = GEO_ROWS;
+    if (!writeRaster(dir + "/dem.tif", layout, geoSurface))
         return 1;
     std::ostringstream csv;
     csv << "id,lon,lat,elevation,radius\n";
@@ -247,15 +247,15 @@ int writeReference(const std::string& kind, const std::string& run, const std::s
 }
 
 int writeBad(const std::string& dir) {
-    RasterSpec spec;
-    spec.crs = "EPSG:32734";
-    spec.originX = UTM_WEST;
-    spec.originY = UTM_NORTH;
-    spec.cellX = spec.cellY = 500.0;
-    spec.columns = spec.rows = 60;
-    if (!writeRaster(dir + "/dem.tif", spec, utmSurface))
+    RasterLayout layout;
+    layout.crs = "EPSG:32734";
+    layout.originX = UTM_WEST;
+    layout.originY = UTM_NORTH;
+    layout.cellX = layout.cellY = 500.0;
+    layout.columns = layout.rows = 60;
+    if (!writeRaster(dir + "/dem.tif", layout, utmSurface))
         return 1;
-    RasterSpec bare = spec;
+    RasterLayout bare = layout;
     bare.crs.clear();
     bare.georeferenced = false;
     if (!writeRaster(dir + "/plain.tif", bare, utmSurface))
@@ -264,14 +264,14 @@ int writeBad(const std::string& dir) {
 }
 
 int writeLarge(const std::string& dir, int cells, int stationCount) {
-    RasterSpec spec;
-    spec.crs = "EPSG:32734";
-    spec.originX = UTM_WEST;
-    spec.originY = UTM_NORTH;
-    spec.cellX = spec.cellY = 25.0;
-    spec.columns = spec.rows = cells;
+    RasterLayout layout;
+    layout.crs = "EPSG:32734";
+    layout.originX = UTM_WEST;
+    layout.originY = UTM_NORTH;
+    layout.cellX = layout.cellY = 25.0;
+    layout.columns = layout.rows = cells;
     const double side = 25.0 * cells;
-    if (!writeRaster(dir + "/dem.tif", spec, [&](double x, double y) {
+    if (!writeRaster(dir + "/dem.tif", layout, [&](double x, double y) {
             return 500.0 +
                    200.0 * std::sin((x - UTM_WEST) / 7500.0) * std::cos((y - UTM_NORTH) / 6250.0);
         }))

@@ -25,7 +25,7 @@
 namespace korvel::prep {
 namespace {
 
-using testing::RasterSpec;
+using testing::RasterLayout;
 using testing::writeRaster;
 namespace fs = std::filesystem;
 
@@ -113,14 +113,14 @@ std::vector<ElevationRecord> readElevationFile(const std::string& text) {
 }
 
 // UTM zone 34 S: a 20 km square of 100 m cells whose elevation is a plane.
-RasterSpec utmSquare() {
-    RasterSpec spec;
-    spec.crs = "EPSG:32734";
-    spec.originX = 300000.0;
-    spec.originY = 6250000.0;
-    spec.cellX = spec.cellY = 100.0;
-    spec.columns = spec.rows = 200;
-    return spec;
+RasterLayout utmSquare() {
+    RasterLayout layout;
+    layout.crs = "EPSG:32734";
+    layout.originX = 300000.0;
+    layout.originY = 6250000.0;
+    layout.cellX = layout.cellY = 100.0;
+    layout.columns = layout.rows = 200;
+    return layout;
 }
 double utmPlane(double x, double y) {
     return 500.0 + 0.02 * (x - 300000.0) - 0.01 * (y - 6240000.0);
@@ -179,17 +179,17 @@ TEST_F(PrepRun, GridsOfMetricAndFeetStationsSampleThePlaneAtTheLattice) {
 // latitude and longitude positive west, every cell within reach and no other,
 // and the grid samples the DEM where korvel places the grid.
 TEST_F(PrepRun, GeographicRasterGivesPositiveWestRecords) {
-    RasterSpec spec;
-    spec.crs = "EPSG:4326";
-    spec.originX = 150.0;  // east
-    spec.originY = -33.0;
-    spec.cellX = spec.cellY = 1.0 / 120.0;
-    spec.columns = 60;
-    spec.rows = 60;
+    RasterLayout layout;
+    layout.crs = "EPSG:4326";
+    layout.originX = 150.0;  // east
+    layout.originY = -33.0;
+    layout.cellX = layout.cellY = 1.0 / 120.0;
+    layout.columns = 60;
+    layout.rows = 60;
     auto plane = [](double lon, double lat) {
         return 100.0 + 300.0 * (lon - 150.0) + 200.0 * (lat + 33.0);
     };
-    ASSERT_TRUE(writeRaster(path("dem.tif"), spec, plane));
+    ASSERT_TRUE(writeRaster(path("dem.tif"), layout, plane));
     writeText("stations.csv", "id,lat,lon,elevation,radius\nSYD,-33.25,150.25,,6\n");
     PrepOptions o;
     o.stationsPath = "stations.csv";
@@ -219,8 +219,8 @@ TEST_F(PrepRun, GeographicRasterGivesPositiveWestRecords) {
     std::set<std::pair<long, long>> cells;
     for (const ElevationRecord& r : records) {
         ASSERT_LT(r.y, -150.0);
-        const double column = (-r.y - spec.originX) / spec.cellX - 0.5;
-        const double row = (spec.originY - r.x) / spec.cellY - 0.5;
+        const double column = (-r.y - layout.originX) / layout.cellX - 0.5;
+        const double row = (layout.originY - r.x) / layout.cellY - 0.5;
         EXPECT_NEAR(column, std::round(column), 1e-6);
         EXPECT_NEAR(row, std::round(row), 1e-6);
         EXPECT_NEAR(r.z, plane(-r.y, r.x), 0.0006);
@@ -228,10 +228,10 @@ TEST_F(PrepRun, GeographicRasterGivesPositiveWestRecords) {
     }
     EXPECT_EQ(cells.size(), records.size()) << "a cell written twice";
     int within = 0;
-    for (int row = 0; row < spec.rows; ++row) {
-        for (int column = 0; column < spec.columns; ++column) {
-            const double lat = spec.originY - (row + 0.5) * spec.cellY;
-            const double lon = spec.originX + (column + 0.5) * spec.cellX;
+    for (int row = 0; row < layout.rows; ++row) {
+        for (int column = 0; column < layout.columns; ++column) {
+            const double lat = layout.originY - (row + 0.5) * layout.cellY;
+            const double lon = layout.originX + (column + 0.5) * layout.cellX;
             const double dn = (lat + 33.25) * PI / 180.0 * 6371.0;
             const double de = (lon - 150.25) * PI / 180.0 * 6371.0 * std::cos(33.25 * PI / 180.0);
             if (std::hypot(de, dn) <= 6.0) {
@@ -247,13 +247,13 @@ TEST_F(PrepRun, GeographicRasterGivesPositiveWestRecords) {
 // Stations in metres of a UTM zone against a geographic DEM: the records come
 // in the stations' metres, with the DEM's values.
 TEST_F(PrepRun, ProjectedStationsAgainstAGeographicDem) {
-    RasterSpec spec;
-    spec.crs = "EPSG:4326";
-    spec.originX = 18.0;
-    spec.originY = -33.5;
-    spec.cellX = spec.cellY = 1.0 / 120.0;
-    spec.columns = spec.rows = 60;
-    ASSERT_TRUE(writeRaster(path("dem.tif"), spec, [](double lon, double lat) {
+    RasterLayout layout;
+    layout.crs = "EPSG:4326";
+    layout.originX = 18.0;
+    layout.originY = -33.5;
+    layout.cellX = layout.cellY = 1.0 / 120.0;
+    layout.columns = layout.rows = 60;
+    ASSERT_TRUE(writeRaster(path("dem.tif"), layout, [](double lon, double lat) {
         return 1000.0 + 100.0 * lon + 10.0 * lat;
     }));
     writeText("stations.csv", "id,x,y,elevation\nP,250000,6270000,10\n");
@@ -286,15 +286,15 @@ TEST_F(PrepRun, ProjectedStationsAgainstAGeographicDem) {
 // No-data cells are never written; elevations in feet are written as read,
 // with the feet unit code; the ESRI ASCII grid is read like the GeoTIFF.
 TEST_F(PrepRun, NoDataCellsAreSkippedAndFeetKept) {
-    RasterSpec spec = utmSquare();
-    spec.driver = "AAIGrid";
-    spec.noData = -9999.0;
+    RasterLayout layout = utmSquare();
+    layout.driver = "AAIGrid";
+    layout.noData = -9999.0;
     // A lake of no data 2 km across, 4.5 km east of the station.
     auto z = [](double x, double y) {
         return std::hypot(x - 314500.0, y - 6240000.0) < 1000.0 ? std::nan("")
                                                                 : 1200.0 + 0.01 * (x - 300000.0);
     };
-    ASSERT_TRUE(writeRaster(path("dem.asc"), spec, z));
+    ASSERT_TRUE(writeRaster(path("dem.asc"), layout, z));
     writeText("stations.csv", "id,x,y,elevation\nF,310000,6240000,1300\n");
     PrepOptions o;
     o.stationsPath = "stations.csv";
@@ -401,10 +401,10 @@ class SilentConsole : public ConsoleSink {
 // area; from the same cells written row by row they would all lie in the
 // north.
 TEST_F(PrepRun, CapacityLeavesEveryStationCoveredToItsRadius) {
-    RasterSpec spec = utmSquare();
-    spec.cellX = spec.cellY = 25.0;
-    spec.columns = spec.rows = 800;
-    ASSERT_TRUE(writeRaster(path("dem.tif"), spec, utmPlane));
+    RasterLayout layout = utmSquare();
+    layout.cellX = layout.cellY = 25.0;
+    layout.columns = layout.rows = 800;
+    ASSERT_TRUE(writeRaster(path("dem.tif"), layout, utmPlane));
     writeText("stations.csv",
               "id,x,y,elevation\nC,310000,6240000,1\nN,308000,6244500,1\nSE,313100,6236900,1\n");
     PrepOptions o;

@@ -8,7 +8,7 @@
 
 namespace korvel::prep::testing {
 
-struct RasterSpec {
+struct RasterLayout {
     std::string driver = "GTiff";  // GTiff or AAIGrid
     std::string crs;               // "EPSG:4326", "EPSG:32734"; empty: no CRS
     bool georeferenced = true;     // false: no geotransform
@@ -23,7 +23,7 @@ struct RasterSpec {
 
 // Writes the raster with z(x, y) at every cell centre (x, y in the CRS), or
 // noData where z returns NaN. Returns false on a GDAL failure.
-bool writeRaster(const std::string& path, const RasterSpec& spec,
+bool writeRaster(const std::string& path, const RasterLayout& layout,
                  const std::function<double(double, double)>& z);
 
 }  // namespace korvel::prep::testing
