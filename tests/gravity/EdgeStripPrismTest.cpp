@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "NumericalPrism.hpp"
+#include "ReferencePrisms.hpp"
 #include "gravity/PrismKernel.hpp"
 
 // The closed form edge by edge, kept as a second, independent evaluation of
@@ -18,13 +19,6 @@
 namespace korvel::testing {
 namespace {
 
-struct Prism {
-    double x[3];
-    double y[3];
-    double z[3];
-    const char* what;
-};
-
 double attraction(const Prism& p) {
     return edgeStripPrismAttraction(p.x, p.y, p.z);
 }
@@ -32,40 +26,21 @@ double quadrature(const Prism& p) {
     return numericalPrismIntegral(p.x, p.y, p.z);
 }
 
-// Mirror image of the face in the station level.
-Prism mirrored(Prism p) {
-    for (double& z : p.z)
-        z = -z;
-    return p;
-}
-
 TEST(EdgeStripPrism, ReferenceValues) {
     // Reference values of the closed form to 15 digits; the quadrature of
     // NumericalPrism reproduces each to better than 1e-13.
-    const struct {
-        Prism prism;
-        double expected;
-    } cases[] = {
-        {{{0, 1, 0}, {0, 0, 1}, {0.1, 0.1, 0.1}, "flat face 0.1 above, station a vertex"},
-         0.147120944914614},
-        {{{0, 1, 0}, {0, 0, 1}, {0, 0.2, 0.1}, "sloping face through the station"},
-         0.0224234064041829},
-        {{{-1, 2, 0.5}, {-1, -0.5, 2}, {0.3, 0.5, 0.1}, "triangle around the station"},
-         1.50138719185513},
-    };
-    for (const auto& c : cases) {
+    for (const ReferencePrism& c : REFERENCE_PRISMS) {
         const Prism p = c.prism;
         EXPECT_NEAR(attraction(p), c.expected, 1e-12 * c.expected) << p.what;
-        const Prism reversed{
-            {p.x[2], p.x[1], p.x[0]}, {p.y[2], p.y[1], p.y[0]}, {p.z[2], p.z[1], p.z[0]}, p.what};
-        EXPECT_NEAR(attraction(reversed), c.expected, 1e-12 * c.expected) << p.what << ", reversed";
+        EXPECT_NEAR(attraction(reversed(p)), c.expected, 1e-12 * c.expected)
+            << p.what << ", reversed";
         EXPECT_NEAR(attraction(mirrored(p)), c.expected, 1e-12 * c.expected)
             << p.what << ", mirrored";
     }
     // The small distant prism subtracts large terms: 6 digits (quadrature:
     // 9.06574068999e-06, the closed form agrees to about 1e-10).
-    const Prism distant{{10, 11, 10}, {0, 0, 1}, {0.2, 0.2, 0.2}, "small distant prism"};
-    EXPECT_NEAR(attraction(distant), 9.06574e-06, 5e-12);
+    const Prism distant = DISTANT_PRISM;
+    EXPECT_NEAR(attraction(distant), DISTANT_PRISM_VALUE, 5e-12);
 }
 
 TEST(EdgeStripPrism, DegenerateInputGivesZero) {

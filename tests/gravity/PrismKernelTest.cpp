@@ -8,18 +8,20 @@
 #include <vector>
 
 #include "NumericalPrism.hpp"
+#include "ReferencePrisms.hpp"
 
 namespace korvel {
 namespace {
 
 using testing::extendedPrismIntegral;
 
-struct Prism {
-    double x[3];
-    double y[3];
-    double z[3];
-    const char* what;
-};
+using testing::DISTANT_PRISM;
+using testing::DISTANT_PRISM_VALUE;
+using testing::mirrored;
+using testing::Prism;
+using testing::REFERENCE_PRISMS;
+using testing::ReferencePrism;
+using testing::reversed;
 
 double attraction(const Prism& p) {
     return prismAttraction(p.x, p.y, p.z);
@@ -28,35 +30,17 @@ long double reference(const Prism& p) {
     return extendedPrismIntegral(p.x, p.y, p.z);
 }
 
-Prism mirrored(Prism p) {
-    for (double& z : p.z)
-        z = -z;
-    return p;
-}
-
 double relativeError(double value, long double expected) {
     return static_cast<double>(std::fabs((value - expected) / expected));
 }
 
 TEST(PrismKernel, ReferenceValues) {
     // Published reference values of this integral, to 15 digits.
-    const struct {
-        Prism prism;
-        double expected;
-    } cases[] = {
-        {{{0, 1, 0}, {0, 0, 1}, {0.1, 0.1, 0.1}, "flat face 0.1 above, station a vertex"},
-         0.147120944914614},
-        {{{0, 1, 0}, {0, 0, 1}, {0, 0.2, 0.1}, "sloping face through the station"},
-         0.0224234064041829},
-        {{{-1, 2, 0.5}, {-1, -0.5, 2}, {0.3, 0.5, 0.1}, "triangle around the station"},
-         1.50138719185513},
-    };
-    for (const auto& c : cases) {
+    for (const ReferencePrism& c : REFERENCE_PRISMS) {
         const Prism p = c.prism;
         EXPECT_NEAR(attraction(p), c.expected, 1e-12 * c.expected) << p.what;
-        const Prism reversed{
-            {p.x[2], p.x[1], p.x[0]}, {p.y[2], p.y[1], p.y[0]}, {p.z[2], p.z[1], p.z[0]}, p.what};
-        EXPECT_NEAR(attraction(reversed), c.expected, 1e-12 * c.expected) << p.what << ", reversed";
+        EXPECT_NEAR(attraction(reversed(p)), c.expected, 1e-12 * c.expected)
+            << p.what << ", reversed";
         EXPECT_NEAR(attraction(mirrored(p)), c.expected, 1e-12 * c.expected)
             << p.what << ", mirrored";
     }
@@ -64,8 +48,8 @@ TEST(PrismKernel, ReferenceValues) {
     // against the long-double quadrature (9.0657406899885e-06): its plan and
     // top integrals would cancel to 2e-4 of their size, and it is integrated
     // without the difference.
-    const Prism distant{{10, 11, 10}, {0, 0, 1}, {0.2, 0.2, 0.2}, "small distant prism"};
-    EXPECT_NEAR(attraction(distant), 9.06574e-06, 5e-12);
+    const Prism distant = DISTANT_PRISM;
+    EXPECT_NEAR(attraction(distant), DISTANT_PRISM_VALUE, 5e-12);
     EXPECT_LT(relativeError(attraction(distant), reference(distant)), 1e-12);
 }
 
