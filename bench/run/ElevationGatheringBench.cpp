@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -19,11 +20,14 @@
 
 #include "SideBySide.hpp"
 #include "common/Units.hpp"
+#include "gravity/TerrainCorrection.hpp"
 #include "platform/PosixFileSystem.hpp"
 #include "run/ElevationCache.hpp"
 #include "run/ElevationGathering.hpp"
 #include "run/StationComputation.hpp"
 #include "run/StationReader.hpp"
+#include "surface/ReplicateRemoval.hpp"
+#include "surface/Triangulator.hpp"
 
 namespace korvel {
 namespace {
@@ -347,6 +351,52 @@ void wholeStation(benchmark::State& state, bool straightforward) {
         benchmark::DoNotOptimize(result.terrainCorrection);
     }
 }
+
+// The same accelerated station stage by stage, each timed on its own over
+// the benchmark's iterations: gathering from the cache, sorting with
+// replicate removal, triangulation, summation. Counters in ms per station;
+// the stages together are the whole station without its console records.
+void BM_Station2900Stages(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const StationHeader s = station(0);
+    const StationFrame frame = frameOf(s);
+    const ElevationCache& cache = demCache();
+    const auto triangulator = std::make_unique<Triangulator>();
+    const auto triangulation = std::make_unique<Triangulation>();
+    const TerrainParameters parameters{s.elevationKm, s.radiusKm, BUILT_IN_ROCK_DENSITY,
+                                       BUILT_IN_WATER_DENSITY, true};
+    NoComputationEvents events;
+    std::array<Clock::duration, 4> spent{};
+    for (auto _ : state) {
+        PointSet points;
+        RecordingConsole console;
+        const auto t0 = Clock::now();
+        cache.gather(s, frame, points, console);
+        const auto t1 = Clock::now();
+        points.pointCount =
+            sortAndRemoveReplicates(points, points.pointCount, REPLICATE_TOLERANCE, events,
+                                    ElevationPoint{0.0, 0.0, s.elevationKm});
+        const auto t2 = Clock::now();
+        triangulator->triangulate(points, points.pointCount, *triangulation, events);
+        const auto t3 = Clock::now();
+        const TerrainCorrectionSum sum = sumTerrainCorrection(*triangulation, parameters, events);
+        const auto t4 = Clock::now();
+        benchmark::DoNotOptimize(sum.terrainCorrection);
+        spent[0] += t1 - t0;
+        spent[1] += t2 - t1;
+        spent[2] += t3 - t2;
+        spent[3] += t4 - t3;
+    }
+    const char* names[] = {"gather_ms", "sort_ms", "triangulate_ms", "sum_ms"};
+    for (int i = 0; i < 4; ++i)
+        state.counters[names[i]] = 1000.0 * std::chrono::duration<double>(spent[i]).count() /
+                                   static_cast<double>(state.iterations());
+    state.counters["tests_per_point"] =
+        static_cast<double>(triangulator->circleTests()) / triangulation->triangleCount * 2.0;
+    state.counters["repairs"] = triangulator->repairedInsertions();
+    state.counters["ties"] = triangulator->tieInsertions();
+}
+BENCHMARK(BM_Station2900Stages)->Unit(benchmark::kMillisecond);
 
 void registerWholeStation() {
     for (const auto& [variant, straightforward] :

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <bit>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace korvel {
 namespace {
 
@@ -87,6 +91,59 @@ std::size_t CavityEdgeList::copyTo(Edge* out, std::int32_t* owners) const {
         count += log_[i].listed;
     }
     return count;
+}
+
+namespace {
+
+// Largest vertex number a 32-bit key holds (16 bits each).
+constexpr std::uint32_t MAX_KEYED_VERTEX = 0xFFFF;
+// The key of no edge: pads the keys to whole blocks of four.
+constexpr std::uint32_t NO_EDGE_KEY = 0xFFFFFFFF;
+
+}  // namespace
+
+std::ptrdiff_t pairEdges(const Edge* toggles, const std::int32_t* owners, int count, Edge* out,
+                         std::int32_t* outOwners) {
+    if (count < 0 || count > MAX_PAIRED_TOGGLES)
+        return NOT_PAIRED;
+    alignas(16) std::uint32_t keys[MAX_PAIRED_TOGGLES + 4];
+    std::uint32_t range = 0;
+    for (int i = 0; i < count; ++i) {
+        const auto a = static_cast<std::uint32_t>(toggles[i].a);
+        const auto b = static_cast<std::uint32_t>(toggles[i].b);
+        range |= a | b;
+        keys[i] = (a << 16) | b;
+    }
+    if (range > MAX_KEYED_VERTEX)
+        return NOT_PAIRED;
+    for (int i = count; i < count + 4; ++i)
+        keys[i] = NO_EDGE_KEY;
+    const int blocks = (count + 3) / 4;
+    std::ptrdiff_t listed = 0;
+    for (int i = 0; i < count; ++i) {
+        // How often toggle i's edge is toggled, itself included.
+#if defined(__SSE2__)
+        const __m128i key = _mm_set1_epi32(static_cast<int>(keys[i]));
+        __m128i times4 = _mm_setzero_si128();
+        for (int block = 0; block < blocks; ++block) {
+            const __m128i k = _mm_load_si128(reinterpret_cast<const __m128i*>(keys + 4 * block));
+            times4 = _mm_sub_epi32(times4, _mm_cmpeq_epi32(k, key));
+        }
+        times4 = _mm_add_epi32(times4, _mm_shuffle_epi32(times4, 0x4E));
+        times4 = _mm_add_epi32(times4, _mm_shuffle_epi32(times4, 0xB1));
+        const int times = _mm_cvtsi128_si32(times4);
+#else
+        int times = 0;
+        for (int j = 0; j < 4 * blocks; ++j)
+            times += keys[j] == keys[i] ? 1 : 0;
+#endif
+        if (times > 2)
+            return NOT_PAIRED;
+        out[listed] = toggles[i];
+        outOwners[listed] = owners[i];
+        listed += times == 1 ? 1 : 0;
+    }
+    return listed;
 }
 
 }  // namespace korvel

@@ -36,6 +36,9 @@ struct Edge {
 // A toggle may name its owner (the slot of the triangle the edge was taken
 // from); a listed edge then reports the owner of its first toggle since
 // clear(), the first triangle in toggle order that has the edge.
+//
+// For the few toggles of a typical cavity, pairEdges forms the same list
+// without a table.
 class CavityEdgeList {
   public:
     // capacity: the most toggles expected between two calls of clear().
@@ -96,6 +99,23 @@ class CavityEdgeList {
     std::size_t limit_ = 0;
     std::uint32_t stamp_ = 1;
 };
+
+// Most toggles pairEdges takes.
+inline constexpr int MAX_PAIRED_TOGGLES = 48;
+// What pairEdges returns where it cannot decide.
+inline constexpr std::ptrdiff_t NOT_PAIRED = -1;
+
+// The list that `count` toggles of the given edges leave, each toggle's owner
+// in `owners`, formed by comparing every toggle with every other: where no
+// edge is toggled more than twice, the listed edges are those toggled once,
+// in toggle order, each with its owner. Writes them to out and outOwners
+// (room for `count` entries) and returns their number. Returns NOT_PAIRED
+// (out and outOwners then hold anything) where an edge is toggled three
+// times or more,
+// `count` exceeds MAX_PAIRED_TOGGLES, or a vertex number lies outside
+// 0..65535 (every edge then takes a 32-bit key).
+std::ptrdiff_t pairEdges(const Edge* toggles, const std::int32_t* owners, int count, Edge* out,
+                         std::int32_t* outOwners);
 
 void CavityEdgeList::toggle(std::int32_t a, std::int32_t b, std::int32_t owner) {
     if (logEnd_ > limit_) [[unlikely]]

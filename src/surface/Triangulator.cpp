@@ -319,6 +319,27 @@ void Triangulator::collectHoleEdgesInList(const Triangulation& t) {
 }
 
 void Triangulator::collectHoleEdgesHashed(const Triangulation& t) {
+    // A cavity of a few triangles, each edge in at most two of them (as in
+    // any tiling), is paired edge by edge without the table.
+    const int toggles = 3 * static_cast<int>(cavity_.size());
+    if (toggles <= MAX_PAIRED_TOGGLES) {
+        int k = 0;
+        for (const std::int32_t slot : cavity_) {
+            const Triangle& tr = t.triangles[slot];
+            toggles_[k] = {tr.v1, tr.v2};
+            toggles_[k + 1] = {tr.v1, tr.v3};
+            toggles_[k + 2] = {tr.v2, tr.v3};
+            toggleOwners_[k] = toggleOwners_[k + 1] = toggleOwners_[k + 2] = slot;
+            k += 3;
+        }
+        const std::ptrdiff_t listed = pairEdges(toggles_.data(), toggleOwners_.data(), toggles,
+                                                hashedHole_.data(), hashedOwners_.data());
+        if (listed != NOT_PAIRED) {
+            holeCount_ = static_cast<std::size_t>(listed);
+            hole_ = hashedHole_.data();
+            return;
+        }
+    }
     hashedEdges_.clear(3 * static_cast<int>(cavity_.size()));
     for (const std::int32_t slot : cavity_) {
         const Triangle& tr = t.triangles[slot];

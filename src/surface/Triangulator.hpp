@@ -2,6 +2,7 @@
 // insertion (Bowyer-Watson).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -109,6 +110,9 @@ class Triangulator {
     // The same through the hash table, and room for the edges it lists.
     CavityEdgeList hashedEdges_;
     std::vector<Edge> hashedHole_;
+    // The toggles of a small cavity's edges and their slots, for pairEdges.
+    std::array<Edge, MAX_PAIRED_TOGGLES> toggles_{};
+    std::array<std::int32_t, MAX_PAIRED_TOGGLES> toggleOwners_{};
     // Per edge of hashedHole_: the slot of the cavity triangle it came from.
     std::vector<std::int32_t> hashedOwners_;
     // Per slot: the orientation of its triangle's vertices, or 0 where not

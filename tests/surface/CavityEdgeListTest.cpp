@@ -81,5 +81,54 @@ TEST(CavityEdgeListTest, MatchesThePlainListBeyondCapacityAndHint) {
     }
 }
 
+// Pairing every toggle with every other: the plain list's edges and owners
+// wherever no edge is toggled more than twice, NOT_PAIRED otherwise and for
+// vertex numbers a 32-bit key cannot hold.
+TEST(CavityEdgeListTest, PairingAgreesWithThePlainListOrDeclines) {
+    std::mt19937 rng(11);
+    int paired = 0;
+    for (int round = 0; round < 20000; ++round) {
+        const int vertices = 2 + static_cast<int>(rng() % 12);
+        const int count = static_cast<int>(rng() % (MAX_PAIRED_TOGGLES + 1));
+        std::vector<Edge> toggles;
+        std::vector<std::int32_t> owners;
+        for (int k = 0; k < count; ++k) {
+            const int a = 1 + static_cast<int>(rng() % vertices);
+            const int b = 1 + static_cast<int>(rng() % vertices);
+            toggles.push_back({a, b});
+            owners.push_back(1 + k / 3);
+        }
+        int mostTimes = 0;
+        for (const Edge& e : toggles)
+            mostTimes = std::max(mostTimes,
+                                 static_cast<int>(std::count(toggles.begin(), toggles.end(), e)));
+        std::vector<Edge> out(toggles.size() + 1);
+        std::vector<std::int32_t> outOwners(toggles.size() + 1);
+        const std::ptrdiff_t listed =
+            pairEdges(toggles.data(), owners.data(), count, out.data(), outOwners.data());
+        if (mostTimes > 2) {
+            ASSERT_EQ(listed, NOT_PAIRED) << "round " << round;
+            continue;
+        }
+        ASSERT_NE(listed, NOT_PAIRED) << "round " << round;
+        ++paired;
+        out.resize(static_cast<std::size_t>(listed));
+        ASSERT_EQ(out, plainList(toggles)) << "round " << round;
+        // Each listed edge keeps the owner of its toggle.
+        for (std::ptrdiff_t i = 0; i < listed; ++i) {
+            const auto at = std::find(toggles.begin(), toggles.end(), out[i]) - toggles.begin();
+            ASSERT_EQ(outOwners[i], owners[at]) << "round " << round;
+        }
+    }
+    EXPECT_GT(paired, 1000);
+
+    const Edge wide[] = {{1, 2}, {2, 70000}, {1, 2}};
+    const std::int32_t wideOwners[] = {1, 1, 1};
+    Edge out[3];
+    std::int32_t outOwners[3];
+    EXPECT_EQ(pairEdges(wide, wideOwners, 3, out, outOwners), NOT_PAIRED);
+    EXPECT_EQ(pairEdges(wide, wideOwners, MAX_PAIRED_TOGGLES + 1, out, outOwners), NOT_PAIRED);
+}
+
 }  // namespace
 }  // namespace korvel
