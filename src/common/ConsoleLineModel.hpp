@@ -36,6 +36,12 @@ class ConsoleLineModel {
     std::string afterRead(std::string_view answer, bool echoed);
     // Ends a line that is still open (program end).
     std::string finish();
+    // Bytes composed elsewhere (ComposedConsole) were written after this
+    // model's last record: the state they leave, that of a last record that
+    // was a prompt or a line.
+    void continueAfter(bool lastWasPrompt) {
+        state_ = lastWasPrompt ? State::PromptOpen : State::LineOpen;
+    }
 
   private:
     enum class State { Fresh, LineOpen, PromptOpen };

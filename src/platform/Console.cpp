@@ -22,6 +22,14 @@ void Console::prompt(std::string_view composed) {
     terminal_.write(bytes_);
 }
 
+void Console::show(const ComposedConsole& records) {
+    if (records.empty())
+        return;
+    bytes_.clear();
+    records.appendTo(model_, bytes_);
+    terminal_.write(bytes_);
+}
+
 std::string Console::readLine() {
     terminal_.write(model_.beforeRead());
     std::string answer;

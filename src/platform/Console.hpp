@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/ComposedConsole.hpp"
 #include "common/ConsoleLineModel.hpp"
 #include "common/ConsoleSink.hpp"
 #include "common/LineSource.hpp"
@@ -28,6 +29,8 @@ class Console : public ConsoleSink, public LineSource {
 
     void line(std::string_view composed) override;
     void prompt(std::string_view composed) override;
+    // Shows records composed elsewhere, in one write.
+    void show(const ComposedConsole& records);
 
     // One whole console line. At the end of the console input the program ends.
     std::string readLine();

@@ -21,7 +21,20 @@ bool isPlainOverwrite(std::string_view bytes) {
 
 }  // namespace
 
+// A write may hold many lines (a station's output shown at once). What a
+// carriage return writes does not depend on where the write began, so the
+// bytes are taken piece by piece, each up to the next "\r", as if every
+// piece were a write of its own.
 void OverwrittenLineFilter::write(std::string_view bytes, std::string& out) {
+    while (!bytes.empty()) {
+        const std::size_t next = bytes.find('\r', 1);
+        const std::size_t length = next == std::string_view::npos ? bytes.size() : next;
+        writePiece(bytes.substr(0, length), out);
+        bytes.remove_prefix(length);
+    }
+}
+
+void OverwrittenLineFilter::writePiece(std::string_view bytes, std::string& out) {
     if (isPlainOverwrite(bytes)) {
         // The held line is covered column for column: it would never be seen.
         if (!held_.empty() && bytes.size() < held_.size())

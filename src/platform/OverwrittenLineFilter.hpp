@@ -25,6 +25,7 @@ class OverwrittenLineFilter {
     void release(std::string& out);
 
   private:
+    void writePiece(std::string_view bytes, std::string& out);
     std::string held_;
 };
 

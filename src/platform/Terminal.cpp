@@ -20,6 +20,8 @@ constexpr long long SHOW_INTERVAL_MS = 40;
 // Writes between two readings of the clock (a write takes well under a
 // microsecond, so the interval above is kept to within a fraction of a ms).
 constexpr int WRITES_PER_CLOCK_READING = 64;
+// A write of at least this many bytes (many lines at once) reads the clock.
+constexpr std::size_t LARGE_WRITE = 4096;
 
 long long nowMs() {
     using namespace std::chrono;
@@ -40,8 +42,8 @@ void StandardTerminal::write(std::string_view bytes) {
     overwritten_.write(bytes, pending_);
     put(pending_);
     // Shown in time, but not one system call per progress line; the clock
-    // itself is read only every few writes.
-    if (++writesSinceClock_ < WRITES_PER_CLOCK_READING)
+    // itself is read only every few writes, or after a write of many lines.
+    if (++writesSinceClock_ < WRITES_PER_CLOCK_READING && bytes.size() < LARGE_WRITE)
         return;
     writesSinceClock_ = 0;
     const long long now = nowMs();

@@ -156,7 +156,7 @@ void ElevationCache::prepareUnit(std::int32_t unitCode, const LambertConformalCo
             index.maxLongitude = std::max(index.maxLongitude, records_[r].y);
         }
     }
-    index.cells = RecordCellIndex::build(x, y);
+    index.cells = RecordCellIndex::build(x, y, threads);
     index.prepared = true;
 }
 

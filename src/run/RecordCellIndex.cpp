@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "run/WorkInPieces.hpp"
+
 namespace korvel {
 
 namespace {
@@ -17,6 +19,10 @@ constexpr std::size_t CELL_SAMPLE_SIZE = 1 << 16;
 // Fraction of the sampled positions left outside the cells on each side: a few
 // stray points far away do not stretch the cells; they go to the edge cells.
 constexpr double CELL_TRIM_FRACTION = 0.001;
+// Fewest records sorted by a thread of their own (records). A piece also
+// takes at least as many records as there are cells, so that its table of
+// counts per cell is no larger than its records.
+constexpr std::size_t MIN_RECORDS_PER_PIECE = std::size_t{1} << 16;
 
 // The value below which `fraction` of the values lie (values reordered).
 double quantile(std::vector<double>& values, double fraction) {
@@ -58,13 +64,15 @@ std::int32_t RecordCellIndex::cellY(double y) const {
     return static_cast<std::int32_t>(t);
 }
 
-RecordCellIndex RecordCellIndex::build(const std::vector<double>& x, const std::vector<double>& y) {
+RecordCellIndex RecordCellIndex::build(const std::vector<double>& x, const std::vector<double>& y,
+                                       int threads) {
     RecordCellIndex index;
-    index.place(x, y);
+    index.place(x, y, threads);
     return index;
 }
 
-void RecordCellIndex::place(const std::vector<double>& x, const std::vector<double>& y) {
+void RecordCellIndex::place(const std::vector<double>& x, const std::vector<double>& y,
+                            int threads) {
     const std::size_t n = x.size();
     auto finite = [&](std::size_t r) { return std::isfinite(x[r]) && std::isfinite(y[r]); };
 
@@ -116,45 +124,75 @@ void RecordCellIndex::place(const std::vector<double>& x, const std::vector<doub
     // whose position is not finite (a huge value times the unit's factor) is left
     // out: its distance from a station at a finite position is infinite, and
     // stations elsewhere are gathered by a scan.
+    //
+    // The records are sorted in pieces of consecutive records at the same
+    // time: each piece counts its records per cell, and the records of piece
+    // k go into each cell after those of the pieces before it, so the order
+    // within a cell is file order for any number of pieces.
     const std::size_t cellCount = nx * ny;
+    const std::size_t pieces = pieceCount(n, threads, std::max(MIN_RECORDS_PER_PIECE, cellCount));
+    auto pieceBegin = [&](std::size_t k) { return n * k / pieces; };
     std::vector<std::uint32_t> cellOf(n);
-    std::vector<std::uint32_t> start(cellCount + 1, 0);
-    for (std::size_t r = 0; r < n; ++r) {
-        if (!finite(r)) {
-            cellOf[r] = static_cast<std::uint32_t>(cellCount);
-            continue;
+    // counts[k * cellCount + cell]: records of piece k in the cell, then the
+    // place of the first of them.
+    std::vector<std::uint32_t> counts(pieces * cellCount, 0);
+    atTheSameTime(pieces, [&](std::size_t k) {
+        std::uint32_t* const count = counts.data() + k * cellCount;
+        for (std::size_t r = pieceBegin(k); r < pieceBegin(k + 1); ++r) {
+            if (!finite(r)) {
+                cellOf[r] = static_cast<std::uint32_t>(cellCount);
+                continue;
+            }
+            const std::size_t cell =
+                static_cast<std::size_t>(cellY(y[r])) * nx + static_cast<std::size_t>(cellX(x[r]));
+            cellOf[r] = static_cast<std::uint32_t>(cell);
+            ++count[cell];
         }
-        const std::size_t cell =
-            static_cast<std::size_t>(cellY(y[r])) * nx + static_cast<std::size_t>(cellX(x[r]));
-        cellOf[r] = static_cast<std::uint32_t>(cell);
-        ++start[cell + 1];
+    });
+    std::vector<std::uint32_t> start(cellCount + 1, 0);
+    std::uint32_t placed = 0;
+    for (std::size_t cell = 0; cell < cellCount; ++cell) {
+        start[cell] = placed;
+        for (std::size_t k = 0; k < pieces; ++k) {
+            const std::uint32_t c = counts[k * cellCount + cell];
+            counts[k * cellCount + cell] = placed;
+            placed += c;
+        }
     }
-    for (std::size_t cell = 0; cell < cellCount; ++cell)
-        start[cell + 1] += start[cell];
+    start[cellCount] = placed;
 
-    const std::size_t placed = start[cellCount];
     record_.assign(placed, 0);
     px_.assign(placed, 0.0);
     py_.assign(placed, 0.0);
-    cellBox_.assign(
-        cellCount,
-        CellBox{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()});
-    std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
-    for (std::size_t r = 0; r < n; ++r) {
-        const std::uint32_t cell = cellOf[r];
-        if (cell == cellCount)
-            continue;
-        const std::uint32_t k = fill[cell]++;
-        record_[k] = static_cast<std::uint32_t>(r + 1);
-        px_[k] = x[r];
-        py_[k] = y[r];
-        CellBox& box = cellBox_[cell];
-        box.minX = std::min(box.minX, x[r]);
-        box.maxX = std::max(box.maxX, x[r]);
-        box.minY = std::min(box.minY, y[r]);
-        box.maxY = std::max(box.maxY, y[r]);
-    }
+    atTheSameTime(pieces, [&](std::size_t k) {
+        std::uint32_t* const next = counts.data() + k * cellCount;
+        for (std::size_t r = pieceBegin(k); r < pieceBegin(k + 1); ++r) {
+            const std::uint32_t cell = cellOf[r];
+            if (cell == cellCount)
+                continue;
+            const std::uint32_t i = next[cell]++;
+            record_[i] = static_cast<std::uint32_t>(r + 1);
+            px_[i] = x[r];
+            py_[i] = y[r];
+        }
+    });
+    // The box of each cell's records, cells in pieces.
+    cellBox_.assign(cellCount, CellBox{});
+    const std::size_t cellPieces = std::min(pieces, std::max<std::size_t>(cellCount, 1));
+    atTheSameTime(cellPieces, [&](std::size_t k) {
+        constexpr double INF = std::numeric_limits<double>::infinity();
+        for (std::size_t cell = cellCount * k / cellPieces; cell < cellCount * (k + 1) / cellPieces;
+             ++cell) {
+            CellBox box{INF, -INF, INF, -INF};
+            for (std::uint32_t i = start[cell]; i < start[cell + 1]; ++i) {
+                box.minX = std::min(box.minX, px_[i]);
+                box.maxX = std::max(box.maxX, px_[i]);
+                box.minY = std::min(box.minY, py_[i]);
+                box.maxY = std::max(box.maxY, py_[i]);
+            }
+            cellBox_[cell] = box;
+        }
+    });
     cellStart_ = std::move(start);
 }
 

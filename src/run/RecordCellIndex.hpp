@@ -17,8 +17,10 @@ class RecordCellIndex {
     RecordCellIndex() = default;
 
     // Indexes the positions (x[r - 1], y[r - 1]), km, of records r = 1..n. A
-    // record whose position is not finite is left out.
-    static RecordCellIndex build(const std::vector<double>& x, const std::vector<double>& y);
+    // record whose position is not finite is left out. Large files are
+    // indexed on up to `threads` threads; the index is the same.
+    static RecordCellIndex build(const std::vector<double>& x, const std::vector<double>& y,
+                                 int threads = 1);
 
     // Calls visit(r, position) for the records near the centres, in ascending
     // record order, each record once, until visit returns false. Every
@@ -36,7 +38,7 @@ class RecordCellIndex {
         double maxY;
     };
 
-    void place(const std::vector<double>& x, const std::vector<double>& y);
+    void place(const std::vector<double>& x, const std::vector<double>& y, int threads);
     // The cells whose records may lie within reach of a centre, ascending.
     std::vector<std::size_t> cellsNear(std::span<const PlanePosition> centres, double reach) const;
     std::int32_t cellX(double x) const;

@@ -36,7 +36,7 @@ struct StationJob {
     std::unique_ptr<PointSet> points;
     GridPlacement placement = GridPlacement::Placed;  // of a station with a grid
     // Everything the station writes to the console, in order.
-    RecordingConsole console;
+    ComposedConsole console;
     StationResult result;
     std::promise<void> finished;
     std::future<void> ready = finished.get_future();
@@ -61,10 +61,12 @@ class Run {
           threads_(workerCount(state.runOptions)),
           elevations_(makeElevationSource(state.runOptions.readElevationsOnce, platform.files,
                                           state.settings, state.flags.noElevationFile, state.cone,
-                                          threads_)),
-          workspace_(state.runOptions) {
-        if (threads_ > 1)
+                                          threads_)) {
+        if (threads_ > 1) {
             pool_ = std::make_unique<WorkerPool>(threads_, state_.runOptions);
+        } else {
+            workspace_ = std::make_unique<StationWorkspace>(state_.runOptions);
+        }
     }
 
     RunStop execute() {
@@ -167,7 +169,7 @@ class Run {
             if (const RunStop stop = writeNextStation(); stop != RunStop::None)
                 return stop;
         }
-        job.console.replayTo(console_);
+        console_.show(job.console);
         job.console.clear();
         console_.flush();
         return RunStop::None;
@@ -183,7 +185,7 @@ class Run {
             pool_->submit(task);
         } else {
             console_.flush();  // show what is written while the station is computed
-            task(workspace_);
+            task(*workspace_);
         }
     }
 
@@ -215,7 +217,7 @@ class Run {
             console_.flush();  // show what is written while the station is computed
             job->ready.wait();
         }
-        job->console.replayTo(console_);
+        console_.show(job->console);
         RunContext& context = state_.context;
         switch (job->kind) {
             case StationJob::Kind::Compute:
@@ -293,7 +295,7 @@ class Run {
     int threads_;
     // Where the stations' elevation points come from.
     std::unique_ptr<ElevationSource> elevations_;
-    StationWorkspace workspace_;  // for computing on this thread
+    std::unique_ptr<StationWorkspace> workspace_;  // for computing on this thread (one thread)
     std::unique_ptr<WorkerPool> pool_;
     std::deque<std::unique_ptr<StationJob>> pending_;
 };

@@ -2,11 +2,16 @@
 
 namespace korvel {
 
+// Each thread builds its own workspace: the tables are a few megabytes, and
+// built one after the other on the calling thread they held up the start of
+// a run on many cores (and their memory is then first touched by the thread
+// that uses it).
 WorkerPool::WorkerPool(int threads, const RunOptions& options) {
-    for (int k = 0; k < threads; ++k)
-        workspaces_.push_back(std::make_unique<StationWorkspace>(options));
     for (int k = 0; k < threads; ++k) {
-        threads_.emplace_back([this, k] { work(*workspaces_[static_cast<std::size_t>(k)]); });
+        threads_.emplace_back([this, options] {
+            const auto workspace = std::make_unique<StationWorkspace>(options);
+            work(*workspace);
+        });
     }
 }
 

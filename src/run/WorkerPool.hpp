@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -34,7 +35,6 @@ class WorkerPool {
     std::condition_variable ready_;
     std::deque<Task> tasks_;
     bool stopping_ = false;
-    std::vector<std::unique_ptr<StationWorkspace>> workspaces_;
     std::vector<std::thread> threads_;
 };
 

@@ -67,7 +67,13 @@ TEST(OverwrittenLineFilter, ProgressCountedInPlaceSendsOnlyWhatIsSeen) {
     for (int i = 100; i <= 300000; i += 100)
         writes.push_back("\r" + std::string(" RECORDS READ: ") + std::to_string(i) + "     ");
     writes.push_back("\r\nDONE");
-    EXPECT_EQ(filtered(writes), "\r\nREADING ELEVATIONS\r RECORDS READ: 300000     \r\nDONE");
+    const std::string seen = "\r\nREADING ELEVATIONS\r RECORDS READ: 300000     \r\nDONE";
+    EXPECT_EQ(filtered(writes), seen);
+    // The same lines in one write (a station's output shown at once).
+    std::string all;
+    for (const std::string& w : writes)
+        all += w;
+    EXPECT_EQ(filtered({all}), seen);
 }
 
 TEST(OverwrittenLineFilter, KeepsWhatALaterLineDoesNotCover) {
@@ -110,7 +116,10 @@ TEST(OverwrittenLineFilter, TheScreenEndsAsIfEveryLineWereSent) {
         Screen direct;
         Screen throughFilter;
         for (int i = 0; i < 60; ++i) {
-            const std::string& w = pool[pick(random)];
+            // One line per write, or several together.
+            std::string w = pool[pick(random)];
+            for (int more = static_cast<int>(random() % 6); more > 3; --more)
+                w += pool[pick(random)];
             direct.feed(w);
             std::string out;
             filter.write(w, out);

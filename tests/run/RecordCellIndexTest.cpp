@@ -91,6 +91,33 @@ TEST(RecordCellIndex, VisitsEveryRecordWithinReachInAscendingOrderOnce) {
     }
 }
 
+// Sorted in pieces on several threads, the index visits the same records
+// in the same order as when sorted on one.
+TEST(RecordCellIndex, TheSameOnAnyNumberOfThreads) {
+    std::mt19937_64 random(3);
+    const Positions p = randomPositions(random, 300000);
+    auto visits = [&](const RecordCellIndex& index, const PlanePosition& c, double reach) {
+        std::vector<std::uint32_t> visited;
+        index.forEachNear(std::vector<PlanePosition>{c}, reach,
+                          [&](std::uint32_t r, const PlanePosition&) {
+                              visited.push_back(r);
+                              return true;
+                          });
+        return visited;
+    };
+    const RecordCellIndex one = RecordCellIndex::build(p.x, p.y, 1);
+    std::uniform_real_distribution<double> centre(-60.0, 60.0);
+    for (const int threads : {2, 3, 16}) {
+        const RecordCellIndex many = RecordCellIndex::build(p.x, p.y, threads);
+        for (int trial = 0; trial < 10; ++trial) {
+            const PlanePosition c{centre(random), centre(random)};
+            const double reach = 2.0 * trial;
+            ASSERT_EQ(visits(many, c, reach), visits(one, c, reach))
+                << threads << " threads, trial " << trial;
+        }
+    }
+}
+
 TEST(RecordCellIndex, StopsWhenTheVisitSaysSo) {
     std::mt19937_64 random(5);
     const Positions p = randomPositions(random, 3000);
