@@ -54,6 +54,15 @@ class Expansion {
     int size_ = 0;
 };
 
+// Whether d = a - b, as rounded, is the exact difference (Knuth's two-sum
+// of a and -b with a zero error).
+bool differenceIsExact(double a, double b, double d) {
+    double s = 0.0;
+    double err = 0.0;
+    twoSum(a, -b, s, err);
+    return s == d && err == 0.0;
+}
+
 }  // namespace
 
 int orientationSign(double ax, double ay, double bx, double by, double cx, double cy) {
@@ -66,7 +75,23 @@ int orientationSign(double ax, double ay, double bx, double by, double cx, doubl
     if (-det > bound)
         return -1;
 
-    // Too close to call in floating point: the determinant expands into six
+    // Too close to call in floating point. Where the differences are exact
+    // (their rounding errors are zero, as for points on a lattice, where
+    // this case is common: collinear points), the determinant is
+    // acx bcy - acy bcx of those differences, two exact products.
+    const double acx = ax - cx;
+    const double bcx = bx - cx;
+    const double acy = ay - cy;
+    const double bcy = by - cy;
+    if (differenceIsExact(ax, cx, acx) && differenceIsExact(bx, cx, bcx) &&
+        differenceIsExact(ay, cy, acy) && differenceIsExact(by, cy, bcy)) {
+        Expansion exact;
+        exact.addProduct(acx, bcy);
+        exact.addProduct(-acy, bcx);
+        return exact.sign();
+    }
+
+    // Otherwise the determinant expands into six
     // products of input coordinates,
     //   ax by - ax cy + bx cy - bx ay + cx ay - cx by,
     // each exact as two doubles, and their sum is formed exactly.

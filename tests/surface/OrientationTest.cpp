@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
+
 namespace korvel {
 namespace {
 
@@ -42,6 +45,35 @@ TEST(OrientationSign, ExactNearTheLine) {
     }
     // The patch is worth testing: plain rounding gets many of these wrong.
     EXPECT_GT(disagreementsOfPlainRounding, 100);
+}
+
+// Nearly collinear points on a fine lattice (multiples of 2^-20 up to 2^10,
+// so every difference of coordinates is exact, as for a DEM's lattice):
+// collinear triples and triples one lattice unit off the line, against
+// exact integer arithmetic.
+TEST(OrientationSign, ExactOnALattice) {
+    std::mt19937_64 random(9);
+    const double unit = 0x1.0p-20;
+    std::uniform_int_distribution<std::int64_t> coordinate(-(std::int64_t{1} << 30),
+                                                           std::int64_t{1} << 30);
+    std::uniform_int_distribution<std::int64_t> step(-1000, 1000);
+    std::uniform_int_distribution<int> offset(-1, 1);
+    int collinear = 0;
+    for (int trial = 0; trial < 20000; ++trial) {
+        const std::int64_t ax = coordinate(random), ay = coordinate(random);
+        const std::int64_t dx = step(random), dy = step(random);
+        const std::int64_t k = step(random), m = step(random);
+        const std::int64_t bx = ax + k * dx, by = ay + k * dy;
+        const std::int64_t cx = ax + m * dx + offset(random), cy = ay + m * dy + offset(random);
+        const Int128 det =
+            static_cast<Int128>(ax - cx) * (by - cy) - static_cast<Int128>(ay - cy) * (bx - cx);
+        const int expected = det > 0 ? 1 : (det < 0 ? -1 : 0);
+        collinear += expected == 0 ? 1 : 0;
+        auto at = [&](std::int64_t v) { return static_cast<double>(v) * unit; };
+        ASSERT_EQ(orientationSign(at(ax), at(ay), at(bx), at(by), at(cx), at(cy)), expected)
+            << "trial " << trial;
+    }
+    EXPECT_GT(collinear, 1000);
 }
 
 }  // namespace
