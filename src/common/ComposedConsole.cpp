@@ -30,15 +30,19 @@ void ComposedConsole::append(std::string_view composed, bool isPrompt) {
 }
 
 void ComposedConsole::appendTo(ConsoleLineModel& model, std::string& out) const {
+    out += appendFirstTo(model, out);
+}
+
+std::string_view ComposedConsole::appendFirstTo(ConsoleLineModel& model, std::string& out) const {
     if (count_ == 0)
-        return;
+        return {};
     if (firstIsPrompt_) {
         model.appendPrompt(first_, out);
     } else {
         model.appendLine(first_, out);
     }
-    out += rest_;
     model.continueAfter(lastIsPrompt_);
+    return rest_;
 }
 
 }  // namespace korvel

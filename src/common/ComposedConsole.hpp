@@ -29,6 +29,9 @@ class ComposedConsole : public ConsoleSink {
     // Appends the bytes of every record to `out` as `model` composes them one
     // after the other, and leaves `model` as those records leave it.
     void appendTo(ConsoleLineModel& model, std::string& out) const;
+    // The same in two parts, without copying the second: appends the bytes
+    // of the first record to `out` and returns those of all the others.
+    std::string_view appendFirstTo(ConsoleLineModel& model, std::string& out) const;
 
   private:
     void append(std::string_view composed, bool isPrompt);

@@ -26,8 +26,9 @@ void Console::show(const ComposedConsole& records) {
     if (records.empty())
         return;
     bytes_.clear();
-    records.appendTo(model_, bytes_);
+    const std::string_view rest = records.appendFirstTo(model_, bytes_);
     terminal_.write(bytes_);
+    terminal_.write(rest);
 }
 
 std::string Console::readLine() {
