@@ -35,56 +35,67 @@ void closeSummary(ProgramState& state) {
 
 }  // namespace
 
-void changeStationFile(ProgramState& state, Platform& platform) {
+namespace {
+
+// How items A and B ask for a file that must exist.
+struct FileQuestion {
+    std::string_view introduction;  // a line above the question, or none when empty
+    std::string_view nameWas;       // the label of the name chosen so far
+    std::string_view prompt;
+    bool blankChoosesNone = false;  // a blank answer chooses no file
+};
+
+enum class FileAnswer { Existing, None };
+
+// Asks for a file name until the file exists (or, where allowed, the answer
+// is blank); `name` ends up holding the answer, in capitals.
+FileAnswer askForExistingFile(const FileQuestion& question, std::string& name, Platform& platform) {
     Console& console = platform.console;
-    std::string& name = state.settings.stationFileName;
     console.clearScreen();
     for (;;) {
         console.emptyLine();
+        if (!question.introduction.empty()) {
+            console.line(question.introduction);
+            console.emptyLine();
+        }
         console.emptyLine();
-        console.line(LineBuilder(" Gravity station file name was : ").A(name, NAME_LENGTH));
+        console.line(LineBuilder(question.nameWas).A(name, NAME_LENGTH));
         console.emptyLine();
-        console.prompt(" Enter a new station file name : ");
+        console.prompt(question.prompt);
         name = console.readName();
         toUpperCase(name, NAME_LENGTH);
-        if (fileExists(name, platform.files)) {
-            state.flags.settingsChanged = true;
-            return;
-        }
+        if (question.blankChoosesNone && isBlankName(name))
+            return FileAnswer::None;
+        if (fileExists(name, platform.files))
+            return FileAnswer::Existing;
         console.clearScreen();
         console.freeLine(FILE_NOT_FOUND);
     }
 }
 
+}  // namespace
+
+void changeStationFile(ProgramState& state, Platform& platform) {
+    const FileQuestion question{
+        {}, " Gravity station file name was : ", " Enter a new station file name : ", false};
+    askForExistingFile(question, state.settings.stationFileName, platform);
+    state.flags.settingsChanged = true;
+}
+
 void changeElevationFile(ProgramState& state, Platform& platform) {
-    Console& console = platform.console;
+    const FileQuestion question{
+        " Enter a file name or a RETURN for no irregularly spaced elevations",
+        " Irregularly spaced elevation file name was         : ",
+        " Enter new irregularly spaced elevation file name   : ", true};
     std::string& name = state.settings.elevationFileName;
-    console.clearScreen();
-    for (;;) {
-        console.emptyLine();
-        console.line(" Enter a file name or a RETURN for no irregularly spaced elevations");
-        console.emptyLine();
-        console.emptyLine();
-        console.line(LineBuilder(" Irregularly spaced elevation file name was         : ")
-                         .A(name, NAME_LENGTH));
-        console.emptyLine();
-        console.prompt(" Enter new irregularly spaced elevation file name   : ");
-        name = console.readName();
-        toUpperCase(name, NAME_LENGTH);
-        if (isBlankName(name)) {
-            // No elevation file: not a completed change, so no save is offered for it alone.
-            name = padName(NOT_USED);
-            state.flags.noElevationFile = true;
-            return;
-        }
-        if (fileExists(name, platform.files)) {
-            state.flags.noElevationFile = false;
-            state.flags.settingsChanged = true;
-            return;
-        }
-        console.clearScreen();
-        console.freeLine(FILE_NOT_FOUND);
+    if (askForExistingFile(question, name, platform) == FileAnswer::None) {
+        // No elevation file: not a completed change, so no save is offered for it alone.
+        name = padName(NOT_USED);
+        state.flags.noElevationFile = true;
+        return;
     }
+    state.flags.noElevationFile = false;
+    state.flags.settingsChanged = true;
 }
 
 void changeSummaryDestination(ProgramState& state, Platform& platform) {
