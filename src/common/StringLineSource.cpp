@@ -8,17 +8,10 @@ void stripCarriageReturn(std::string& line) {
 }
 
 ReadStatus StringLineSource::nextLine(std::string& line) {
-    if (pos_ >= text_.size())
+    TextLine next;
+    if (!nextTextLine(text_, pos_, next))
         return ReadStatus::EndOfFile;
-    const std::size_t end = text_.find('\n', pos_);
-    if (end == std::string::npos) {
-        line = text_.substr(pos_);
-        pos_ = text_.size();
-    } else {
-        line = text_.substr(pos_, end - pos_);
-        pos_ = end + 1;
-    }
-    stripCarriageReturn(line);
+    line.assign(next.text);
     ++linesRead_;
     return ReadStatus::Ok;
 }

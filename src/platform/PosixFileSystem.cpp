@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "common/ByteOrderMark.hpp"
-#include "common/StringLineSource.hpp"
 #include "platform/FdOutputStream.hpp"
+#include "platform/StreamLine.hpp"
 
 namespace korvel {
 
@@ -36,24 +36,15 @@ class PosixInputFile : public InputFile {
     PosixInputFile& operator=(const PosixInputFile&) = delete;
 
     ReadStatus nextLine(std::string& line) override {
-        line.clear();
-        bool any = false;
-        int c = 0;
-        while ((c = std::getc(file_)) != EOF) {
-            any = true;
-            if (c == '\n')
-                break;
-            line.push_back(static_cast<char>(c));
-        }
-        if (std::ferror(file_))
+        const StreamLine read = readStreamLine(file_, line);
+        if (read.error)
             return ReadStatus::Failure;
-        if (!any)
+        if (!read.any)
             return ReadStatus::EndOfFile;
         if (firstLine_) {
             firstLine_ = false;
             line.erase(0, byteOrderMarkLength(line));
         }
-        stripCarriageReturn(line);
         return ReadStatus::Ok;
     }
 

@@ -7,6 +7,8 @@
 #include <iostream>
 #include <string>
 
+#include "platform/StreamLine.hpp"
+
 namespace korvel {
 
 namespace {
@@ -69,20 +71,7 @@ void StandardTerminal::put(std::string_view bytes) {
 
 bool StandardTerminal::readLine(std::string& line) {
     flush();
-    line.clear();
-    int c = 0;
-    bool any = false;
-    while ((c = std::getc(stdin)) != EOF) {
-        any = true;
-        if (c == '\n')
-            break;
-        line.push_back(static_cast<char>(c));
-    }
-    if (!any)
-        return false;
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return true;
+    return readStreamLine(stdin, line).any;
 }
 
 void StandardTerminal::flush() {

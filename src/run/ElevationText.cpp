@@ -8,6 +8,7 @@
 
 #include "common/FreeFormatReader.hpp"
 #include "common/FreeFormatTokenizer.hpp"
+#include "common/StringLineSource.hpp"
 #include "run/WorkInPieces.hpp"
 
 namespace korvel {
@@ -19,33 +20,26 @@ namespace {
 class TextLines {
   public:
     TextLines(std::string_view text, bool inputErrorAtEnd)
-        : next_(text.data()), end_(text.data() + text.size()), errorAtEnd_(inputErrorAtEnd) {}
+        : text_(text), errorAtEnd_(inputErrorAtEnd) {}
 
     // The next line [begin, end) without its line end.
     ReadStatus next(const char*& begin, const char*& end) {
-        if (next_ >= end_)
+        TextLine line;
+        if (!nextTextLine(text_, pos_, line))
             return errorAtEnd_ ? ReadStatus::Failure : ReadStatus::EndOfFile;
-        const void* found = std::memchr(next_, '\n', static_cast<std::size_t>(end_ - next_));
-        const char* lineEnd = found != nullptr ? static_cast<const char*>(found) : end_;
-        if (found == nullptr && errorAtEnd_) {
-            // The read failed inside this line.
-            next_ = end_;
-            return ReadStatus::Failure;
-        }
-        begin = next_;
-        end = lineEnd;
-        next_ = found != nullptr ? lineEnd + 1 : end_;
-        if (end > begin && end[-1] == '\r')
-            --end;
+        if (!line.ended && errorAtEnd_)
+            return ReadStatus::Failure;  // the read failed inside this line
+        begin = line.text.data();
+        end = line.text.data() + line.text.size();
         return ReadStatus::Ok;
     }
 
     // Where the next line starts.
-    const char* position() const { return next_; }
+    const char* position() const { return text_.data() + pos_; }
 
   private:
-    const char* next_;
-    const char* end_;
+    std::string_view text_;
+    std::size_t pos_ = 0;
     bool errorAtEnd_;
 };
 
