@@ -177,8 +177,18 @@ RunReport runDirectory(const std::string& runDir, int threads, FileSystem& files
         reporter.error(runDir + ": " + trimmedName(settings.summaryFileName) +
                        ": cannot write the summary listing; the pages written before are kept");
     }
+    // A station file that ends inside a station's records: that station is
+    // not computed, though the run ends as at the end of the file.
+    const std::int32_t unfinished = state->context.unfinishedStation;
+    if (stop == RunStop::None && unfinished > 0) {
+        const std::string where = runDir + ": " + trimmedName(settings.stationFileName) + ": ";
+        reporter.error(where + (unfinished == 1
+                                    ? std::string("the file holds no complete station")
+                                    : "the file ends inside the records of station " +
+                                          std::to_string(unfinished) + "; not computed"));
+    }
     report.finished = stop == RunStop::None && listingWritten;
-    report.complete = report.finished;
+    report.complete = report.finished && unfinished == 0;
     for (const StationRecord& record : report.stations) {
         if (record.status != StationStatus::Ok)
             report.complete = false;
