@@ -367,6 +367,7 @@ void BM_Station2900Stages(benchmark::State& state) {
                                        BUILT_IN_WATER_DENSITY, true};
     NoComputationEvents events;
     std::array<Clock::duration, 4> spent{};
+    std::int32_t insertedPoints = 1;
     for (auto _ : state) {
         PointSet points;
         RecordingConsole console;
@@ -378,6 +379,7 @@ void BM_Station2900Stages(benchmark::State& state) {
                                     ElevationPoint{0.0, 0.0, s.elevationKm});
         const auto t2 = Clock::now();
         triangulator->triangulate(points, points.pointCount, *triangulation, events);
+        insertedPoints = points.pointCount;
         const auto t3 = Clock::now();
         const TerrainCorrectionSum sum = sumTerrainCorrection(*triangulation, parameters, events);
         const auto t4 = Clock::now();
@@ -391,8 +393,10 @@ void BM_Station2900Stages(benchmark::State& state) {
     for (int i = 0; i < 4; ++i)
         state.counters[names[i]] = 1000.0 * std::chrono::duration<double>(spent[i]).count() /
                                    static_cast<double>(state.iterations());
+    // The triangulation of the last iteration: circle tests per point
+    // inserted, insertions that met a tie and insertions repaired.
     state.counters["tests_per_point"] =
-        static_cast<double>(triangulator->circleTests()) / triangulation->triangleCount * 2.0;
+        static_cast<double>(triangulator->circleTests()) / static_cast<double>(insertedPoints);
     state.counters["repairs"] = triangulator->repairedInsertions();
     state.counters["ties"] = triangulator->tieInsertions();
 }
