@@ -102,7 +102,8 @@ void reportPerPrism(benchmark::State& state, std::size_t count) {
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// The kernel over a batch of the station's prisms on one instruction set.
+// The kernel over a batch of the station's prisms on one instruction set: the
+// forms chosen, the prisms sorted into them and evaluated.
 void kernelPerPrism(benchmark::State& state, KernelPath path, bool survey) {
     const StationPrismList list = stationPrisms(survey);
     PrismBatch batch;

@@ -32,6 +32,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "gravity/PrismForm.hpp"
+
 namespace korvel {
 
 // The instruction set a batch is evaluated with.
@@ -84,6 +86,10 @@ class PrismBatch {
     static constexpr int FORM_COUNT = 15;
 
   private:
+    // The prisms as added: x of vertices 0..2, then y, then z, with room for
+    // a vector's padding after them; and the form of each, once evaluated.
+    std::vector<double> prisms_[9];
+    std::vector<prismkernel::PrismForm> forms_;
     // The prisms of one form in structure-of-arrays form, with room for a
     // vector's padding after them.
     struct Group {
