@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "common/LineSource.hpp"
+#include "common/UninitializedVector.hpp"
 #include "platform/OutputStream.hpp"
 
 namespace korvel {
@@ -25,7 +26,12 @@ class InputFile : public LineSource {};
 
 // The whole content of a file, and whether reading it failed part way.
 struct WholeFile {
-    std::string bytes;
+    // The content after a byte order mark, valid while this object lives.
+    std::string_view bytes() const {
+        return std::string_view(data.data(), data.size()).substr(start);
+    }
+    UninitializedVector<char> data;
+    std::size_t start = 0;  // where the content begins: after a byte order mark
     bool inputError = false;
 };
 

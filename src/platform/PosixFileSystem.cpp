@@ -137,33 +137,38 @@ std::optional<WholeFile> PosixFileSystem::readWholeFile(std::string_view name) {
     const auto path = resolveExisting(name);
     if (!path)
         return std::nullopt;
-    std::FILE* file = std::fopen(path->c_str(), "rb");
-    if (file == nullptr)
+    const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
     WholeFile whole;
-    // A disk file is read into one buffer of its size; a device grows the
-    // buffer as it goes.
+    // A disk file is read into one buffer of its size, which the reads are
+    // the first to write (see UninitializedVector); a device, or a file that
+    // grew, grows the buffer as it goes. A read interrupted by a signal is
+    // taken again.
     std::size_t expected = 0;
     struct stat st {};
-    if (::fstat(::fileno(file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
         expected = static_cast<std::size_t>(st.st_size);
-    }
-    std::string& bytes = whole.bytes;
+    UninitializedVector<char>& data = whole.data;
     std::size_t used = 0;
     for (;;) {
         const std::size_t room = std::max(expected + 1, used + READ_CHUNK_BYTES);
-        if (bytes.size() < room)
-            bytes.resize(std::max(room, 2 * bytes.size()));
-        const std::size_t want = bytes.size() - used;
-        const std::size_t got = std::fread(bytes.data() + used, 1, want, file);
-        used += got;
-        if (got < want)
+        if (data.size() < room)
+            data.resize(std::max(room, 2 * data.size()));
+        const ssize_t got = ::read(fd, data.data() + used, data.size() - used);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            whole.inputError = true;
             break;
+        }
+        if (got == 0)
+            break;
+        used += static_cast<std::size_t>(got);
     }
-    bytes.resize(used);
-    bytes.erase(0, byteOrderMarkLength(bytes));
-    whole.inputError = std::ferror(file) != 0;
-    std::fclose(file);
+    ::close(fd);
+    data.resize(used);
+    whole.start = byteOrderMarkLength(std::string_view(data.data(), data.size()));
     return whole;
 }
 

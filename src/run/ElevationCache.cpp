@@ -53,7 +53,7 @@ struct ElevationCache::Selection {
 // ---------------------------------------------------------------------------
 // Loading.
 
-ElevationCache ElevationCache::fromRecords(std::vector<ElevationRecord> records,
+ElevationCache ElevationCache::fromRecords(UninitializedVector<ElevationRecord> records,
                                            bool endsWithFailure) {
     ElevationCache cache;
     cache.status_ = ElevationLoadStatus::Loaded;
@@ -72,7 +72,7 @@ ElevationCache ElevationCache::fromText(std::string_view text, bool inputErrorAt
 }
 
 ElevationCache ElevationCache::fromLines(LineSource& file) {
-    std::vector<ElevationRecord> records;
+    UninitializedVector<ElevationRecord> records;
     for (;;) {
         ElevationRecord record;
         const ReadStatus status = readElevationRecord(file, record);
@@ -96,7 +96,7 @@ ElevationCache ElevationCache::load(FileSystem& files, const std::string& elevat
     // The same file read in one piece, where the file system can: much
     // faster than line by line.
     if (const auto whole = files.readWholeFile(elevationFileName)) {
-        return fromText(whole->bytes, whole->inputError, threads);
+        return fromText(whole->bytes(), whole->inputError, threads);
     }
     return fromLines(*file);
 }
@@ -133,8 +133,9 @@ void ElevationCache::prepareUnit(std::int32_t unitCode, const LambertConformalCo
         }
     }
 
-    std::vector<double> x(usable);
-    std::vector<double> y(usable);
+    // Written by the placing threads (see UninitializedVector).
+    UninitializedVector<double> x(usable);
+    UninitializedVector<double> y(usable);
     auto place = [&](std::size_t begin, std::size_t end) {
         for (std::size_t r = begin; r < end; ++r) {
             const PlanePosition km = elevationPlanePosition(records_[r], unitCode, cone);

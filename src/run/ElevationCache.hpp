@@ -139,7 +139,8 @@ class ElevationCache {
     // The in-radius records found for one station and where its reading stops.
     struct Selection;
 
-    static ElevationCache fromRecords(std::vector<ElevationRecord> records, bool endsWithFailure);
+    static ElevationCache fromRecords(UninitializedVector<ElevationRecord> records,
+                                      bool endsWithFailure);
     void selectIndexed(const UnitIndex& index, const StationHeader& station,
                        const StationFrame& frame, PointSet& points, Selection& selection) const;
     void selectByScan(const StationHeader& station, const StationFrame& frame, PointSet& points,
@@ -147,7 +148,7 @@ class ElevationCache {
     GatherStatus finish(const Selection& selection, PointSet& points, ConsoleSink& console) const;
 
     ElevationLoadStatus status_ = ElevationLoadStatus::NotUsed;
-    std::vector<ElevationRecord> records_;
+    UninitializedVector<ElevationRecord> records_;
     bool endsWithReadFailure_ = false;
     std::array<UnitIndex, 7> units_{};  // by unit code 1-6 (element 0 unused)
 };

@@ -133,29 +133,47 @@ ElevationText readElevationText(std::string_view text, bool inputErrorAtEnd, int
     }
     atTheSameTime(pieces.size(), [&pieces](std::size_t k) { readPiece(pieces[k]); });
 
-    std::size_t total = 0;
-    for (const Piece& piece : pieces)
-        total += piece.records.size();
-    // The first piece's records stay where they are; the others follow them.
-    std::vector<ElevationRecord> records = std::move(pieces[0].records);
-    records.reserve(total);
+    // The pieces whose records are kept whole: up to the one where the
+    // reading failed, or the one that ends inside a record that runs on into
+    // the next piece (the reading goes on from that record's first line, in
+    // order, to the end).
+    std::size_t kept = pieces.size();
+    bool failed = false;
+    const char* readOnFrom = nullptr;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
-        Piece& piece = pieces[k];
-        if (k > 0)
-            records.insert(records.end(), piece.records.begin(), piece.records.end());
-        if (piece.end == ReadStatus::Failure)
-            return {std::move(records), true};
+        const Piece& piece = pieces[k];
+        if (piece.end == ReadStatus::Failure) {
+            kept = k + 1;
+            failed = true;
+            break;
+        }
         if (piece.unfinishedRecord != nullptr && k + 1 < pieces.size()) {
-            // The record goes on in the next piece: read on from its first line.
-            Piece rest;
-            rest.text = text.substr(static_cast<std::size_t>(piece.unfinishedRecord - text.data()));
-            rest.inputErrorAtEnd = inputErrorAtEnd;
-            readPiece(rest);
-            records.insert(records.end(), rest.records.begin(), rest.records.end());
-            return {std::move(records), rest.end == ReadStatus::Failure};
+            kept = k + 1;
+            readOnFrom = piece.unfinishedRecord;
+            break;
         }
     }
-    return {std::move(records), false};
+    // Their records one after the other, each piece copied into its place
+    // by a thread of its own (which also writes that part of the array
+    // first; see UninitializedVector).
+    std::vector<std::size_t> first(kept + 1, 0);
+    for (std::size_t k = 0; k < kept; ++k)
+        first[k + 1] = first[k] + pieces[k].records.size();
+    UninitializedVector<ElevationRecord> records(first[kept]);
+    atTheSameTime(kept, [&](std::size_t k) {
+        std::copy(pieces[k].records.begin(), pieces[k].records.end(),
+                  records.begin() + static_cast<std::ptrdiff_t>(first[k]));
+        std::vector<ElevationRecord>().swap(pieces[k].records);
+    });
+    if (readOnFrom != nullptr) {
+        Piece rest;
+        rest.text = text.substr(static_cast<std::size_t>(readOnFrom - text.data()));
+        rest.inputErrorAtEnd = inputErrorAtEnd;
+        readPiece(rest);
+        records.insert(records.end(), rest.records.begin(), rest.records.end());
+        failed = rest.end == ReadStatus::Failure;
+    }
+    return {std::move(records), failed};
 }
 
 }  // namespace korvel

@@ -7,12 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "common/UninitializedVector.hpp"
 #include "run/ElevationGathering.hpp"
 
 namespace korvel {
 
 struct ElevationText {
-    std::vector<ElevationRecord> records;
+    UninitializedVector<ElevationRecord> records;
     // Reading stopped at the record after the last one, which could not be
     // read (a value that is not a number, a null value, an input error). An
     // incomplete record at the end of the text is the normal end.

@@ -64,15 +64,14 @@ std::int32_t RecordCellIndex::cellY(double y) const {
     return static_cast<std::int32_t>(t);
 }
 
-RecordCellIndex RecordCellIndex::build(const std::vector<double>& x, const std::vector<double>& y,
+RecordCellIndex RecordCellIndex::build(std::span<const double> x, std::span<const double> y,
                                        int threads) {
     RecordCellIndex index;
     index.place(x, y, threads);
     return index;
 }
 
-void RecordCellIndex::place(const std::vector<double>& x, const std::vector<double>& y,
-                            int threads) {
+void RecordCellIndex::place(std::span<const double> x, std::span<const double> y, int threads) {
     const std::size_t n = x.size();
     auto finite = [&](std::size_t r) { return std::isfinite(x[r]) && std::isfinite(y[r]); };
 
@@ -132,7 +131,9 @@ void RecordCellIndex::place(const std::vector<double>& x, const std::vector<doub
     const std::size_t cellCount = nx * ny;
     const std::size_t pieces = pieceCount(n, threads, std::max(MIN_RECORDS_PER_PIECE, cellCount));
     auto pieceBegin = [&](std::size_t k) { return n * k / pieces; };
-    std::vector<std::uint32_t> cellOf(n);
+    // Written by the counting threads, as the index below by the sorting
+    // ones (see UninitializedVector).
+    UninitializedVector<std::uint32_t> cellOf(n);
     // counts[k * cellCount + cell]: records of piece k in the cell, then the
     // place of the first of them.
     std::vector<std::uint32_t> counts(pieces * cellCount, 0);
@@ -161,9 +162,9 @@ void RecordCellIndex::place(const std::vector<double>& x, const std::vector<doub
     }
     start[cellCount] = placed;
 
-    record_.assign(placed, 0);
-    px_.assign(placed, 0.0);
-    py_.assign(placed, 0.0);
+    record_.resize(placed);
+    px_.resize(placed);
+    py_.resize(placed);
     atTheSameTime(pieces, [&](std::size_t k) {
         std::uint32_t* const next = counts.data() + k * cellCount;
         for (std::size_t r = pieceBegin(k); r < pieceBegin(k + 1); ++r) {

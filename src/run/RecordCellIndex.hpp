@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "common/UninitializedVector.hpp"
 #include "projection/LambertConformalConic.hpp"
 
 namespace korvel {
@@ -19,7 +20,7 @@ class RecordCellIndex {
     // Indexes the positions (x[r - 1], y[r - 1]), km, of records r = 1..n. A
     // record whose position is not finite is left out. Large files are
     // indexed on up to `threads` threads; the index is the same.
-    static RecordCellIndex build(const std::vector<double>& x, const std::vector<double>& y,
+    static RecordCellIndex build(std::span<const double> x, std::span<const double> y,
                                  int threads = 1);
 
     // Calls visit(r, position) for the records near the centres, in ascending
@@ -38,7 +39,7 @@ class RecordCellIndex {
         double maxY;
     };
 
-    void place(const std::vector<double>& x, const std::vector<double>& y, int threads);
+    void place(std::span<const double> x, std::span<const double> y, int threads);
     // The cells whose records may lie within reach of a centre, ascending.
     std::vector<std::size_t> cellsNear(std::span<const PlanePosition> centres, double reach) const;
     std::int32_t cellX(double x) const;
@@ -56,9 +57,9 @@ class RecordCellIndex {
     std::vector<CellBox> cellBox_;
     // Cell by cell, in ascending record order within a cell: record numbers
     // and plane positions (km) of the records at finite positions.
-    std::vector<std::uint32_t> record_;
-    std::vector<double> px_;
-    std::vector<double> py_;
+    UninitializedVector<std::uint32_t> record_;
+    UninitializedVector<double> px_;
+    UninitializedVector<double> py_;
 
     // One cursor of the merge: the unread part [next, end) of one cell's records.
     struct Cursor {

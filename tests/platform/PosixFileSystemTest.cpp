@@ -1,8 +1,13 @@
 #include "platform/PosixFileSystem.hpp"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <random>
+#include <thread>
 
 #include "TempDirectory.hpp"
 #include "common/Settings.hpp"
@@ -71,8 +76,37 @@ TEST(PosixFileSystem, AByteOrderMarkAtTheStartIsNotRead) {
         }
         const auto whole = files.readWholeFile(padName("FILE.DAT"));
         ASSERT_TRUE(whole);
-        EXPECT_EQ(whole->bytes, c.whole);
+        EXPECT_EQ(whole->bytes(), c.whole);
     }
+}
+
+// A file larger than the first buffer and a named pipe (no size known) are
+// read whole, byte order mark skipped.
+TEST(PosixFileSystem, LargeFilesAndPipesAreReadWhole) {
+    TempDirectory dir;
+    std::string content;
+    std::mt19937 random(4);
+    while (content.size() < (std::size_t{3} << 20) + 12345)
+        content += std::to_string(random()) + " " + std::to_string(random() % 1000) + "\n";
+    const std::string mark = "\xEF\xBB\xBF";
+    TempDirectory::write("BIG.DAT", mark + content);
+    PosixFileSystem files;
+    const auto whole = files.readWholeFile(padName("BIG.DAT"));
+    ASSERT_TRUE(whole);
+    EXPECT_FALSE(whole->inputError);
+    EXPECT_TRUE(whole->bytes() == content);
+    ASSERT_EQ(::mkfifo("PIPE.DAT", 0600), 0);
+    std::thread writer([&] {
+        std::FILE* pipe = std::fopen("PIPE.DAT", "wb");
+        ASSERT_NE(pipe, nullptr);
+        std::fwrite(content.data(), 1, content.size(), pipe);
+        std::fclose(pipe);
+    });
+    const auto piped = files.readWholeFile(padName("PIPE.DAT"));
+    writer.join();
+    ASSERT_TRUE(piped);
+    EXPECT_FALSE(piped->inputError);
+    EXPECT_TRUE(piped->bytes() == content);
 }
 
 TEST(PosixFileSystem, NewFilesTakeTheTypedNameAndBlankNamesNoFile) {
