@@ -152,9 +152,10 @@ std::optional<WholeFile> PosixFileSystem::readWholeFile(std::string_view name) {
     UninitializedVector<char>& data = whole.data;
     std::size_t used = 0;
     for (;;) {
-        const std::size_t room = std::max(expected + 1, used + READ_CHUNK_BYTES);
-        if (data.size() < room)
-            data.resize(std::max(room, 2 * data.size()));
+        // Room for one byte more than the file holds, so that its end is
+        // met without growing the buffer.
+        if (used == data.size())
+            data.resize(std::max({expected + 1, used + READ_CHUNK_BYTES, 2 * used}));
         const ssize_t got = ::read(fd, data.data() + used, data.size() - used);
         if (got < 0 && errno == EINTR)
             continue;
