@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/Cores.hpp"
 #include "projection/GridPlacement.hpp"
@@ -122,6 +123,10 @@ class Run {
     // of the station file: the header, its checks, the grid and its placement.
     std::unique_ptr<StationJob> readNextStation() {
         auto job = std::make_unique<StationJob>();
+        if (!spareConsoles_.empty()) {
+            job->console = std::move(spareConsoles_.back());
+            spareConsoles_.pop_back();
+        }
         StationHeader& station = job->station;
         ConsoleSink& console = job->console;
         const StationReadStatus status = readStation(*stations_, station);
@@ -218,6 +223,8 @@ class Run {
             job->ready.wait();
         }
         console_.show(job->console);
+        job->console.clear();
+        spareConsoles_.push_back(std::move(job->console));
         RunContext& context = state_.context;
         switch (job->kind) {
             case StationJob::Kind::Compute:
@@ -298,6 +305,10 @@ class Run {
     std::unique_ptr<StationWorkspace> workspace_;  // for computing on this thread (one thread)
     std::unique_ptr<WorkerPool> pool_;
     std::deque<std::unique_ptr<StationJob>> pending_;
+    // The consoles of stations already shown, emptied: a station's progress
+    // lines fill a quarter of a megabyte, which a console taken from here
+    // holds without growing.
+    std::vector<ComposedConsole> spareConsoles_;
 };
 
 }  // namespace
