@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -112,12 +113,56 @@ class TokenScanner {
 
 }  // namespace
 
+namespace {
+
+// Most digits of a mantissa read exactly as an integer (10^15 < 2^53).
+constexpr int EXACT_MANTISSA_DIGITS = 15;
+// Powers of ten held exactly by a double: 10^0 .. 10^22.
+constexpr double EXACT_POWERS_OF_TEN[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The value of a token of the form [-]digits[.digits] with at most
+// EXACT_MANTISSA_DIGITS digits, as the integer of its digits divided by a
+// power of ten: both are exact doubles, so the one rounded division gives the
+// nearest double to the decimal value, as any correct reading does (Clinger,
+// 1990). Nothing for any other token.
+std::optional<double> exactShortDecimal(std::string_view token) {
+    std::size_t i = 0;
+    const bool negative = !token.empty() && token[0] == '-';
+    i += negative ? 1 : 0;
+    std::int64_t digits = 0;
+    int count = 0;
+    int fraction = 0;
+    bool point = false;
+    for (; i < token.size(); ++i) {
+        const char c = token[i];
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9' || ++count > EXACT_MANTISSA_DIGITS)
+            return std::nullopt;
+        digits = 10 * digits + (c - '0');
+        fraction += point ? 1 : 0;
+    }
+    if (count == 0)
+        return std::nullopt;
+    const double value = static_cast<double>(digits) / EXACT_POWERS_OF_TEN[fraction];
+    return negative ? -value : value;
+}
+
+}  // namespace
+
 std::optional<double> parseReal(std::string_view token) {
     bool plain = true;
     if (!isNumberForm(token, plain))
         return std::nullopt;
     double value = 0.0;
     if (plain) {
+        // The usual elevation and position values, without a library call.
+        if (const auto exact = exactShortDecimal(token))
+            return exact;
         // Most tokens: read as they stand.
         const char* last = token.data() + token.size();
         const auto result = std::from_chars(token.data(), last, value);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <random>
+#include <string>
 
 #include "common/StringLineSource.hpp"
 
@@ -65,6 +68,32 @@ TEST(FreeFormatReader, TokensOfEachKind) {
     for (const auto& c : integers) {
         EXPECT_EQ(parseInteger(c.token), c.expected) << c.token;
     }
+}
+
+// Decimal numbers of every length (the short ones take a shortcut) read as
+// the C library reads them, to the bit: digit strings of 1 to 20 digits with
+// the point anywhere or nowhere, with and without a minus sign, among them
+// the usual positions and heights of an elevation file.
+TEST(FreeFormatReader, DecimalsReadToTheNearestDouble) {
+    std::mt19937_64 random(31);
+    for (int trial = 0; trial < 200000; ++trial) {
+        const int length = 1 + static_cast<int>(random() % 20);
+        std::string token = random() % 3 == 0 ? "-" : "";
+        const int point = static_cast<int>(random() % (length + 2)) - 1;  // -1: none
+        for (int k = 0; k < length; ++k) {
+            if (k == point)
+                token += '.';
+            token += static_cast<char>('0' + random() % 10);
+        }
+        if (point == length)
+            token += '.';
+        const auto value = parseReal(token);
+        ASSERT_TRUE(value) << token;
+        const double expected = std::strtod(token.c_str(), nullptr);
+        ASSERT_EQ(std::signbit(*value), std::signbit(expected)) << token;
+        ASSERT_EQ(*value, expected) << token;
+    }
+    EXPECT_TRUE(std::signbit(*parseReal("-0.000")));
 }
 
 TEST(FreeFormatReader, SeparatorsLinesAndTrailingText) {
