@@ -126,8 +126,8 @@ constexpr double EXACT_POWERS_OF_TEN[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e
 // EXACT_MANTISSA_DIGITS digits, as the integer of its digits divided by a
 // power of ten: both are exact doubles, so the one rounded division gives the
 // nearest double to the decimal value, as any correct reading does (Clinger,
-// 1990). Nothing for any other token.
-std::optional<double> exactShortDecimal(std::string_view token) {
+// 1990). False, and `value` untouched, for any other token.
+bool readShortDecimal(std::string_view token, double& value) {
     std::size_t i = 0;
     const bool negative = !token.empty() && token[0] == '-';
     i += negative ? 1 : 0;
@@ -142,14 +142,15 @@ std::optional<double> exactShortDecimal(std::string_view token) {
             continue;
         }
         if (c < '0' || c > '9' || ++count > EXACT_MANTISSA_DIGITS)
-            return std::nullopt;
+            return false;
         digits = 10 * digits + (c - '0');
         fraction += point ? 1 : 0;
     }
     if (count == 0)
-        return std::nullopt;
-    const double value = static_cast<double>(digits) / EXACT_POWERS_OF_TEN[fraction];
-    return negative ? -value : value;
+        return false;
+    const double quotient = static_cast<double>(digits) / EXACT_POWERS_OF_TEN[fraction];
+    value = negative ? -quotient : quotient;
+    return true;
 }
 
 }  // namespace
@@ -161,8 +162,8 @@ std::optional<double> parseReal(std::string_view token) {
     double value = 0.0;
     if (plain) {
         // The usual elevation and position values, without a library call.
-        if (const auto exact = exactShortDecimal(token))
-            return exact;
+        if (readShortDecimal(token, value))
+            return value;
         // Most tokens: read as they stand.
         const char* last = token.data() + token.size();
         const auto result = std::from_chars(token.data(), last, value);
