@@ -235,14 +235,7 @@ GatherStatus ElevationCache::finish(const Selection& selection, PointSet& points
     }
 
     // Progress after every hundredth record read, with the points stored before it.
-    std::size_t kept = 0;
-    for (std::int64_t r = ELEVATION_PROGRESS_INTERVAL; r <= lastRead;
-         r += ELEVATION_PROGRESS_INTERVAL) {
-        while (kept < found.size() && found[kept] < r)
-            ++kept;
-        writeElevationProgress(console, static_cast<std::int32_t>(r),
-                               static_cast<std::int32_t>(kept));
-    }
+    writeElevationProgressLines(console, lastRead, found);
 
     if (full) {
         // The record that did not fit is dropped and the rest of the file is not read.

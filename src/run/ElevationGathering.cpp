@@ -38,11 +38,65 @@ void putRightAligned(char* end, int w, std::int32_t value) {
 
 }  // namespace
 
+namespace {
+
+constexpr std::string_view PROGRESS_LEAD = "+IRREGULARY SPACED ELEVATIONS READ :";
+constexpr std::string_view PROGRESS_KEPT = " KEPT :";
+constexpr int READ_WIDTH = 8;  // I8
+constexpr int KEPT_WIDTH = 4;  // I4
+// Where the two counts of a progress line end.
+constexpr std::size_t READ_END = PROGRESS_LEAD.size() + READ_WIDTH;
+constexpr std::size_t KEPT_END = READ_END + PROGRESS_KEPT.size() + KEPT_WIDTH;
+
+}  // namespace
+
+void writeElevationProgressLines(ConsoleSink& console, std::int64_t lastRead,
+                                 const std::vector<std::uint32_t>& found) {
+    const std::int64_t lines = lastRead / ELEVATION_PROGRESS_INTERVAL;
+    if (lines <= 0)
+        return;
+    std::size_t kept = 0;
+    auto keptBelow = [&](std::int64_t r) {
+        while (kept < found.size() && found[kept] < r)
+            ++kept;
+        return static_cast<std::int32_t>(kept);
+    };
+    // Counts too wide for their fields are written line by line.
+    if (lastRead > 99999999 || found.size() > 9999) {
+        for (std::int64_t r = ELEVATION_PROGRESS_INTERVAL; r <= lastRead;
+             r += ELEVATION_PROGRESS_INTERVAL)
+            writeElevationProgress(console, static_cast<std::int32_t>(r), keptBelow(r));
+        return;
+    }
+    char text[KEPT_END];
+    char* p = std::copy(PROGRESS_LEAD.begin(), PROGRESS_LEAD.end(), text);
+    putRightAligned(p + READ_WIDTH, READ_WIDTH, ELEVATION_PROGRESS_INTERVAL);
+    std::copy(PROGRESS_KEPT.begin(), PROGRESS_KEPT.end(), p + READ_WIDTH);
+    std::int32_t shownKept = keptBelow(ELEVATION_PROGRESS_INTERVAL);
+    putRightAligned(text + KEPT_END, KEPT_WIDTH, shownKept);
+    console.line(std::string_view(text, sizeof text));
+    // The count read goes up by 100 a line: one added to its hundreds digit,
+    // carried over nines, a blank becoming 1.
+    static_assert(ELEVATION_PROGRESS_INTERVAL == 100);
+    for (std::int64_t r = 2 * ELEVATION_PROGRESS_INTERVAL; r <= lastRead;
+         r += ELEVATION_PROGRESS_INTERVAL) {
+        char* digit = text + READ_END - 3;
+        while (*digit == '9') {
+            *digit = '0';
+            --digit;
+        }
+        *digit = *digit == ' ' ? '1' : static_cast<char>(*digit + 1);
+        if (const std::int32_t k = keptBelow(r); k != shownKept) {
+            shownKept = k;
+            putRightAligned(text + KEPT_END, KEPT_WIDTH, k);
+        }
+        console.line(std::string_view(text, sizeof text));
+    }
+}
+
 void writeElevationProgress(ConsoleSink& console, std::int32_t readCount, std::int32_t kept) {
-    static constexpr std::string_view LEAD = "+IRREGULARY SPACED ELEVATIONS READ :";
-    static constexpr std::string_view KEPT = " KEPT :";
-    constexpr int READ_WIDTH = 8;  // I8
-    constexpr int KEPT_WIDTH = 4;  // I4
+    static constexpr std::string_view LEAD = PROGRESS_LEAD;
+    static constexpr std::string_view KEPT = PROGRESS_KEPT;
     if (readCount < 0 || readCount > 99999999 || kept < 0 || kept > 9999) {
         console.line(LineBuilder(LEAD).I(readCount, READ_WIDTH).lit(KEPT).I(kept, KEPT_WIDTH));
         return;

@@ -95,6 +95,13 @@ inline RecordPlace placeRecord(const StationHeader& station, const PlanePosition
 // '+' makes it overwrite the previous one.
 void writeElevationProgress(ConsoleSink& console, std::int32_t readCount, std::int32_t kept);
 
+// The progress lines of a file read up to record `lastRead`: one after every
+// ELEVATION_PROGRESS_INTERVAL-th record r, with the number of the records
+// `found` (ascending record numbers of the points kept) below r. The lines of
+// writeElevationProgress, formed by counting on in one line of text.
+void writeElevationProgressLines(ConsoleSink& console, std::int64_t lastRead,
+                                 const std::vector<std::uint32_t>& found);
+
 // The empty line, the three count lines of the point set and an empty line.
 void writeElevationCounts(ConsoleSink& console, const PointSet& points);
 

@@ -283,6 +283,41 @@ TEST_F(GatherElevations, ShowsProgressEveryHundredRecordsOnOneConsoleLine) {
     }
 }
 
+// The progress lines of a whole read, counted on in one line, are those
+// written one by one: through carries (999,900 to 1,000,000), with the kept
+// count changing and not, with nothing read yet, and beyond the fields.
+TEST(ElevationProgressLines, AsWrittenOneByOne) {
+    struct Case {
+        std::int64_t lastRead;
+        std::vector<std::uint32_t> found;
+    };
+    std::vector<std::uint32_t> many;
+    for (std::uint32_t r = 7; r < 1200000; r += 97)
+        many.push_back(r);
+    std::vector<std::uint32_t> few;
+    for (std::uint32_t r = 50; r < 1200000; r += 1301)
+        few.push_back(r);
+    const Case cases[] = {
+        {0, {}},        {99, {3}},       {100, {3, 99, 100}}, {1234, {1, 150, 151, 999}},
+        {1100000, few}, {1200000, many}, {100000000, {5}},
+    };
+    for (const Case& c : cases) {
+        RecordingConsole counted;
+        writeElevationProgressLines(counted, c.lastRead, c.found);
+        RecordingConsole oneByOne;
+        std::size_t kept = 0;
+        for (std::int64_t r = ELEVATION_PROGRESS_INTERVAL; r <= c.lastRead;
+             r += ELEVATION_PROGRESS_INTERVAL) {
+            while (kept < c.found.size() && c.found[kept] < r)
+                ++kept;
+            writeElevationProgress(oneByOne, static_cast<std::int32_t>(r),
+                                   static_cast<std::int32_t>(kept));
+        }
+        ASSERT_EQ(counted.size(), oneByOne.size()) << "read " << c.lastRead;
+        EXPECT_TRUE(counted.records() == oneByOne.records()) << "read " << c.lastRead;
+    }
+}
+
 TEST_F(GatherElevations, TheCapacityIsSharedWithTheGridAndTheStationPoint) {
     const struct {
         const char* what;
