@@ -19,9 +19,11 @@ using testing::DISTANT_PRISM;
 using testing::DISTANT_PRISM_VALUE;
 using testing::mirrored;
 using testing::Prism;
+using testing::PrismImage;
 using testing::REFERENCE_PRISMS;
 using testing::ReferencePrism;
 using testing::reversed;
+using testing::symmetryImages;
 
 double attraction(const Prism& p) {
     return prismAttraction(p.x, p.y, p.z);
@@ -138,28 +140,8 @@ TEST(PrismKernel, VertexOrderAndMirrorSymmetries) {
         const double value = attraction(p);
         const double tolerance =
             (relativeError(value, reference(p)) < 1e-13 ? 1e-12 : 4e-8) * value;
-        const int orders[6][3] = {{0, 1, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}, {1, 0, 2}, {0, 2, 1}};
-        for (const auto& o : orders) {
-            const Prism q{{p.x[o[0]], p.x[o[1]], p.x[o[2]]},
-                          {p.y[o[0]], p.y[o[1]], p.y[o[2]]},
-                          {p.z[o[0]], p.z[o[1]], p.z[o[2]]},
-                          p.what};
-            EXPECT_NEAR(attraction(q), value, tolerance)
-                << p.what << " order " << o[0] << o[1] << o[2];
-        }
-        EXPECT_NEAR(attraction(mirrored(p)), value, tolerance) << p.what << ", face mirrored";
-        Prism flippedX = p;
-        Prism flippedY = p;
-        Prism rotated = p;
-        for (int i = 0; i < 3; ++i) {
-            flippedX.x[i] = -p.x[i];
-            flippedY.y[i] = -p.y[i];
-            rotated.x[i] = -p.y[i];
-            rotated.y[i] = p.x[i];
-        }
-        EXPECT_NEAR(attraction(flippedX), value, tolerance) << p.what << ", x reflected";
-        EXPECT_NEAR(attraction(flippedY), value, tolerance) << p.what << ", y reflected";
-        EXPECT_NEAR(attraction(rotated), value, tolerance) << p.what << ", rotated";
+        for (const PrismImage& image : symmetryImages(p))
+            EXPECT_NEAR(attraction(image.prism), value, tolerance) << p.what << ", " << image.how;
     }
 }
 

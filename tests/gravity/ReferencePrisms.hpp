@@ -1,7 +1,11 @@
 // Prisms shared by the tests of the two evaluations of the attraction (the
 // program's kernel and the edge-strip closed form): the prism type, its
-// vertex-order and mirror images, and the reference values of the integral.
+// vertex-order, mirror and other symmetry images, and the reference values of
+// the integral.
 #pragma once
+
+#include <string>
+#include <vector>
 
 namespace korvel::testing {
 
@@ -24,6 +28,43 @@ inline Prism mirrored(Prism p) {
 // The same prism with its vertices in the opposite order.
 inline Prism reversed(const Prism& p) {
     return {{p.x[2], p.x[1], p.x[0]}, {p.y[2], p.y[1], p.y[0]}, {p.z[2], p.z[1], p.z[0]}, p.what};
+}
+
+// A prism seen otherwise, with what was done to it.
+struct PrismImage {
+    Prism prism;
+    std::string how;
+};
+
+// The images of a prism that have its attraction: its vertices in each of
+// the six orders, its face mirrored in the station level, its plan reflected
+// in x and in y, and turned a quarter (edges parallel to x become parallel
+// to y).
+inline std::vector<PrismImage> symmetryImages(const Prism& p) {
+    std::vector<PrismImage> images;
+    const int orders[6][3] = {{0, 1, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}, {1, 0, 2}, {0, 2, 1}};
+    for (const auto& o : orders) {
+        images.push_back(
+            {{{p.x[o[0]], p.x[o[1]], p.x[o[2]]},
+              {p.y[o[0]], p.y[o[1]], p.y[o[2]]},
+              {p.z[o[0]], p.z[o[1]], p.z[o[2]]},
+              p.what},
+             "order " + std::to_string(o[0]) + std::to_string(o[1]) + std::to_string(o[2])});
+    }
+    images.push_back({mirrored(p), "face mirrored"});
+    Prism flippedX = p;
+    Prism flippedY = p;
+    Prism rotated = p;
+    for (int i = 0; i < 3; ++i) {
+        flippedX.x[i] = -p.x[i];
+        flippedY.y[i] = -p.y[i];
+        rotated.x[i] = -p.y[i];
+        rotated.y[i] = p.x[i];
+    }
+    images.push_back({flippedX, "x reflected"});
+    images.push_back({flippedY, "y reflected"});
+    images.push_back({rotated, "rotated"});
+    return images;
 }
 
 // Reference values of this integral, to 15 digits.
