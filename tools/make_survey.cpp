@@ -16,30 +16,21 @@
 #include <vector>
 
 #include "SurveyDefaults.hpp"
+#include "SyntheticSurvey.hpp"
 
 namespace {
 
-// Lattice spacing of the synthetic DEM, metres.
-constexpr double SPACING_M = 25.0;
-// South-west corner of the lattice, metres (a UTM-like false origin).
-constexpr double ORIGIN_X_M = 400000.0;
-constexpr double ORIGIN_Y_M = 5000000.0;
-
-// Height of the synthetic terrain in metres at plane position (x, y) metres:
-// rolling hills on a regional slope.
-double terrain(double x, double y) {
-    const double u = (x - ORIGIN_X_M) / 1000.0;
-    const double v = (y - ORIGIN_Y_M) / 1000.0;
-    return 300.0 + 12.0 * u - 5.0 * v + 120.0 * std::sin(u / 1.7) * std::cos(v / 2.3) +
-           60.0 * std::sin((u + v) / 0.9);
-}
+using korvel::tools::SURVEY_ORIGIN_X_M;
+using korvel::tools::SURVEY_ORIGIN_Y_M;
+using korvel::tools::SURVEY_SPACING_M;
+using korvel::tools::surveyTerrain;
 
 // Writes one station; its grid (type 1 or 2) samples the terrain in file
 // order: rows north to south, columns west to east, the inner points of
 // type 2 inside outer rows 5 to 8.
 void writeStation(std::FILE* f, int k, double x, double y, double radius, int gridType) {
     std::fprintf(f, "SYNTHETIC STATION %d\r\n", k);
-    std::fprintf(f, "%.2f %.2f %.1f %.1f 1 1\r\n", x, y, terrain(x, y), radius);
+    std::fprintf(f, "%.2f %.2f %.1f %.1f 1 1\r\n", x, y, surveyTerrain(x, y), radius);
     // Grid corner 2.75 km west and north of the station: an unrotated grid.
     const double cx = x - 2750.0, cy = y + 2750.0;
     std::fprintf(f, "%d %.2f %.2f\r\n", gridType, cx, cy);
@@ -47,7 +38,7 @@ void writeStation(std::FILE* f, int k, double x, double y, double radius, int gr
         return;
     std::vector<double> heights;
     auto outer = [&](int i, int j) {
-        heights.push_back(terrain(cx + 500.0 * (i - 1), cy - 500.0 * (j - 1)));
+        heights.push_back(surveyTerrain(cx + 500.0 * (i - 1), cy - 500.0 * (j - 1)));
     };
     for (int j = 1; j <= 12; ++j) {
         if (gridType == 1 || j < 5 || j > 8) {
@@ -60,7 +51,7 @@ void writeStation(std::FILE* f, int k, double x, double y, double radius, int gr
         const double fx = cx + 1500.0 + 312.5, fy = cy - 500.0 * (j - 1) + 187.5;
         for (int kk = 1; kk <= 4; ++kk) {
             for (int m = 1; m <= 16; ++m)
-                heights.push_back(terrain(fx + 125.0 * (m - 1), fy - 125.0 * (kk - 1)));
+                heights.push_back(surveyTerrain(fx + 125.0 * (m - 1), fy - 125.0 * (kk - 1)));
         }
         for (int i = 9; i <= 12; ++i)
             outer(i, j);
@@ -85,27 +76,23 @@ int main(int argc, char** argv) {
     const double radius = argc > 4 ? std::atof(argv[4]) : 1500.0;
     const unsigned seed = argc > 5 ? static_cast<unsigned>(std::atoi(argv[5])) : 1u;
     std::mt19937_64 rng(seed);
-    std::uniform_real_distribution<double> noise(-1.5, 1.5);
 
     std::FILE* elev = std::fopen((dir + "/ELEV.DAT").c_str(), "wb");
     if (elev == nullptr)
         return 1;
-    for (int r = 0; r < side; ++r) {
-        const double y = ORIGIN_Y_M + SPACING_M * (side - 1 - r);
-        for (int c = 0; c < side; ++c) {
-            const double x = ORIGIN_X_M + SPACING_M * c;
-            std::fprintf(elev, "%.1f %.1f %.2f\r\n", x, y, terrain(x, y) + noise(rng));
-        }
-    }
+    korvel::tools::forEachSurveyRecord(side, rng, [elev](double x, double y, double z) {
+        std::fprintf(elev, "%.1f %.1f %.2f\r\n", x, y, z);
+        return true;
+    });
     std::fclose(elev);
 
-    const double extent = SPACING_M * (side - 1);
+    const double extent = SURVEY_SPACING_M * (side - 1);
     std::uniform_real_distribution<double> where(0.1 * extent, 0.9 * extent);
     std::FILE* st = std::fopen((dir + "/STATION.DAT").c_str(), "wb");
     if (st == nullptr)
         return 1;
     for (int k = 1; k <= stations; ++k) {
-        const double x = ORIGIN_X_M + where(rng), y = ORIGIN_Y_M + where(rng);
+        const double x = SURVEY_ORIGIN_X_M + where(rng), y = SURVEY_ORIGIN_Y_M + where(rng);
         writeStation(st, k, x, y, radius, k % 7 == 0 ? 2 : k % 5 == 0 ? 1 : 0);
     }
     std::fclose(st);
