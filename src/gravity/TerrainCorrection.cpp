@@ -23,7 +23,11 @@ struct PlanTriangle {
 // otherwise added to the batch and evaluated with the station's other prisms.
 class StationPrisms {
   public:
-    StationPrisms(bool batched, KernelPath path) : batched_(batched), path_(path) {}
+    // The prisms go into `batch` (emptied first) when batched.
+    StationPrisms(bool batched, KernelPath path, PrismBatch& batch)
+        : batched_(batched), path_(path), batch_(batch) {
+        batch_.clear();
+    }
 
     // Prisms are numbered from 0 in the order they are added.
     void add(const PlanTriangle& t, const double z[3]) {
@@ -53,7 +57,7 @@ class StationPrisms {
   private:
     bool batched_;
     KernelPath path_;
-    PrismBatch batch_;
+    PrismBatch& batch_;
     std::vector<double> values_;
 };
 
@@ -230,6 +234,13 @@ double planDistance(const PlanTriangle& t, int i, int j) {
 TerrainCorrectionSum sumTerrainCorrection(const Triangulation& surface,
                                           const TerrainParameters& parameters,
                                           ComputationEvents& events) {
+    PrismBatch batch;
+    return sumTerrainCorrection(surface, parameters, events, batch);
+}
+
+TerrainCorrectionSum sumTerrainCorrection(const Triangulation& surface,
+                                          const TerrainParameters& parameters,
+                                          ComputationEvents& events, PrismBatch& batch) {
     events.phaseStarted(ComputationPhase::TerrainCorrection);
     TerrainCorrectionSum sum;
     double& terrainCorrection = sum.terrainCorrection;
@@ -243,7 +254,7 @@ TerrainCorrectionSum sumTerrainCorrection(const Triangulation& surface,
     // The used triangles are collected in slot order, TRIANGLES_PER_BATCH at a
     // time; their prisms are evaluated together, then their contributions
     // added in slot order. A batch stays small enough for the cache.
-    StationPrisms prisms(parameters.batchPrisms, parameters.kernelPath);
+    StationPrisms prisms(parameters.batchPrisms, parameters.kernelPath, batch);
     std::vector<PendingTriangle> pending;
     pending.reserve(TRIANGLES_PER_BATCH);
     prisms.reserve(4 * TRIANGLES_PER_BATCH);

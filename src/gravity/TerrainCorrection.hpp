@@ -57,5 +57,10 @@ struct TerrainCorrectionSum {
 TerrainCorrectionSum sumTerrainCorrection(const Triangulation& surface,
                                           const TerrainParameters& parameters,
                                           ComputationEvents& events);
+// The same with the caller's batch as the room for the prisms, which it
+// keeps from one station to the next (its content is replaced).
+TerrainCorrectionSum sumTerrainCorrection(const Triangulation& surface,
+                                          const TerrainParameters& parameters,
+                                          ComputationEvents& events, PrismBatch& batch);
 
 }  // namespace korvel

@@ -23,7 +23,7 @@ StationResult computeStation(const StationHeader& station, PointSet& points,
     const TerrainParameters parameters{station.elevationKm, station.radiusKm, settings.rockDensity,
                                        settings.waterDensity, workspace.batchPrisms};
     const TerrainCorrectionSum sum =
-        sumTerrainCorrection(workspace.triangulation, parameters, events);
+        sumTerrainCorrection(workspace.triangulation, parameters, events, workspace.prisms);
     result.terrainCorrection = sum.terrainCorrection;
     result.histogram = sum.histogram;
     result.pointCount = points.pointCount;

@@ -7,6 +7,7 @@
 #include "common/Settings.hpp"
 #include "common/StationHeader.hpp"
 #include "common/Triangulation.hpp"
+#include "gravity/PrismKernel.hpp"
 #include "run/RunOptions.hpp"
 #include "run/StationResult.hpp"
 #include "surface/Triangulator.hpp"
@@ -22,6 +23,7 @@ struct StationWorkspace {
 
     Triangulator triangulator;
     Triangulation triangulation;
+    PrismBatch prisms;  // room for the station's prisms
     // Test every triangle at every insertion (the reference method) instead
     // of the accelerated search; both give the same tables.
     bool literalTriangulation = false;
