@@ -36,17 +36,21 @@ void putRightAligned(char* end, int w, std::int32_t value) {
         *--p = ' ';
 }
 
-}  // namespace
-
-namespace {
-
 constexpr std::string_view PROGRESS_LEAD = "+IRREGULARY SPACED ELEVATIONS READ :";
 constexpr std::string_view PROGRESS_KEPT = " KEPT :";
 constexpr int READ_WIDTH = 8;  // I8
 constexpr int KEPT_WIDTH = 4;  // I4
-// Where the two counts of a progress line end.
+// Where the two counts of a progress line end; the line's length.
 constexpr std::size_t READ_END = PROGRESS_LEAD.size() + READ_WIDTH;
 constexpr std::size_t KEPT_END = READ_END + PROGRESS_KEPT.size() + KEPT_WIDTH;
+
+// The progress line into text[0..KEPT_END), the counts within their fields.
+void formatProgress(char* text, std::int32_t readCount, std::int32_t kept) {
+    std::copy(PROGRESS_LEAD.begin(), PROGRESS_LEAD.end(), text);
+    putRightAligned(text + READ_END, READ_WIDTH, readCount);
+    std::copy(PROGRESS_KEPT.begin(), PROGRESS_KEPT.end(), text + READ_END);
+    putRightAligned(text + KEPT_END, KEPT_WIDTH, kept);
+}
 
 }  // namespace
 
@@ -69,11 +73,8 @@ void writeElevationProgressLines(ConsoleSink& console, std::int64_t lastRead,
         return;
     }
     char text[KEPT_END];
-    char* p = std::copy(PROGRESS_LEAD.begin(), PROGRESS_LEAD.end(), text);
-    putRightAligned(p + READ_WIDTH, READ_WIDTH, ELEVATION_PROGRESS_INTERVAL);
-    std::copy(PROGRESS_KEPT.begin(), PROGRESS_KEPT.end(), p + READ_WIDTH);
     std::int32_t shownKept = keptBelow(ELEVATION_PROGRESS_INTERVAL);
-    putRightAligned(text + KEPT_END, KEPT_WIDTH, shownKept);
+    formatProgress(text, ELEVATION_PROGRESS_INTERVAL, shownKept);
     console.line(std::string_view(text, sizeof text));
     // The count read goes up by 100 a line: one added to its hundreds digit,
     // carried over nines, a blank becoming 1.
@@ -95,19 +96,15 @@ void writeElevationProgressLines(ConsoleSink& console, std::int64_t lastRead,
 }
 
 void writeElevationProgress(ConsoleSink& console, std::int32_t readCount, std::int32_t kept) {
-    static constexpr std::string_view LEAD = PROGRESS_LEAD;
-    static constexpr std::string_view KEPT = PROGRESS_KEPT;
     if (readCount < 0 || readCount > 99999999 || kept < 0 || kept > 9999) {
-        console.line(LineBuilder(LEAD).I(readCount, READ_WIDTH).lit(KEPT).I(kept, KEPT_WIDTH));
+        console.line(LineBuilder(PROGRESS_LEAD)
+                         .I(readCount, READ_WIDTH)
+                         .lit(PROGRESS_KEPT)
+                         .I(kept, KEPT_WIDTH));
         return;
     }
-    char text[LEAD.size() + READ_WIDTH + KEPT.size() + KEPT_WIDTH];
-    char* p = text;
-    p = std::copy(LEAD.begin(), LEAD.end(), p);
-    putRightAligned(p + READ_WIDTH, READ_WIDTH, readCount);
-    p += READ_WIDTH;
-    p = std::copy(KEPT.begin(), KEPT.end(), p);
-    putRightAligned(p + KEPT_WIDTH, KEPT_WIDTH, kept);
+    char text[KEPT_END];
+    formatProgress(text, readCount, kept);
     console.line(std::string_view(text, sizeof text));
 }
 
