@@ -47,13 +47,4 @@ std::vector<std::string> RecordingConsole::texts() const {
     return out;
 }
 
-void RecordingConsole::replayTo(ConsoleSink& sink) const {
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].isPrompt)
-            sink.prompt(textOf(i));
-        else
-            sink.line(textOf(i));
-    }
-}
-
 }  // namespace korvel

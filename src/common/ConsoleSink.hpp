@@ -27,9 +27,10 @@ class ConsoleSink {
     void clearScreen();
 };
 
-// A sink that keeps the records, for tests and for collecting a station's
-// console output before it is shown. A station can write thousands of
-// progress records; their texts are kept one after the other in one buffer.
+// A sink that keeps the records, for the tests, fuzz harnesses and
+// benchmarks to look at (a run collects a station's output composed, in a
+// ComposedConsole). A station can write thousands of progress records; their
+// texts are kept one after the other in one buffer.
 class RecordingConsole : public ConsoleSink {
   public:
     struct Record {
@@ -47,8 +48,6 @@ class RecordingConsole : public ConsoleSink {
     std::vector<Record> records() const;
     // The texts of all records, prompts included.
     std::vector<std::string> texts() const;
-    // Replays the records into another sink, in order.
-    void replayTo(ConsoleSink& sink) const;
 
   private:
     struct Entry {
