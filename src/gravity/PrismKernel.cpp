@@ -3,6 +3,7 @@
 #include "gravity/PrismForm.hpp"
 #include "gravity/PrismKernelPaths.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace korvel {
@@ -143,11 +144,15 @@ std::size_t PrismBatch::add(const double x[3], const double y[3], const double z
 
 namespace {
 
-// The lanes of nine coordinate arrays: x of vertices 0..2, then y, then z.
-prismkernel::PrismLanes lanesOf(std::vector<double> (&coordinates)[9]) {
-    return {{coordinates[0].data(), coordinates[1].data(), coordinates[2].data()},
-            {coordinates[3].data(), coordinates[4].data(), coordinates[5].data()},
-            {coordinates[6].data(), coordinates[7].data(), coordinates[8].data()}};
+// The lanes of nine coordinate arrays from prism `first` on: x of vertices
+// 0..2, then y, then z.
+prismkernel::PrismLanes lanesOf(std::vector<double> (&coordinates)[9], std::size_t first = 0) {
+    return {{coordinates[0].data() + first, coordinates[1].data() + first,
+             coordinates[2].data() + first},
+            {coordinates[3].data() + first, coordinates[4].data() + first,
+             coordinates[5].data() + first},
+            {coordinates[6].data() + first, coordinates[7].data() + first,
+             coordinates[8].data() + first}};
 }
 
 // Pads [from, to) of nine coordinate arrays with prisms of no height (a
@@ -159,6 +164,10 @@ void padWithFlatPrisms(std::vector<double> (&coordinates)[9], std::size_t from, 
     }
 }
 
+std::size_t wholeVectors(std::size_t count) {
+    return (count + WIDEST_VECTOR - 1) / WIDEST_VECTOR * WIDEST_VECTOR;
+}
+
 }  // namespace
 
 void PrismBatch::evaluate(std::vector<double>& values, KernelPath path) {
@@ -167,7 +176,7 @@ void PrismBatch::evaluate(std::vector<double>& values, KernelPath path) {
 
     // The forms: one prism at a time on the scalar path, four at a time on
     // the others (the same forms).
-    const std::size_t padded = (size_ + WIDEST_VECTOR - 1) / WIDEST_VECTOR * WIDEST_VECTOR;
+    const std::size_t padded = wholeVectors(size_);
     if (prisms_[0].size() < padded)
         reserve(padded);
     padWithFlatPrisms(prisms_, size_, padded);
@@ -184,45 +193,61 @@ void PrismBatch::evaluate(std::vector<double>& values, KernelPath path) {
         prismkernel::prismFormsAvx2(lanesOf(prisms_), forms_.data(), padded);
     }
 
-    // Each prism into the group of its form, a fan's station vertex first
-    // (the order around the triangle kept).
-    for (Group& group : groups_)
-        group.size = 0;
-    if (where_.size() < size_)
-        where_.resize(size_);
+    // The prisms sorted by form (counted, then placed), each group padded to
+    // whole vectors.
+    std::size_t count[FORM_COUNT] = {};
+    for (std::size_t n = 0; n < size_; ++n)
+        ++count[forms_[n].form];
+    std::size_t start[FORM_COUNT];
+    std::size_t total = 0;
+    for (int form = 0; form < FORM_COUNT; ++form) {
+        start[form] = total;
+        total += wholeVectors(count[form]);
+    }
+    for (auto& coordinate : sorted_) {
+        if (coordinate.size() < total)
+            coordinate.resize(total);
+    }
+    if (sortedValues_.size() < total)
+        sortedValues_.resize(total);
+    if (place_.size() < size_)
+        place_.resize(size_);
+    double* to[9];
+    const double* from[9];
+    for (int k = 0; k < 9; ++k) {
+        to[k] = sorted_[k].data();
+        from[k] = prisms_[k].data();
+    }
+    std::size_t next[FORM_COUNT];
+    std::copy(start, start + FORM_COUNT, next);
     for (std::size_t n = 0; n < size_; ++n) {
         const PrismForm f = forms_[n];
-        Group& group = groups_[f.form];
-        if (group.size + WIDEST_VECTOR >= group.coordinates[0].size()) {
-            for (auto& coordinate : group.coordinates)
-                coordinate.resize(2 * (group.size + WIDEST_VECTOR));
+        const std::size_t at = next[f.form]++;
+        place_[n] = static_cast<std::uint32_t>(at);
+        if (f.stationVertex == 0) {
+            for (int k = 0; k < 9; ++k)
+                to[k][at] = from[k][n];
+        } else {
+            const int k0 = f.stationVertex, k1 = k0 == 2 ? 0 : k0 + 1, k2 = k1 == 2 ? 0 : k1 + 1;
+            for (int axis = 0; axis < 3; ++axis) {
+                to[3 * axis][at] = from[3 * axis + k0][n];
+                to[3 * axis + 1][at] = from[3 * axis + k1][n];
+                to[3 * axis + 2][at] = from[3 * axis + k2][n];
+            }
         }
-        const int k0 = f.stationVertex, k1 = k0 == 2 ? 0 : k0 + 1, k2 = k1 == 2 ? 0 : k1 + 1;
-        const std::size_t at = group.size++;
-        for (int axis = 0; axis < 3; ++axis) {
-            group.coordinates[3 * axis][at] = prisms_[3 * axis + k0][n];
-            group.coordinates[3 * axis + 1][at] = prisms_[3 * axis + k1][n];
-            group.coordinates[3 * axis + 2][at] = prisms_[3 * axis + k2][n];
-        }
-        where_[n] = {static_cast<std::uint32_t>(f.form), static_cast<std::uint32_t>(at)};
     }
 
     for (int form = 0; form < FORM_COUNT; ++form) {
-        Group& group = groups_[form];
-        if (group.size == 0)
+        if (count[form] == 0)
             continue;
-        const std::size_t groupPadded =
-            path == KernelPath::SCALAR
-                ? group.size
-                : (group.size + WIDEST_VECTOR - 1) / WIDEST_VECTOR * WIDEST_VECTOR;
-        padWithFlatPrisms(group.coordinates, group.size, groupPadded);
-        if (group.values.size() < groupPadded)
-            group.values.resize(groupPadded);
-        evaluateForm(form, path, lanesOf(group.coordinates), group.values.data(), groupPadded);
+        const std::size_t groupPadded = wholeVectors(count[form]);
+        padWithFlatPrisms(sorted_, start[form] + count[form], start[form] + groupPadded);
+        evaluateForm(form, path, lanesOf(sorted_, start[form]), sortedValues_.data() + start[form],
+                     path == KernelPath::SCALAR ? count[form] : groupPadded);
     }
     values.resize(size_);
     for (std::size_t n = 0; n < size_; ++n)
-        values[n] = groups_[where_[n].form].values[where_[n].index];
+        values[n] = sortedValues_[place_[n]];
 }
 
 }  // namespace korvel

@@ -90,20 +90,13 @@ class PrismBatch {
     // a vector's padding after them; and the form of each, once evaluated.
     std::vector<double> prisms_[9];
     std::vector<prismkernel::PrismForm> forms_;
-    // The prisms of one form in structure-of-arrays form, with room for a
-    // vector's padding after them.
-    struct Group {
-        std::vector<double> coordinates[9];  // x of vertices 0..2, then y, then z
-        std::vector<double> values;
-        std::size_t size = 0;
-    };
-    // Where a prism went: its form and its number within the form's group.
-    struct Place {
-        std::uint32_t form;
-        std::uint32_t index;
-    };
-    Group groups_[FORM_COUNT];
-    std::vector<Place> where_;
+    // The prisms sorted by form, a fan's station vertex first (the order
+    // around the triangle kept): the prisms of form f from groupStart_[f],
+    // each group padded to whole vectors, in structure-of-arrays form; their
+    // values; and per prism its place among them.
+    std::vector<double> sorted_[9];
+    std::vector<double> sortedValues_;
+    std::vector<std::uint32_t> place_;
     std::size_t size_ = 0;
 };
 
