@@ -29,7 +29,7 @@ inline constexpr int FORM_COUNT = FIRST_FAN_FORM + FAN_COUNT;
 // the rule of order 6, is cheaper.
 inline constexpr int CLOSED_FORM_COST_ORDER = 6;
 
-// Relative error of the product rule of order N, about RULE_ERROR_SCALE times
+// Relative error of the rule of order N (see ruleIntegral), about RULE_ERROR_SCALE times
 // s^(N - 1), s = (longest edge / (2 * nearest vertex distance))^2: the rule
 // is exact to degree 2N - 1, of which the factor h^2 takes two. A midpoint
 // subdivision divides s by at least SUBDIVISION_S_RATIO for every part (half
@@ -43,8 +43,11 @@ inline constexpr double SUBDIVISION_S_RATIO = 3.0;
 inline constexpr double TARGET_ERROR = 1e-13;
 // The largest s at which each rule of RULES and FANS keeps its error below
 // TARGET_ERROR: SUBDIVISION_S_RATIO^depth * (TARGET_ERROR / RULE_ERROR_SCALE)^(1 / (N - 1)).
+// The rule of order 3 is the symmetric rule of 7 nodes, whose error is about
+// 1.6 times that of the conical rule of the same degree: its limit is
+// smaller by the square root of that (7.071067811865475e-07 / sqrt(1.6)).
 inline constexpr double RULE_S_LIMIT[RULE_COUNT] = {
-    7.071067811865475e-07, 7.937005259841001e-05, 0.0008408964152537145, 0.003465724215775731,
+    5.590169943749474e-07, 7.937005259841001e-05, 0.0008408964152537145, 0.003465724215775731,
     0.008908987181403396,  0.017486786215901405,  0.052460358647704215,  0.15738107594311265};
 inline constexpr double FAN_S_LIMIT[FAN_COUNT] = {0.017486786215901405, 0.07615958096191473,
                                                   0.15133219579162702,  0.29185867660303944,

@@ -172,17 +172,27 @@ struct ConicalRule<8> {
                                      0.11119051722668724, 0.05061426814518813};
 };
 
-// The integral over a triangle by the conical product rule of order N,
-// applied to the integrand written as
+// The integrand written as
 //     1/r - 1/R = h^2 / (r * R * (r + R)),   R = sqrt(r^2 + h^2),
-// which has no cancellation however small h is against r; away from the
-// station the integrand is smooth over the triangle and the rule converges
-// as (longest edge / (2 * distance))^(2N - 2) (exact to degree 2N - 1, of
-// which the factor h^2 takes two).
+// which has no cancellation however small h is against r.
+template <class Ops>
+typename Ops::V integrand(typename Ops::V x, typename Ops::V y, typename Ops::V h) {
+    using V = typename Ops::V;
+    const V rSquared = x * x + y * y;
+    const V hSquared = h * h;
+    const V r = Ops::sqrt(rSquared);
+    const V R = Ops::sqrt(rSquared + hSquared);
+    return hSquared / (r * R * (r + R));
+}
+
+// The integral over a triangle by the conical product rule of order N;
+// away from the station the integrand is smooth over the triangle and the
+// rule converges as (longest edge / (2 * distance))^(2N - 2) (exact to degree
+// 2N - 1, of which the factor h^2 takes two).
 template <class Ops, int N>
-typename Ops::V ruleIntegral(typename Ops::V x0, typename Ops::V x1, typename Ops::V x2,
-                             typename Ops::V y0, typename Ops::V y1, typename Ops::V y2,
-                             typename Ops::V z0, typename Ops::V z1, typename Ops::V z2) {
+typename Ops::V conicalRuleIntegral(typename Ops::V x0, typename Ops::V x1, typename Ops::V x2,
+                                    typename Ops::V y0, typename Ops::V y1, typename Ops::V y2,
+                                    typename Ops::V z0, typename Ops::V z1, typename Ops::V z2) {
     using V = typename Ops::V;
     using Rule = ConicalRule<N>;
     const V zero = Ops::broadcast(0.0);
@@ -196,16 +206,105 @@ typename Ops::V ruleIntegral(typename Ops::V x0, typename Ops::V x1, typename Op
         V inner = zero;
         for (int j = 0; j < N; ++j) {
             const V uv = Ops::broadcast(Rule::U[i] * Rule::V[j]);
-            const V x = xu + uv * e2x, y = yu + uv * e2y, h = zu + uv * e2z;
-            const V rSquared = x * x + y * y;
-            const V hSquared = h * h;
-            const V r = Ops::sqrt(rSquared);
-            const V R = Ops::sqrt(rSquared + hSquared);
-            inner = inner + Ops::broadcast(Rule::WV[j]) * (hSquared / (r * R * (r + R)));
+            const V f = integrand<Ops>(xu + uv * e2x, yu + uv * e2y, zu + uv * e2z);
+            inner = inner + Ops::broadcast(Rule::WV[j]) * f;
         }
         sum = sum + Ops::broadcast(Rule::WU[i]) * inner;
     }
     return twiceArea * sum;
+}
+
+// Fully symmetric rules on the triangle with positive weights and nodes
+// inside it, fewer nodes than the conical rule of the same degree: in
+// barycentric coordinates the centroid, orbits (a, a, 1 - 2a) of three
+// nodes and orbits (a, b, 1 - a - b) of six. The weights are halved (they
+// multiply twice the area). The nodes and weights solve the moment
+// equations of every monomial up to the rule's degree to 50 digits.
+template <int DEGREE>
+struct SymmetricRule;
+// Degree 5, 7 nodes (Radon): a = (6 -+ sqrt 15) / 21, w = (155 -+ sqrt 15) / 1200,
+// the centroid 9/40.
+template <>
+struct SymmetricRule<5> {
+    static constexpr double CENTROID_WEIGHT = 0.1125;
+    static constexpr int TRIPLES = 2;
+    static constexpr double TRIPLE_A[2] = {0.1012865073234563388, 0.4701420641051150898};
+    static constexpr double TRIPLE_WEIGHT[2] = {0.06296959027241357630, 0.06619707639425309037};
+    static constexpr int SIXES = 0;
+    static constexpr double SIX_A[1] = {0.0};
+    static constexpr double SIX_B[1] = {0.0};
+    static constexpr double SIX_WEIGHT[1] = {0.0};
+};
+// Degree 9, 19 nodes.
+template <>
+struct SymmetricRule<9> {
+    static constexpr double CENTROID_WEIGHT = 0.04856789814139941691;
+    static constexpr int TRIPLES = 4;
+    static constexpr double TRIPLE_A[4] = {0.4896825191987376278, 0.4370895914929366373,
+                                           0.1882035356190327302, 0.04472951339445270987};
+    static constexpr double TRIPLE_WEIGHT[4] = {0.01566735011356953527, 0.03891377050238713966,
+                                                0.03982386946360512652, 0.01278883782934901563};
+    static constexpr int SIXES = 1;
+    static constexpr double SIX_A[1] = {0.03683841205473628363};
+    static constexpr double SIX_B[1] = {0.2219629891607656957};
+    static constexpr double SIX_WEIGHT[1] = {0.02164176968864468864};
+};
+
+// The integral over a triangle by the symmetric rule of the given degree. A
+// node is c * (A + B + C) + (a - c) * X + (b - c) * Y for its barycentric
+// coordinates (a, b, c) on the vertices X, Y and the third.
+template <class Ops, int DEGREE>
+typename Ops::V symmetricRuleIntegral(typename Ops::V x0, typename Ops::V x1, typename Ops::V x2,
+                                      typename Ops::V y0, typename Ops::V y1, typename Ops::V y2,
+                                      typename Ops::V z0, typename Ops::V z1, typename Ops::V z2) {
+    using V = typename Ops::V;
+    using Rule = SymmetricRule<DEGREE>;
+    const V e1x = x1 - x0, e1y = y1 - y0;
+    const V e2x = x2 - x1, e2y = y2 - y1;
+    const V twiceArea = Ops::abs(e1x * e2y - e1y * e2x);
+    const V sx = x0 + x1 + x2, sy = y0 + y1 + y2, sz = z0 + z1 + z2;
+    const V third = Ops::broadcast(1.0 / 3.0);
+    V sum =
+        Ops::broadcast(Rule::CENTROID_WEIGHT) * integrand<Ops>(sx * third, sy * third, sz * third);
+    for (int i = 0; i < Rule::TRIPLES; ++i) {
+        const V a = Ops::broadcast(Rule::TRIPLE_A[i]);
+        const V c = Ops::broadcast(1.0 - 3.0 * Rule::TRIPLE_A[i]);
+        const V ax = a * sx, ay = a * sy, az = a * sz;
+        const V f = integrand<Ops>(ax + c * x0, ay + c * y0, az + c * z0) +
+                    integrand<Ops>(ax + c * x1, ay + c * y1, az + c * z1) +
+                    integrand<Ops>(ax + c * x2, ay + c * y2, az + c * z2);
+        sum = sum + Ops::broadcast(Rule::TRIPLE_WEIGHT[i]) * f;
+    }
+    for (int i = 0; i < Rule::SIXES; ++i) {
+        const double cValue = 1.0 - Rule::SIX_A[i] - Rule::SIX_B[i];
+        const V c = Ops::broadcast(cValue);
+        const V p = Ops::broadcast(Rule::SIX_A[i] - cValue);
+        const V q = Ops::broadcast(Rule::SIX_B[i] - cValue);
+        const V cx = c * sx, cy = c * sy, cz = c * sz;
+        const V xs[3] = {x0, x1, x2}, ys[3] = {y0, y1, y2}, zs[3] = {z0, z1, z2};
+        V f = Ops::broadcast(0.0);
+        for (int j = 0; j < 3; ++j) {
+            for (int k = 0; k < 3; ++k) {
+                if (j != k)
+                    f = f + integrand<Ops>(cx + p * xs[j] + q * xs[k], cy + p * ys[j] + q * ys[k],
+                                           cz + p * zs[j] + q * zs[k]);
+            }
+        }
+        sum = sum + Ops::broadcast(Rule::SIX_WEIGHT[i]) * f;
+    }
+    return twiceArea * sum;
+}
+
+// The rule of order N (exact to degree 2N - 1) over a triangle: the
+// symmetric rule where there is one of that degree, else the conical rule.
+template <class Ops, int N>
+typename Ops::V ruleIntegral(typename Ops::V x0, typename Ops::V x1, typename Ops::V x2,
+                             typename Ops::V y0, typename Ops::V y1, typename Ops::V y2,
+                             typename Ops::V z0, typename Ops::V z1, typename Ops::V z2) {
+    if constexpr (N == 3 || N == 5)
+        return symmetricRuleIntegral<Ops, 2 * N - 1>(x0, x1, x2, y0, y1, y2, z0, z1, z2);
+    else
+        return conicalRuleIntegral<Ops, N>(x0, x1, x2, y0, y1, y2, z0, z1, z2);
 }
 
 // The same over the 4^DEPTH triangles of DEPTH midpoint subdivisions, each

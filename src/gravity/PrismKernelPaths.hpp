@@ -23,10 +23,10 @@ void prismAttractionsScalar(const PrismLanes& prisms, double* values, std::size_
 void prismAttractionsAvx2(const PrismLanes& prisms, double* values, std::size_t count);
 void prismAttractionsAvx512(const PrismLanes& prisms, double* values, std::size_t count);
 
-// The same by the conical product rule (see ruleLanes) of order `order` (3
-// to 8) over the triangle, or of order 8 over the 4 or 16 parts of one or two
-// midpoint subdivisions (`order` 18, 28), for prisms well away from the
-// station.
+// The same by the rule of order `order` (3 to 8, exact to degree 2 * order
+// - 1; see ruleIntegral) over the triangle, or of order 8 over the 4 or 16
+// parts of one or two midpoint subdivisions (`order` 18, 28), for prisms well
+// away from the station.
 void ruleAttractionsScalar(int order, const PrismLanes& prisms, double* values, std::size_t count);
 void ruleAttractionsAvx2(int order, const PrismLanes& prisms, double* values, std::size_t count);
 void ruleAttractionsAvx512(int order, const PrismLanes& prisms, double* values, std::size_t count);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -9,6 +10,8 @@
 
 #include "NumericalPrism.hpp"
 #include "ReferencePrisms.hpp"
+#include "gravity/PrismForm.hpp"
+#include "gravity/PrismKernelPaths.hpp"
 
 namespace korvel {
 namespace {
@@ -127,6 +130,57 @@ TEST(PrismKernel, AgreesWithTheExtendedPrecisionQuadrature) {
         const bool strip = std::strstr(p.what, "strip") != nullptr;
         EXPECT_LT(relativeError(attraction(p), expected), strip ? 2e-8 : 1e-12)
             << p.what << ": " << attraction(p) << " against " << static_cast<double>(expected);
+    }
+}
+
+// Each product rule on prisms at the edge of its range (s = longest edge^2 /
+// (4 nearest vertex distance^2) just below its limit), where its error is
+// largest: within a few times the error sought of a prism, against the
+// long-double quadrature. Triangles of three shapes in eight directions,
+// under sloping and flat faces above, below and across the station level.
+TEST(PrismKernel, EachProductRuleIsAccurateAtTheEdgeOfItsRange) {
+    using namespace prismkernel;
+    const double shapes[3][3][2] = {
+        {{0, 0}, {1, 0}, {0.5, 0.866}}, {{0, 0}, {1, 0}, {0, 1}}, {{0, 0}, {1, 0.1}, {0.3, 0.35}}};
+    // Height at the first vertex (times the distance) and slopes; the last
+    // two cross the station level inside the triangle.
+    const double faces[5][3] = {
+        {0.1, 0.3, -0.2}, {-0.15, 0.05, 0.1}, {0.04, 0, 0}, {0, 0.3, -0.6}, {0, -0.2, 0.4}};
+    for (int rule = 0; rule < RULE_COUNT; ++rule) {
+        double worst = 0.0;
+        for (const auto& shape : shapes) {
+            double longest = 0.0;
+            for (int k = 0; k < 3; ++k) {
+                const int j = k == 2 ? 0 : k + 1;
+                longest = std::max(
+                    longest, std::hypot(shape[j][0] - shape[k][0], shape[j][1] - shape[k][1]));
+            }
+            // The nearest vertex, the first, this far away.
+            const double distance = longest / (2.0 * std::sqrt(0.999 * RULE_S_LIMIT[rule]));
+            for (int direction = 0; direction < 8; ++direction) {
+                const double angle = 0.785398 * direction + 0.1;
+                const double c = std::cos(angle), s = std::sin(angle);
+                for (const auto& face : faces) {
+                    double x[3], y[3], z[3];
+                    for (int k = 0; k < 3; ++k) {
+                        // Along and across the direction, the triangle beyond
+                        // its first vertex.
+                        const double along = distance + shape[k][0];
+                        const double across = shape[k][1] - 0.3;
+                        x[k] = along * c - across * s;
+                        y[k] = along * s + across * c;
+                        z[k] = distance * face[0] + face[1] * (shape[k][0] - 0.4) +
+                               face[2] * (shape[k][1] - 0.2);
+                    }
+                    const PrismLanes lanes{
+                        {&x[0], &x[1], &x[2]}, {&y[0], &y[1], &y[2]}, {&z[0], &z[1], &z[2]}};
+                    double value = 0.0;
+                    ruleAttractionsScalar(RULES[rule], lanes, &value, 1);
+                    worst = std::max(worst, relativeError(value, extendedPrismIntegral(x, y, z)));
+                }
+            }
+        }
+        EXPECT_LT(worst, 4 * TARGET_ERROR) << "rule " << RULES[rule];
     }
 }
 
