@@ -5,6 +5,18 @@
 #include <immintrin.h>
 
 namespace korvel {
+namespace {
+
+// Per mask of four lanes: the numbers of its lanes, lowest first (the other
+// places 0), and how many there are. Plain constants, so that nothing of this
+// file runs before the processor is known to have AVX2.
+alignas(16) constexpr std::int32_t PACKED_LANES[16][4] = {
+    {0, 0, 0, 0}, {0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {2, 0, 0, 0}, {0, 2, 0, 0},
+    {1, 2, 0, 0}, {0, 1, 2, 0}, {3, 0, 0, 0}, {0, 3, 0, 0}, {1, 3, 0, 0}, {0, 1, 3, 0},
+    {2, 3, 0, 0}, {0, 2, 3, 0}, {1, 2, 3, 0}, {0, 1, 2, 3}};
+constexpr int LANE_COUNT[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+
+}  // namespace
 
 bool sweepAvx2Available() {
     return __builtin_cpu_supports("avx2");
@@ -33,10 +45,13 @@ int findInsideAvx2(const double* centreXs, const double* centreYs, const double*
         const __m256d near = _mm256_and_pd(inside, _mm256_cmp_pd(ry, band, _CMP_LE_OS));
         const unsigned in = static_cast<unsigned>(_mm256_movemask_pd(inside)) & members;
         close |= static_cast<unsigned>(_mm256_movemask_pd(near)) & members;
-        for (int lane = 0; lane < 4; ++lane) {
-            found[foundCount] = i + lane;
-            foundCount += static_cast<int>((in >> lane) & 1U);
-        }
+        // The lanes found, packed to the front of four indices, stored at
+        // once: the places past the count are overwritten by the next block.
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(found + foundCount),
+            _mm_add_epi32(_mm_set1_epi32(i),
+                          _mm_load_si128(reinterpret_cast<const __m128i*>(PACKED_LANES[in]))));
+        foundCount += LANE_COUNT[in];
     }
     anyClose = close != 0;
     return foundCount;
