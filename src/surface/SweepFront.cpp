@@ -193,6 +193,12 @@ int SweepFront::scan(const PointsAhead& ahead, double x, double y,
     std::int32_t* const passed = passed_.data();
     int foundCount = 0;
     int passedCount = 0;
+    if (avx2_) {
+        const double box[4] = {ahead.xmin, ahead.xmax, ahead.ymin, ahead.ymax};
+        foundCount = scanAvx2(centreX_.data(), centreY_.data(), radiusSquared_.data(), band_.data(),
+                              count_, box, x, y, found, passed, passedCount, close);
+        return listAndGiveUp(foundCount, passedCount, inside);
+    }
     unsigned anyClose = 0;
     for (int i = 0; i < count_; i += BLOCK) {
         // The last pair may reach one place past the members.
@@ -212,13 +218,19 @@ int SweepFront::scan(const PointsAhead& ahead, double x, double y,
         passedCount += static_cast<int>(up >> 1);
     }
     close = anyClose != 0;
+    return listAndGiveUp(foundCount, passedCount, inside);
+}
+
+// The slots of the members found, then the members given up removed; returns
+// the number of members the scan tested.
+int SweepFront::listAndGiveUp(int foundCount, int passedCount, std::vector<std::int32_t>& inside) {
     const int tested = count_;
     for (int k = 0; k < foundCount; ++k)
-        inside.push_back(slot_[found[k]]);
+        inside.push_back(slot_[found_[k]]);
     // From the highest index down, so that the member moved into each freed
     // place is one that stays.
     for (int k = passedCount - 1; k >= 0; --k)
-        removeAt(passed[k]);
+        removeAt(passed_[k]);
     return tested;
 }
 

@@ -44,8 +44,9 @@ struct PointsAhead {
 // Storage for MAX_TRIANGLES circles is allocated once.
 class SweepFront {
   public:
-    // allowAvx2: whether find may use the AVX2 form where the processor has
-    // it (it decides alike; false tests the other form on any machine).
+    // allowAvx2: whether find and scan may use the AVX2 forms where the
+    // processor has them (they decide alike; false tests the other forms on
+    // any machine).
     explicit SweepFront(bool allowAvx2 = true);
 
     // Empties the front.
@@ -78,6 +79,7 @@ class SweepFront {
 
   private:
     void removeAt(int index);
+    int listAndGiveUp(int foundCount, int passedCount, std::vector<std::int32_t>& inside);
 
     // Members 0..count_ - 1, one array per field so that the scan reads them
     // in blocks; the arrays have room for four members past MAX_TRIANGLES.
@@ -92,7 +94,7 @@ class SweepFront {
     // circles given up.
     mutable std::vector<std::int32_t> found_;
     std::vector<std::int32_t> passed_;
-    bool avx2_ = false;  // find runs four at a time with AVX2
+    bool avx2_ = false;  // find and scan run four at a time with AVX2
 };
 
 }  // namespace korvel

@@ -16,6 +16,10 @@ alignas(16) constexpr std::int32_t PACKED_LANES[16][4] = {
     {2, 3, 0, 0}, {0, 2, 3, 0}, {1, 2, 3, 0}, {0, 1, 2, 3}};
 constexpr int LANE_COUNT[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
 
+__m128i packedLanes(unsigned mask) {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(PACKED_LANES[mask]));
+}
+
 }  // namespace
 
 bool sweepAvx2Available() {
@@ -54,6 +58,62 @@ int findInsideAvx2(const double* centreXs, const double* centreYs, const double*
         foundCount += LANE_COUNT[in];
     }
     anyClose = close != 0;
+    return foundCount;
+}
+
+int scanAvx2(const double* centreXs, const double* centreYs, const double* radiusSquareds,
+             const double* bands, int count, const double ahead[4], double x, double y,
+             std::int32_t* found, std::int32_t* passed, int& passedCount, bool& anyClose) {
+    const __m256d px = _mm256_set1_pd(x);
+    const __m256d py = _mm256_set1_pd(y);
+    const __m256d xmin = _mm256_set1_pd(ahead[0]);
+    const __m256d xmax = _mm256_set1_pd(ahead[1]);
+    const __m256d ymin = _mm256_set1_pd(ahead[2]);
+    const __m256d ymax = _mm256_set1_pd(ahead[3]);
+    const __m256d zero = _mm256_setzero_pd();
+    int foundCount = 0;
+    int passedTotal = 0;
+    unsigned close = 0;
+    for (int i = 0; i < count; i += 4) {
+        const int left = count - i;
+        const unsigned members = left >= 4 ? 15U : (1U << left) - 1U;
+        const __m256d band = _mm256_loadu_pd(&bands[i]);
+        const __m256d floor = _mm256_sub_pd(zero, band);
+        const __m256d centreX = _mm256_loadu_pd(&centreXs[i]);
+        const __m256d centreY = _mm256_loadu_pd(&centreYs[i]);
+        const __m256d radiusSquared = _mm256_loadu_pd(&radiusSquareds[i]);
+        const __m256d dx = _mm256_sub_pd(px, centreX);
+        const __m256d r = _mm256_sub_pd(radiusSquared, _mm256_mul_pd(dx, dx));
+        const __m256d dy = _mm256_sub_pd(py, centreY);
+        const __m256d ry = _mm256_sub_pd(r, _mm256_mul_pd(dy, dy));
+        // Clamped as the two-lane form clamps: a centre that is not a number
+        // takes the box's bound.
+        const __m256d nearestX = _mm256_min_pd(_mm256_max_pd(centreX, xmin), xmax);
+        const __m256d nearestY = _mm256_min_pd(_mm256_max_pd(centreY, ymin), ymax);
+        const __m256d nearDx = _mm256_sub_pd(nearestX, centreX);
+        const __m256d nearR = _mm256_sub_pd(radiusSquared, _mm256_mul_pd(nearDx, nearDx));
+        const __m256d nearDy = _mm256_sub_pd(nearestY, centreY);
+        const __m256d nearRy = _mm256_sub_pd(nearR, _mm256_mul_pd(nearDy, nearDy));
+        const __m256d inside = _mm256_and_pd(_mm256_cmp_pd(r, floor, _CMP_GE_OS),
+                                             _mm256_cmp_pd(ry, floor, _CMP_GE_OS));
+        const __m256d reachable = _mm256_and_pd(_mm256_cmp_pd(nearR, floor, _CMP_GE_OS),
+                                                _mm256_cmp_pd(nearRy, floor, _CMP_GE_OS));
+        const __m256d near = _mm256_and_pd(inside, _mm256_cmp_pd(ry, band, _CMP_LE_OS));
+        const unsigned in = static_cast<unsigned>(_mm256_movemask_pd(inside)) & members;
+        const unsigned kept =
+            static_cast<unsigned>(_mm256_movemask_pd(_mm256_or_pd(inside, reachable)));
+        const unsigned up = ~kept & members;
+        close |= static_cast<unsigned>(_mm256_movemask_pd(near)) & members;
+        const __m128i base = _mm_set1_epi32(i);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(found + foundCount),
+                         _mm_add_epi32(base, packedLanes(in)));
+        foundCount += LANE_COUNT[in];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(passed + passedTotal),
+                         _mm_add_epi32(base, packedLanes(up)));
+        passedTotal += LANE_COUNT[up];
+    }
+    anyClose = close != 0;
+    passedCount = passedTotal;
     return foundCount;
 }
 

@@ -20,4 +20,15 @@ int findInsideAvx2(const double* centreXs, const double* centreYs, const double*
                    const double* bands, int count, double x, double y, std::int32_t* found,
                    bool& anyClose);
 
+// The whole test of SweepFront::scan for members 0..count - 1: writes the
+// indices of the members that contain the point to found and of those given
+// up (no point of the box ahead = {xmin, xmax, ymin, ymax} can fall in them)
+// to passed, both ascending (each with room for count + 3), sets passedCount
+// and anyClose and returns the number found. The same IEEE double operations
+// as the two-lane form, so the same decisions. Only where
+// sweepAvx2Available() is true.
+int scanAvx2(const double* centreXs, const double* centreYs, const double* radiusSquareds,
+             const double* bands, int count, const double ahead[4], double x, double y,
+             std::int32_t* found, std::int32_t* passed, int& passedCount, bool& anyClose);
+
 }  // namespace korvel
