@@ -274,14 +274,14 @@ class PerPrismReporter : public benchmark::ConsoleReporter {
 // GMT's gmtgravmag3d (Okabe's method) on the same triangles, when gmt is
 // installed: the body between each triangle and the station level, seen
 // from points beside the station. Its start-up is left out by timing 1 and
-// then 1 + EXTRA observation points; returns ns per triangle and point, or a
-// negative value when gmt is not there or fails.
+// then 1 + EXTRA observation points; returns ns per triangle and point, -1
+// when gmt is not installed and -2 when it fails or cannot be timed.
 double gmtPerTriangle(const StationPrismList& list) {
     if (std::system("command -v gmt >/dev/null 2>&1") != 0)
         return -1.0;
     char directory[] = "/tmp/korvel-gmt.XXXXXX";
     if (mkdtemp(directory) == nullptr)
-        return -1.0;
+        return -2.0;
     const std::string dir = directory;
     {
         std::ofstream vertices(dir + "/vertices.xyz");
@@ -294,7 +294,8 @@ double gmtPerTriangle(const StationPrismList& list) {
             triangles << 3 * p << ' ' << 3 * p + 1 << ' ' << 3 * p + 2 << '\n';
         }
     }
-    constexpr int EXTRA = 20;
+    constexpr int EXTRA = 40;  // observation points beyond the first
+    constexpr int RUNS = 3;    // runs of gmt for each number of points
     auto run = [&](int points) {
         {
             std::ofstream observations(dir + "/points.xy");
@@ -309,11 +310,23 @@ double gmtPerTriangle(const StationPrismList& list) {
         const auto end = std::chrono::steady_clock::now();
         return status == 0 ? std::chrono::duration<double, std::nano>(end - start).count() : -1.0;
     };
-    const double one = run(1);
-    const double many = run(1 + EXTRA);
+    // The fastest of a few runs each: gmt's start-up (loading its libraries
+    // and settings) varies by more than the time of a few points.
+    auto fastest = [&](int points) {
+        double best = -1.0;
+        for (int i = 0; i < RUNS; ++i) {
+            const double t = run(points);
+            if (t < 0.0)
+                return -1.0;
+            best = best < 0.0 || t < best ? t : best;
+        }
+        return best;
+    };
+    const double one = fastest(1);
+    const double many = one < 0.0 ? -1.0 : fastest(1 + EXTRA);
     std::filesystem::remove_all(dir);
-    if (one < 0.0 || many < 0.0)
-        return -1.0;
+    if (one < 0.0 || many <= one)
+        return -2.0;
     return (many - one) / (EXTRA * static_cast<double>(list.count));
 }
 
@@ -352,8 +365,10 @@ int main(int argc, char** argv) {
     // Only when the run includes the per-prism figures.
     if (reporter.hasPerPrism()) {
         const double gmt = korvel::gmtPerTriangle(korvel::surveyPrisms());
-        if (gmt < 0.0)
+        if (gmt == -1.0)
             std::printf("GMT gmtgravmag3d: not installed (Debian package gmt), left out\n");
+        else if (gmt < 0.0)
+            std::printf("GMT gmtgravmag3d: failed or could not be timed on the survey station's triangles, left out\n");
         else
             std::printf(
                 "GMT gmtgravmag3d on the survey station's triangles: %.1f ns per triangle"
