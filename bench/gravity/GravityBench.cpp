@@ -368,7 +368,9 @@ int main(int argc, char** argv) {
         if (gmt == -1.0)
             std::printf("GMT gmtgravmag3d: not installed (Debian package gmt), left out\n");
         else if (gmt < 0.0)
-            std::printf("GMT gmtgravmag3d: failed or could not be timed on the survey station's triangles, left out\n");
+            std::printf(
+                "GMT gmtgravmag3d: failed or could not be timed on the survey station's triangles, "
+                "left out\n");
         else
             std::printf(
                 "GMT gmtgravmag3d on the survey station's triangles: %.1f ns per triangle"

@@ -174,15 +174,61 @@ struct ConicalRule<8> {
 
 // The integrand written as
 //     1/r - 1/R = h^2 / (r * R * (r + R)),   R = sqrt(r^2 + h^2),
-// which has no cancellation however small h is against r.
+// which has no cancellation however small h is against r: its numerator h^2
+// and denominator r * R * (r + R).
 template <class Ops>
-typename Ops::V integrand(typename Ops::V x, typename Ops::V y, typename Ops::V h) {
+void integrandParts(typename Ops::V x, typename Ops::V y, typename Ops::V h,
+                    typename Ops::V& numerator, typename Ops::V& denominator) {
     using V = typename Ops::V;
     const V rSquared = x * x + y * y;
-    const V hSquared = h * h;
+    numerator = h * h;
     const V r = Ops::sqrt(rSquared);
-    const V R = Ops::sqrt(rSquared + hSquared);
-    return hSquared / (r * R * (r + R));
+    const V R = Ops::sqrt(rSquared + numerator);
+    denominator = r * R * (r + R);
+}
+
+template <class Ops>
+typename Ops::V integrand(typename Ops::V x, typename Ops::V y, typename Ops::V h) {
+    typename Ops::V numerator, denominator;
+    integrandParts<Ops>(x, y, h, numerator, denominator);
+    return numerator / denominator;
+}
+
+// The sum of count (1 to 3) quotients n[k] / d[k] with one division, the
+// divider being the busiest unit of the rules:
+//     n0/d0 + n1/d1 = (n0*d1 + n1*d0) / (d0*d1),
+//     n0/d0 + n1/d1 + n2/d2 = (n2*(d0*d1) + (n0*d1 + n1*d0)*d2) / ((d0*d1)*d2).
+// For the integrand's weighted values every term is positive (no
+// cancellation), and where the rules are used the denominators are near the
+// cube of a distance well away from 0, their products far from overflow and
+// underflow.
+template <class Ops>
+typename Ops::V sumOfQuotients(int count, const typename Ops::V* n, const typename Ops::V* d) {
+    using V = typename Ops::V;
+    if (count == 1)
+        return n[0] / d[0];
+    const V d01 = d[0] * d[1];
+    const V n01 = n[0] * d[1] + n[1] * d[0];
+    if (count == 2)
+        return n01 / d01;
+    return (n[2] * d01 + n01 * d[2]) / (d01 * d[2]);
+}
+
+// The sum over the nodes 0..COUNT-1 of a rule of the weighted integrand,
+// three nodes to a division; node(j, numerator, denominator) gives node j's
+// weighted numerator and its denominator.
+template <class Ops, int COUNT, class Node>
+typename Ops::V sumOverNodes(Node node) {
+    using V = typename Ops::V;
+    V sum = Ops::broadcast(0.0);
+    for (int first = 0; first < COUNT; first += 3) {
+        const int count = COUNT - first < 3 ? COUNT - first : 3;
+        V n[3], d[3];
+        for (int k = 0; k < count; ++k)
+            node(first + k, n[k], d[k]);
+        sum = sum + sumOfQuotients<Ops>(count, n, d);
+    }
+    return sum;
 }
 
 // The integral over a triangle by the conical product rule of order N;
@@ -203,12 +249,12 @@ typename Ops::V conicalRuleIntegral(typename Ops::V x0, typename Ops::V x1, type
     for (int i = 0; i < N; ++i) {
         const V u = Ops::broadcast(Rule::U[i]);
         const V xu = x0 + u * e1x, yu = y0 + u * e1y, zu = z0 + u * e1z;
-        V inner = zero;
-        for (int j = 0; j < N; ++j) {
+        const V inner = sumOverNodes<Ops, N>([&](int j, V& numerator, V& denominator) {
             const V uv = Ops::broadcast(Rule::U[i] * Rule::V[j]);
-            const V f = integrand<Ops>(xu + uv * e2x, yu + uv * e2y, zu + uv * e2z);
-            inner = inner + Ops::broadcast(Rule::WV[j]) * f;
-        }
+            integrandParts<Ops>(xu + uv * e2x, yu + uv * e2y, zu + uv * e2z, numerator,
+                                denominator);
+            numerator = Ops::broadcast(Rule::WV[j]) * numerator;
+        });
         sum = sum + Ops::broadcast(Rule::WU[i]) * inner;
     }
     return twiceArea * sum;
@@ -263,6 +309,7 @@ typename Ops::V symmetricRuleIntegral(typename Ops::V x0, typename Ops::V x1, ty
     const V e2x = x2 - x1, e2y = y2 - y1;
     const V twiceArea = Ops::abs(e1x * e2y - e1y * e2x);
     const V sx = x0 + x1 + x2, sy = y0 + y1 + y2, sz = z0 + z1 + z2;
+    const V xs[3] = {x0, x1, x2}, ys[3] = {y0, y1, y2}, zs[3] = {z0, z1, z2};
     const V third = Ops::broadcast(1.0 / 3.0);
     V sum =
         Ops::broadcast(Rule::CENTROID_WEIGHT) * integrand<Ops>(sx * third, sy * third, sz * third);
@@ -270,9 +317,10 @@ typename Ops::V symmetricRuleIntegral(typename Ops::V x0, typename Ops::V x1, ty
         const V a = Ops::broadcast(Rule::TRIPLE_A[i]);
         const V c = Ops::broadcast(1.0 - 3.0 * Rule::TRIPLE_A[i]);
         const V ax = a * sx, ay = a * sy, az = a * sz;
-        const V f = integrand<Ops>(ax + c * x0, ay + c * y0, az + c * z0) +
-                    integrand<Ops>(ax + c * x1, ay + c * y1, az + c * z1) +
-                    integrand<Ops>(ax + c * x2, ay + c * y2, az + c * z2);
+        const V f = sumOverNodes<Ops, 3>([&](int k, V& numerator, V& denominator) {
+            integrandParts<Ops>(ax + c * xs[k], ay + c * ys[k], az + c * zs[k], numerator,
+                                denominator);
+        });
         sum = sum + Ops::broadcast(Rule::TRIPLE_WEIGHT[i]) * f;
     }
     for (int i = 0; i < Rule::SIXES; ++i) {
@@ -281,15 +329,14 @@ typename Ops::V symmetricRuleIntegral(typename Ops::V x0, typename Ops::V x1, ty
         const V p = Ops::broadcast(Rule::SIX_A[i] - cValue);
         const V q = Ops::broadcast(Rule::SIX_B[i] - cValue);
         const V cx = c * sx, cy = c * sy, cz = c * sz;
-        const V xs[3] = {x0, x1, x2}, ys[3] = {y0, y1, y2}, zs[3] = {z0, z1, z2};
-        V f = Ops::broadcast(0.0);
-        for (int j = 0; j < 3; ++j) {
-            for (int k = 0; k < 3; ++k) {
-                if (j != k)
-                    f = f + integrand<Ops>(cx + p * xs[j] + q * xs[k], cy + p * ys[j] + q * ys[k],
-                                           cz + p * zs[j] + q * zs[k]);
-            }
-        }
+        // The six nodes (j, k) for j != k, taken as (0, 1), (1, 2), (2, 0),
+        // then (1, 0), (2, 1), (0, 2).
+        const V f = sumOverNodes<Ops, 6>([&](int n, V& numerator, V& denominator) {
+            const int j = n < 3 ? n : (n == 5 ? 0 : n - 2);
+            const int k = n < 3 ? (n == 2 ? 0 : n + 1) : n - 3;
+            integrandParts<Ops>(cx + p * xs[j] + q * xs[k], cy + p * ys[j] + q * ys[k],
+                                cz + p * zs[j] + q * zs[k], numerator, denominator);
+        });
         sum = sum + Ops::broadcast(Rule::SIX_WEIGHT[i]) * f;
     }
     return twiceArea * sum;
@@ -420,15 +467,12 @@ typename Ops::V fanLanes(typename Ops::V x0, typename Ops::V x1, typename Ops::V
     const V twiceArea = Ops::abs(x1 * y2 - y1 * x2);
     V sum = zero;
     for (int panel = 0; panel < PANELS; ++panel) {
-        for (int j = 0; j < N; ++j) {
-            const V t = Ops::broadcast((panel + Rule::X[j]) / PANELS);
-            const V x = x1 + t * ex, y = y1 + t * ey, h = z1 + t * ez;
-            const V rSquared = x * x + y * y;
-            const V hSquared = h * h;
-            const V r = Ops::sqrt(rSquared);
-            const V R = Ops::sqrt(rSquared + hSquared);
-            sum = sum + Ops::broadcast(Rule::W[j] / PANELS) * (hSquared / (r * R * (r + R)));
-        }
+        sum =
+            sum + sumOverNodes<Ops, N>([&](int j, V& numerator, V& denominator) {
+                const V t = Ops::broadcast((panel + Rule::X[j]) / PANELS);
+                integrandParts<Ops>(x1 + t * ex, y1 + t * ey, z1 + t * ez, numerator, denominator);
+                numerator = Ops::broadcast(Rule::W[j] / PANELS) * numerator;
+            });
     }
     return Ops::select(nothing, zero, twiceArea * sum);
 }
