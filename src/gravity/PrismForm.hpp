@@ -46,8 +46,11 @@ inline constexpr double TARGET_ERROR = 1e-13;
 // The rule of order 3 is the symmetric rule of 7 nodes, whose error is about
 // 1.6 times that of the conical rule of the same degree: its limit is
 // smaller by the square root of that (7.071067811865475e-07 / sqrt(1.6)).
+// The rule of order 4 is the symmetric rule of degree 8 (16 nodes, as many
+// as the conical rule of degree 7), whose error falls as s^3.5: its limit is
+// (TARGET_ERROR / RULE_ERROR_SCALE)^(1 / 3.5) (measured: about 0.07 s^3.5).
 inline constexpr double RULE_S_LIMIT[RULE_COUNT] = {
-    5.590169943749474e-07, 7.937005259841001e-05, 0.0008408964152537145, 0.003465724215775731,
+    5.590169943749474e-07, 0.0003057876921606392, 0.0008408964152537145, 0.003465724215775731,
     0.008908987181403396,  0.017486786215901405,  0.052460358647704215,  0.15738107594311265};
 inline constexpr double FAN_S_LIMIT[FAN_COUNT] = {0.017486786215901405, 0.07615958096191473,
                                                   0.15133219579162702,  0.29185867660303944,

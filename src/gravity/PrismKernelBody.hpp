@@ -281,6 +281,20 @@ struct SymmetricRule<5> {
     static constexpr double SIX_B[1] = {0.0};
     static constexpr double SIX_WEIGHT[1] = {0.0};
 };
+// Degree 8, 16 nodes (Dunavant's, as many as the conical rule of degree 7).
+template <>
+struct SymmetricRule<8> {
+    static constexpr double CENTROID_WEIGHT = 0.07215780383889358413;
+    static constexpr int TRIPLES = 3;
+    static constexpr double TRIPLE_A[3] = {0.4592925882927231560, 0.1705693077517602066,
+                                           0.05054722831703097546};
+    static constexpr double TRIPLE_WEIGHT[3] = {0.04754581713364231240, 0.05160868526735912514,
+                                                0.01622924881159904016};
+    static constexpr int SIXES = 1;
+    static constexpr double SIX_A[1] = {0.2631128296346381134};
+    static constexpr double SIX_B[1] = {0.008394777409957605337};
+    static constexpr double SIX_WEIGHT[1] = {0.01361515708721749713};
+};
 // Degree 9, 19 nodes.
 template <>
 struct SymmetricRule<9> {
@@ -343,13 +357,17 @@ typename Ops::V symmetricRuleIntegral(typename Ops::V x0, typename Ops::V x1, ty
 }
 
 // The rule of order N (exact to degree 2N - 1) over a triangle: the
-// symmetric rule where there is one of that degree, else the conical rule.
+// symmetric rule where there is one of that degree, else the conical rule;
+// for order 4 the symmetric rule of degree 8, one degree more for the
+// conical rule's 16 nodes.
 template <class Ops, int N>
 typename Ops::V ruleIntegral(typename Ops::V x0, typename Ops::V x1, typename Ops::V x2,
                              typename Ops::V y0, typename Ops::V y1, typename Ops::V y2,
                              typename Ops::V z0, typename Ops::V z1, typename Ops::V z2) {
     if constexpr (N == 3 || N == 5)
         return symmetricRuleIntegral<Ops, 2 * N - 1>(x0, x1, x2, y0, y1, y2, z0, z1, z2);
+    else if constexpr (N == 4)
+        return symmetricRuleIntegral<Ops, 8>(x0, x1, x2, y0, y1, y2, z0, z1, z2);
     else
         return conicalRuleIntegral<Ops, N>(x0, x1, x2, y0, y1, y2, z0, z1, z2);
 }
