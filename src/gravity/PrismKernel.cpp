@@ -194,10 +194,20 @@ void PrismBatch::evaluate(std::vector<double>& values, KernelPath path) {
     }
 
     // The prisms sorted by form (counted, then placed), each group padded to
-    // whole vectors.
-    std::size_t count[FORM_COUNT] = {};
-    for (std::size_t n = 0; n < size_; ++n)
-        ++count[forms_[n].form];
+    // whole vectors. Counted in four interleaved tallies: consecutive prisms
+    // mostly share a form, and a single tally would make every count wait for
+    // the one before.
+    std::size_t tally[4][FORM_COUNT] = {};
+    std::size_t n = 0;
+    for (; n + 4 <= size_; n += 4) {
+        for (int t = 0; t < 4; ++t)
+            ++tally[t][forms_[n + t].form];
+    }
+    for (; n < size_; ++n)
+        ++tally[0][forms_[n].form];
+    std::size_t count[FORM_COUNT];
+    for (int form = 0; form < FORM_COUNT; ++form)
+        count[form] = tally[0][form] + tally[1][form] + tally[2][form] + tally[3][form];
     std::size_t start[FORM_COUNT];
     std::size_t total = 0;
     for (int form = 0; form < FORM_COUNT; ++form) {
@@ -212,31 +222,30 @@ void PrismBatch::evaluate(std::vector<double>& values, KernelPath path) {
         sortedValues_.resize(total);
     if (place_.size() < size_)
         place_.resize(size_);
-    double* to[9];
-    const double* from[9];
-    for (int k = 0; k < 9; ++k) {
-        to[k] = sorted_[k].data();
-        from[k] = prisms_[k].data();
-    }
+    // Each prism's place, then each coordinate moved to it in a pass of its
+    // own; a fan's vertices then turned so that the station comes first.
     std::size_t next[FORM_COUNT];
     std::copy(start, start + FORM_COUNT, next);
-    for (std::size_t n = 0; n < size_; ++n) {
-        const PrismForm f = forms_[n];
-        const std::size_t at = next[f.form]++;
-        place_[n] = static_cast<std::uint32_t>(at);
-        if (f.stationVertex == 0) {
-            for (int k = 0; k < 9; ++k)
-                to[k][at] = from[k][n];
-        } else {
-            const int k0 = f.stationVertex, k1 = k0 == 2 ? 0 : k0 + 1, k2 = k1 == 2 ? 0 : k1 + 1;
-            for (int axis = 0; axis < 3; ++axis) {
-                to[3 * axis][at] = from[3 * axis + k0][n];
-                to[3 * axis + 1][at] = from[3 * axis + k1][n];
-                to[3 * axis + 2][at] = from[3 * axis + k2][n];
-            }
+    for (std::size_t m = 0; m < size_; ++m)
+        place_[m] = static_cast<std::uint32_t>(next[forms_[m].form]++);
+    const std::uint32_t* place = place_.data();
+    for (int k = 0; k < 9; ++k) {
+        double* to = sorted_[k].data();
+        const double* from = prisms_[k].data();
+        for (std::size_t m = 0; m < size_; ++m)
+            to[place[m]] = from[m];
+    }
+    for (std::size_t m = 0; m < size_; ++m) {
+        const int k0 = forms_[m].stationVertex;
+        if (k0 == 0)
+            continue;
+        const int k1 = k0 == 2 ? 0 : k0 + 1, k2 = k1 == 2 ? 0 : k1 + 1;
+        for (int axis = 0; axis < 3; ++axis) {
+            sorted_[3 * axis][place[m]] = prisms_[3 * axis + k0][m];
+            sorted_[3 * axis + 1][place[m]] = prisms_[3 * axis + k1][m];
+            sorted_[3 * axis + 2][place[m]] = prisms_[3 * axis + k2][m];
         }
     }
-
     for (int form = 0; form < FORM_COUNT; ++form) {
         if (count[form] == 0)
             continue;
