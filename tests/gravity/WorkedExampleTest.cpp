@@ -106,7 +106,7 @@ TEST(WorkedExample, EveryPrismAndTheLandStationsSumsAgreeWithTheExtendedPrecisio
                     worstPrism = std::fmax(
                         worstPrism, static_cast<double>(std::fabs((value - expected) / expected)));
                     // The worst are flat triangles beside the station, in closed
-                    // form, at about 1.3e-11.
+                    // form, at about 2.2e-11.
                     EXPECT_LT(std::fabs((value - expected) / expected), 5e-11L)
                         << "station " << computed << ", triangle " << i;
                 }
