@@ -19,9 +19,10 @@
 // far from the station against its size, the two integrals nearly cancel
 // (to (h/r)^2 of their size); there the integrand is smooth over the
 // triangle and is integrated instead, written h^2 / (r R (r + R)) without
-// the difference, by a product Gauss rule whose order follows the
-// triangle's distance against its size, so that its error stays below
-// 1e-13 of the value (or below the closed form's, where that is smaller).
+// the difference, by a rule on the triangle (a symmetric rule of 7, 16 or
+// 19 nodes, or a product Gauss rule) whose degree follows the triangle's
+// distance against its size, so that its error stays below 1e-13 of the
+// value (or below the closed form's, where that is smaller).
 //
 // The evaluation runs on the widest instruction set of the processor that
 // the build supports (AVX-512F, AVX2, or plain x86-64), with SLEEF's
