@@ -259,11 +259,11 @@ class PerPrismReporter : public benchmark::ConsoleReporter {
         }
     }
 
-    bool hasPerPrism() const { return kernelNs("survey") > 0.0; }
-    // The kernel's ns per prism on the automatic path, 0 if not run.
-    double kernelNs(const std::string& station) const {
-        const auto found = perPrism_.find("BM_PerPrism_KernelCollected/" + station + "/" +
-                                          kernelPathName(automaticKernelPath()));
+    bool hasPerPrism() const { return kernelNs("survey", automaticKernelPath()) > 0.0; }
+    // The kernel's ns per prism, the prisms collected, on a path; 0 if not run.
+    double kernelNs(const std::string& station, KernelPath path) const {
+        const auto found =
+            perPrism_.find("BM_PerPrism_KernelCollected/" + station + "/" + kernelPathName(path));
         return found == perPrism_.end() ? 0.0 : found->second;
     }
 
@@ -371,12 +371,24 @@ int main(int argc, char** argv) {
             std::printf(
                 "GMT gmtgravmag3d: failed or could not be timed on the survey station's triangles, "
                 "left out\n");
-        else
-            std::printf(
-                "GMT gmtgravmag3d on the survey station's triangles: %.1f ns per triangle"
-                " (%.1fx the kernel's time per prism on %s)\n",
-                gmt, gmt / reporter.kernelNs("survey"),
-                korvel::kernelPathName(korvel::automaticKernelPath()));
+        else {
+            // GMT's time per triangle against the kernel's per prism, the
+            // prisms collected, on each path that ran.
+            std::printf("GMT gmtgravmag3d on the survey station's triangles: %.1f ns per triangle",
+                        gmt);
+            bool first = true;
+            for (const KernelPath path :
+                 {KernelPath::AVX512, KernelPath::AVX2, KernelPath::SCALAR}) {
+                const double ns = reporter.kernelNs("survey", path);
+                if (ns > 0.0) {
+                    std::printf(
+                        first ? ", %.1fx the kernel's time per prism on %s" : ", %.1fx on %s",
+                        gmt / ns, korvel::kernelPathName(path));
+                    first = false;
+                }
+            }
+            std::printf("\n");
+        }
     }
     benchmark::Shutdown();
     return 0;
