@@ -97,38 +97,10 @@ auto prismWithoutAttraction(typename Ops::V x0, typename Ops::V x1, typename Ops
 // image of the unit square under p = A + u*(B - A) + u*v*(C - B), whose
 // Jacobian is u times twice the area; N Gauss-Jacobi nodes in u for the
 // weight u on [0, 1] and N Gauss-Legendre nodes in v on [0, 1] integrate
-// every polynomial of degree 2N - 1 over the triangle exactly.
+// every polynomial of degree 2N - 1 over the triangle exactly. Orders 6 to 8:
+// below them the symmetric rules (see SymmetricRule) take fewer nodes.
 template <int N>
 struct ConicalRule;
-template <>
-struct ConicalRule<3> {
-    static constexpr double U[3] = {0.21234053823915294, 0.5905331355592653, 0.9114120404872961};
-    static constexpr double WU[3] = {0.06982697990145412, 0.22924110635958625, 0.20093191373895963};
-    static constexpr double V[3] = {0.11270166537925831, 0.5, 0.8872983346207417};
-    static constexpr double WV[3] = {0.2777777777777778, 0.4444444444444444, 0.2777777777777778};
-};
-template <>
-struct ConicalRule<4> {
-    static constexpr double U[4] = {0.13975986434378054, 0.41640956763108317, 0.7231569863618762,
-                                    0.9428958038854823};
-    static constexpr double WU[4] = {0.03118097095000808, 0.12984754760823244, 0.20346456801027135,
-                                     0.13550691343148813};
-    static constexpr double V[4] = {0.06943184420297371, 0.33000947820757187, 0.6699905217924281,
-                                    0.9305681557970263};
-    static constexpr double WV[4] = {0.17392742256872692, 0.32607257743127305, 0.32607257743127305,
-                                     0.17392742256872692};
-};
-template <>
-struct ConicalRule<5> {
-    static constexpr double U[5] = {0.09853508579882643, 0.3045357266463639, 0.5620251897526138,
-                                    0.8019865821263918, 0.9601901429485312};
-    static constexpr double WU[5] = {0.015747914521692274, 0.07390887007261666, 0.1463869870846698,
-                                     0.16717463809436955, 0.09678159022665168};
-    static constexpr double V[5] = {0.046910077030668004, 0.23076534494715845, 0.5,
-                                    0.7692346550528415, 0.953089922969332};
-    static constexpr double WV[5] = {0.11846344252809454, 0.23931433524968324, 0.28444444444444444,
-                                     0.23931433524968324, 0.11846344252809454};
-};
 template <>
 struct ConicalRule<6> {
     static constexpr double U[6] = {0.07305432868025888, 0.2307661379699455, 0.44132848122844986,

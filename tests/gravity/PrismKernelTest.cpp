@@ -11,6 +11,7 @@
 #include "NumericalPrism.hpp"
 #include "ReferencePrisms.hpp"
 #include "gravity/PrismForm.hpp"
+#include "gravity/PrismKernelBody.hpp"
 #include "gravity/PrismKernelPaths.hpp"
 
 namespace korvel {
@@ -131,6 +132,114 @@ TEST(PrismKernel, AgreesWithTheExtendedPrecisionQuadrature) {
         EXPECT_LT(relativeError(attraction(p), expected), strip ? 2e-8 : 1e-12)
             << p.what << ": " << attraction(p) << " against " << static_cast<double>(expected);
     }
+}
+
+// A node of a rule on the reference triangle (0, 0), (1, 0), (0, 1), with its
+// weight, the weights summing to the triangle's area 1/2.
+struct TriangleNode {
+    long double x, y, w;
+};
+
+// The nodes of a symmetric rule: the centroid, the orbits (a, a, 1 - 2a) and
+// the orbits (a, b, 1 - a - b), in barycentric coordinates on the vertices
+// (0, 0), (1, 0), (0, 1).
+template <int DEGREE>
+std::vector<TriangleNode> symmetricNodes() {
+    using Rule = prismkernel::SymmetricRule<DEGREE>;
+    std::vector<TriangleNode> nodes{{1.0L / 3, 1.0L / 3, Rule::CENTROID_WEIGHT}};
+    auto orbit = [&](long double a, long double b, long double w) {
+        const long double c = 1.0L - a - b;
+        const long double l[3] = {a, b, c};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                if (i != j)
+                    nodes.push_back({l[i], l[j], w});  // the point l[i]*B + l[j]*C
+    };
+    for (int i = 0; i < Rule::TRIPLES; ++i) {
+        const long double a = Rule::TRIPLE_A[i];
+        // The three distinct points of the orbit.
+        nodes.push_back({a, a, Rule::TRIPLE_WEIGHT[i]});
+        nodes.push_back({a, 1.0L - 2 * a, Rule::TRIPLE_WEIGHT[i]});
+        nodes.push_back({1.0L - 2 * a, a, Rule::TRIPLE_WEIGHT[i]});
+    }
+    for (int i = 0; i < Rule::SIXES; ++i)
+        orbit(Rule::SIX_A[i], Rule::SIX_B[i], Rule::SIX_WEIGHT[i]);
+    return nodes;
+}
+
+// The nodes of the conical rule of order N: p = A + u*(B - A) + u*v*(C - B).
+template <int N>
+std::vector<TriangleNode> conicalNodes() {
+    using Rule = prismkernel::ConicalRule<N>;
+    std::vector<TriangleNode> nodes;
+    for (int i = 0; i < N; ++i)
+        for (int j = 0; j < N; ++j)
+            nodes.push_back({static_cast<long double>(Rule::U[i]) * (1.0L - Rule::V[j]),
+                             static_cast<long double>(Rule::U[i]) * Rule::V[j],
+                             static_cast<long double>(Rule::WU[i]) * Rule::WV[j]});
+    return nodes;
+}
+
+// The largest relative error of the rule on the monomials x^i y^j of degree
+// up to `degree`, against their integrals i! j! / (i + j + 2)!.
+double worstMonomialError(const std::vector<TriangleNode>& nodes, int degree) {
+    double worst = 0.0;
+    for (int i = 0; i <= degree; ++i) {
+        for (int j = 0; i + j <= degree; ++j) {
+            long double sum = 0.0L;
+            for (const TriangleNode& n : nodes)
+                sum += n.w * std::pow(n.x, i) * std::pow(n.y, j);
+            const long double exact =
+                std::tgamma(i + 1.0L) * std::tgamma(j + 1.0L) / std::tgamma(i + j + 3.0L);
+            worst = std::max(worst, static_cast<double>(std::fabs(sum / exact - 1.0L)));
+        }
+    }
+    return worst;
+}
+
+// Gauss-Legendre rule of N points on [0, 1]: its error on t^k, k <= 2N - 1.
+template <int N>
+double worstLegendreError() {
+    using Rule = prismkernel::GaussLegendreRule<N>;
+    double worst = 0.0;
+    for (int k = 0; k <= 2 * N - 1; ++k) {
+        long double sum = 0.0L;
+        for (int j = 0; j < N; ++j)
+            sum += static_cast<long double>(Rule::W[j]) *
+                   std::pow(static_cast<long double>(Rule::X[j]), k);
+        worst = std::max(worst, static_cast<double>(std::fabs(sum * (k + 1) - 1.0L)));
+    }
+    return worst;
+}
+
+TEST(PrismKernel, RuleTablesAreExactToTheirDegrees) {
+    // Every monomial up to the degree each rule is taken for, to the rounding
+    // of its nodes and weights to doubles; a node or weight wrong in its
+    // eleventh digit fails.
+    struct Case {
+        const char* what;
+        std::vector<TriangleNode> nodes;
+        int degree;
+    };
+    const Case cases[] = {
+        {"symmetric, 7 nodes", symmetricNodes<5>(), 5},
+        {"symmetric, 16 nodes", symmetricNodes<8>(), 8},
+        {"symmetric, 19 nodes", symmetricNodes<9>(), 9},
+        {"conical, order 6", conicalNodes<6>(), 11},
+        {"conical, order 7", conicalNodes<7>(), 13},
+        {"conical, order 8", conicalNodes<8>(), 15},
+    };
+    const std::size_t nodeCounts[] = {7, 16, 19, 36, 49, 64};
+    for (std::size_t c = 0; c < std::size(cases); ++c) {
+        EXPECT_EQ(cases[c].nodes.size(), nodeCounts[c]) << cases[c].what;
+        for (const TriangleNode& n : cases[c].nodes)
+            EXPECT_TRUE(n.x > 0 && n.y > 0 && n.x + n.y < 1 && n.w > 0) << cases[c].what;
+        EXPECT_LT(worstMonomialError(cases[c].nodes, cases[c].degree), 1e-14) << cases[c].what;
+    }
+    EXPECT_LT(worstLegendreError<8>(), 1e-14);
+    EXPECT_LT(worstLegendreError<12>(), 1e-14);
+    EXPECT_LT(worstLegendreError<16>(), 1e-14);
+    EXPECT_LT(worstLegendreError<24>(), 1e-14);
 }
 
 // Each product rule on prisms at the edge of its range (s = longest edge^2 /
