@@ -20,6 +20,19 @@ __m128i packedLanes(unsigned mask) {
     return _mm_load_si128(reinterpret_cast<const __m128i*>(PACKED_LANES[mask]));
 }
 
+// The circle test of four circles at the point (px, py), as the two-lane form
+// evaluates it: r = radiusSquared - dx * dx, then ry = r - dy * dy, the point
+// inside where both are at least floor (minus the circle's band). ry is
+// returned for the test of the band.
+__m256d insideCircles(__m256d px, __m256d py, __m256d centreX, __m256d centreY,
+                      __m256d radiusSquared, __m256d floor, __m256d& ry) {
+    const __m256d dx = _mm256_sub_pd(px, centreX);
+    const __m256d r = _mm256_sub_pd(radiusSquared, _mm256_mul_pd(dx, dx));
+    const __m256d dy = _mm256_sub_pd(py, centreY);
+    ry = _mm256_sub_pd(r, _mm256_mul_pd(dy, dy));
+    return _mm256_and_pd(_mm256_cmp_pd(r, floor, _CMP_GE_OS), _mm256_cmp_pd(ry, floor, _CMP_GE_OS));
+}
+
 }  // namespace
 
 bool sweepAvx2Available() {
@@ -40,21 +53,17 @@ int findInsideAvx2(const double* centreXs, const double* centreYs, const double*
         const unsigned members = left >= 4 ? 15U : (1U << left) - 1U;
         const __m256d band = _mm256_loadu_pd(&bands[i]);
         const __m256d floor = _mm256_sub_pd(zero, band);
-        const __m256d dx = _mm256_sub_pd(px, _mm256_loadu_pd(&centreXs[i]));
-        const __m256d r = _mm256_sub_pd(_mm256_loadu_pd(&radiusSquareds[i]), _mm256_mul_pd(dx, dx));
-        const __m256d dy = _mm256_sub_pd(py, _mm256_loadu_pd(&centreYs[i]));
-        const __m256d ry = _mm256_sub_pd(r, _mm256_mul_pd(dy, dy));
-        const __m256d inside = _mm256_and_pd(_mm256_cmp_pd(r, floor, _CMP_GE_OS),
-                                             _mm256_cmp_pd(ry, floor, _CMP_GE_OS));
+        __m256d ry;
+        const __m256d inside =
+            insideCircles(px, py, _mm256_loadu_pd(&centreXs[i]), _mm256_loadu_pd(&centreYs[i]),
+                          _mm256_loadu_pd(&radiusSquareds[i]), floor, ry);
         const __m256d near = _mm256_and_pd(inside, _mm256_cmp_pd(ry, band, _CMP_LE_OS));
         const unsigned in = static_cast<unsigned>(_mm256_movemask_pd(inside)) & members;
         close |= static_cast<unsigned>(_mm256_movemask_pd(near)) & members;
         // The lanes found, packed to the front of four indices, stored at
         // once: the places past the count are overwritten by the next block.
-        _mm_storeu_si128(
-            reinterpret_cast<__m128i*>(found + foundCount),
-            _mm_add_epi32(_mm_set1_epi32(i),
-                          _mm_load_si128(reinterpret_cast<const __m128i*>(PACKED_LANES[in]))));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(found + foundCount),
+                         _mm_add_epi32(_mm_set1_epi32(i), packedLanes(in)));
         foundCount += LANE_COUNT[in];
     }
     anyClose = close != 0;
@@ -82,22 +91,14 @@ int scanAvx2(const double* centreXs, const double* centreYs, const double* radiu
         const __m256d centreX = _mm256_loadu_pd(&centreXs[i]);
         const __m256d centreY = _mm256_loadu_pd(&centreYs[i]);
         const __m256d radiusSquared = _mm256_loadu_pd(&radiusSquareds[i]);
-        const __m256d dx = _mm256_sub_pd(px, centreX);
-        const __m256d r = _mm256_sub_pd(radiusSquared, _mm256_mul_pd(dx, dx));
-        const __m256d dy = _mm256_sub_pd(py, centreY);
-        const __m256d ry = _mm256_sub_pd(r, _mm256_mul_pd(dy, dy));
+        __m256d ry, nearRy;
+        const __m256d inside = insideCircles(px, py, centreX, centreY, radiusSquared, floor, ry);
         // Clamped as the two-lane form clamps: a centre that is not a number
         // takes the box's bound.
         const __m256d nearestX = _mm256_min_pd(_mm256_max_pd(centreX, xmin), xmax);
         const __m256d nearestY = _mm256_min_pd(_mm256_max_pd(centreY, ymin), ymax);
-        const __m256d nearDx = _mm256_sub_pd(nearestX, centreX);
-        const __m256d nearR = _mm256_sub_pd(radiusSquared, _mm256_mul_pd(nearDx, nearDx));
-        const __m256d nearDy = _mm256_sub_pd(nearestY, centreY);
-        const __m256d nearRy = _mm256_sub_pd(nearR, _mm256_mul_pd(nearDy, nearDy));
-        const __m256d inside = _mm256_and_pd(_mm256_cmp_pd(r, floor, _CMP_GE_OS),
-                                             _mm256_cmp_pd(ry, floor, _CMP_GE_OS));
-        const __m256d reachable = _mm256_and_pd(_mm256_cmp_pd(nearR, floor, _CMP_GE_OS),
-                                                _mm256_cmp_pd(nearRy, floor, _CMP_GE_OS));
+        const __m256d reachable =
+            insideCircles(nearestX, nearestY, centreX, centreY, radiusSquared, floor, nearRy);
         const __m256d near = _mm256_and_pd(inside, _mm256_cmp_pd(ry, band, _CMP_LE_OS));
         const unsigned in = static_cast<unsigned>(_mm256_movemask_pd(inside)) & members;
         const unsigned kept =
