@@ -3,27 +3,43 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 SANITIZE_BUILD ?= build-sanitize
+# Where `make install` puts the programs (bin/ below it).
+PREFIX ?= /usr/local
 
-.PHONY: run test test-sanitize build bench configure clean
+.PHONY: help run test test-sanitize build bench install clean
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+# `make` alone names the two commands.
+help:
+	@echo "make run     build korvel, korvel-batch and korvel-prep and start korvel in examples/"
+	@echo "make test    build and run the whole test suite (unit and end-to-end)"
+	@echo "(make bench, make test-sanitize, make install PREFIX=DIR, make clean: see README.md)"
 
-build: $(BUILD)/CMakeCache.txt
+# Every target first installs (as root) or names the Debian packages it needs,
+# then configures. CMake is configured every time: it takes a fraction of a
+# second, searches again for whatever a previous configure did not find (a
+# package installed since), and mends a build directory whose configure was
+# cut off, so that any sequence of these commands ends in a working build.
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+
+build:
+	@tools/need_packages.sh run
+	$(CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Starts the program inside examples/, where a worked example survey waits.
-# korvel needs SLEEF and no test or benchmark library: only it is built here.
-run: $(BUILD)/CMakeCache.txt
+# korvel needs SLEEF and no test or benchmark library; the companions are
+# built beside it (korvel-prep with GDAL).
+run:
 	@tools/need_packages.sh run
-	cmake --build $(BUILD) -j $(JOBS) --target korvel
+	$(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS) --target programs
 	cd examples && ../$(BUILD)/korvel
 
 # The tests need GoogleTest, and GDAL for korvel-prep: installed when missing
 # (as root), and found again by configuring anew.
 test:
 	@tools/need_packages.sh test
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	$(CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
@@ -36,21 +52,27 @@ SANITIZE_ASAN = halt_on_error=1:exitcode=86:detect_stack_use_after_return=1:chec
 SANITIZE_ENV = UBSAN_OPTIONS=halt_on_error=1:exitcode=86:print_stacktrace=1 ASAN_OPTIONS=$(SANITIZE_ASAN)
 UNDER_PTRACE = ^e2e\.fault_
 
-$(SANITIZE_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEL_SANITIZE=ON $(CMAKE_FLAGS)
-
-test-sanitize: $(SANITIZE_BUILD)/CMakeCache.txt
+test-sanitize:
 	@tools/need_packages.sh test
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEL_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV):detect_leaks=1 ctest --output-on-failure -j $(JOBS) -E '$(UNDER_PTRACE)'
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV):detect_leaks=0 ctest --output-on-failure -j $(JOBS) -R '$(UNDER_PTRACE)'
 
-bench: $(BUILD)/CMakeCache.txt
+bench:
 	@tools/need_packages.sh bench
-	cmake -S . -B $(BUILD) -DKORVEL_BENCH=ON
+	$(CONFIGURE) -DKORVEL_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	@for b in $(BUILD)/*_bench; do [ -x "$$b" ] && "$$b"; done
 	bench/run_survey.sh $(BUILD)
+
+# korvel, korvel-batch and korvel-prep into $(PREFIX)/bin (as root for
+# /usr/local; `make install PREFIX=~/.local` for one user).
+install:
+	@tools/need_packages.sh run
+	$(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS) --target programs
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) build-fuzz

@@ -11,6 +11,8 @@
 #
 #   run_survey.sh BUILD_DIR [STATIONS [SIDE [FIRST [RADIUS_M]]]]
 set -eu
+# The times and peak memory come from GNU time (Debian package time).
+[ -x /usr/bin/time ] || { echo "run_survey.sh: /usr/bin/time is missing (as root: apt-get install time)" >&2; exit 1; }
 build=$(realpath "$1")
 stations=${2:-1000}; side=${3:-1000}; first=${4:-50}; radius=${5:-1500}
 work=$(mktemp -d "${TMPDIR:-/tmp}/korvel-bench.XXXXXX")

@@ -1,22 +1,29 @@
 #!/usr/bin/env bash
 # The Debian packages a make target needs beyond g++, cmake and make:
 # installed when missing and run as root, otherwise the one apt-get line to
-# run is printed and the target stops.
+# run as root is printed and the target stops.
 #
 #   tools/need_packages.sh run|test|bench
 set -u
+# korvel needs SLEEF beside the C++ standard library; korvel-prep needs GDAL.
+programs=(libsleef-dev libgdal-dev)
+# The tests: GoogleTest and GoogleMock; GDAL's command-line tools for the
+# raster cases; GNU parallel, rsvg-convert and python3 for korvel-batch's
+# tiled-survey and map tests; strace for the fault cases.
+tests=(libgtest-dev libgmock-dev gdal-bin parallel librsvg2-bin python3 strace)
+# The benchmarks: Google Benchmark, and /usr/bin/time for the survey's memory.
+benchmarks=(libbenchmark-dev time)
 case "${1:-}" in
-    run) wanted=(libsleef-dev) ;;  # korvel needs SLEEF beside the C++ standard library
-    # GDAL for korvel-prep; GNU parallel, rsvg-convert and python3 for
-    # korvel-batch's tiled-survey and map tests; strace for the fault cases.
-    test) wanted=(libsleef-dev libgtest-dev libgmock-dev libgdal-dev gdal-bin parallel librsvg2-bin python3 strace) ;;
-    bench) wanted=(libsleef-dev libgtest-dev libgmock-dev libgdal-dev gdal-bin parallel librsvg2-bin python3 strace
-                   libbenchmark-dev) ;;
+    run) wanted=("${programs[@]}") ;;
+    test) wanted=("${programs[@]}" "${tests[@]}") ;;
+    bench) wanted=("${programs[@]}" "${tests[@]}" "${benchmarks[@]}") ;;
     *) echo "usage: $0 run|test|bench" >&2; exit 2 ;;
 esac
 missing=()
 for p in "${wanted[@]}"; do
-    dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+    # Installed means dpkg's status "install ok installed", not merely known
+    # (a package removed with its configuration kept is still listed).
+    [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" = "install ok installed" ] || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" -eq 0 ]; then
@@ -25,6 +32,6 @@ if [ "$(id -u)" -eq 0 ]; then
     apt-get update -q && apt-get install -y -q "${missing[@]}" && exit 0
     exit 1
 fi
-echo "missing Debian packages; install them with:"
-echo "    sudo apt-get install ${missing[*]}"
+echo "missing Debian packages; install them as root with:"
+echo "    apt-get install ${missing[*]}"
 exit 1

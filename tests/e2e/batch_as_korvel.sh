@@ -45,8 +45,7 @@ compare() {
     echo "$name: same listing, $(echo "$console" | wc -l) corrections agree"
 }
 
-mkdir "$work/example"
-cp "$examples"/* "$work/example/"
+"$(dirname "$0")/copy_run_inputs.sh" "$examples" "$work/example"
 compare example SUMMARY.LST
 mkdir "$work/survey"
 "$make_survey" "$work/survey" 30 120 600 5 >/dev/null || fail "no survey"

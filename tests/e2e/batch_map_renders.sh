@@ -7,12 +7,12 @@
 #   batch_map_renders.sh KORVEL_BATCH EXAMPLES_DIR README_MAP
 set -u
 batch=$(realpath "$1"); examples=$(realpath "$2"); readme_map=$(realpath "$3")
+here=$(realpath "$(dirname "$0")")
 command -v rsvg-convert >/dev/null || { echo "rsvg-convert (librsvg2-bin) is not installed: skipped"; exit 77; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/korvel-batch-map.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-mkdir examples
-cp "$examples"/* examples/
+"$here/copy_run_inputs.sh" "$examples" examples
 "$batch" --quiet --map map.svg examples 2>/dev/null
 [ -s map.svg ] || { echo "no map written"; exit 1; }
 cmp -s map.svg "$readme_map" || { echo "the map differs from the README's $readme_map"; exit 1; }

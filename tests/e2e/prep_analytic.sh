@@ -18,8 +18,6 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 "$fixture" hills "$kind" .
 "$prep" --stations stations.csv --dem dem.tif --out run "$@" >prep.out
-mkdir ref
-cp run/DEFAULT.CFG ref/
 "$fixture" reference "$kind" run ref
 # The one-command path: cd RUN_DIR && korvel.
 (cd run && printf '\nX\n' | timeout 120 "$korvel" | tr -d '\r' >../run.transcript)

@@ -10,8 +10,9 @@
 # A case folder holds:
 #   input.txt            console input (none: empty input)
 #   files/               files present in the working directory at start
-#   files_from           optional: a folder of the repository (one line, relative to its
-#                        root) whose files are copied in first, such as examples
+#   files_from           optional: a run directory of the repository (one line, relative
+#                        to its root), such as examples, whose inputs (DEFAULT.CFG and the
+#                        files it names) are copied in first
 #   expected/transcript  the expected console output
 #   expected/files/      files expected in the working directory afterwards
 #   expected/absent      optional: names of files that must not exist afterwards
@@ -29,7 +30,7 @@ trap 'rm -rf "$work"' EXIT
 root=$(realpath "$(dirname "$0")/../..")
 if [ -f "$case_dir/files_from" ]; then
     from=$(head -n 1 "$case_dir/files_from")
-    for f in "$root/$from"/*; do [ -f "$f" ] && cp "$f" "$work/"; done
+    "$(dirname "$0")/copy_run_inputs.sh" "$root/$from" "$work"
 fi
 if [ -d "$case_dir/files" ]; then cp -a "$case_dir/files/." "$work/"; fi
 if [ -f "$case_dir/read_only" ]; then

@@ -7,7 +7,7 @@
 //       raster in metres; or lon, lat in degrees east of WGS 84, the raster at
 //       30 arc-seconds)
 //   make_prep_fixture reference utm|utm-feet|geographic RUN_DIR REF_DIR
-//       REF_DIR: the run directory RUN_DIR with every elevation replaced by
+//       REF_DIR: the run directory RUN_DIR (its DEFAULT.CFG copied) with every elevation replaced by
 //       the hills' exact value: at each station, at each point of its grid
 //       (laid out here from the grid's own definition, true to north and scale
 //       around the station) and at each elevation record
@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <numbers>
@@ -193,6 +194,11 @@ int writeReference(const std::string& kind, const std::string& run, const std::s
         // Station units: metres, or latitude and longitude positive west.
         return geographic ? geoSurface(-y, x) : utmSurface(x * metresPerUnit, y * metresPerUnit);
     };
+    std::error_code copyError;
+    std::filesystem::copy_file(run + "/DEFAULT.CFG", ref + "/DEFAULT.CFG",
+                               std::filesystem::copy_options::overwrite_existing, copyError);
+    if (copyError)
+        return 1;
     const std::vector<std::string> in = readLines(run + "/STATIONS.DAT");
     std::ostringstream out;
     for (std::size_t i = 0; i + 2 < in.size();) {
@@ -294,18 +300,27 @@ int writeLarge(const std::string& dir, int cells, int stationCount) {
     return writeText(dir + "/stations.csv", csv.str()) ? 0 : 1;
 }
 
+// Creates the directory a mode writes into, with its parents.
+bool makeDirectory(const std::string& dir) {
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (error)
+        std::cerr << "make_prep_fixture: " << dir << ": " << error.message() << "\n";
+    return !error;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> a(argv + 1, argv + argc);
     if (a.size() == 3 && a[0] == "hills")
-        return writeHills(a[1], a[2]);
+        return makeDirectory(a[2]) ? writeHills(a[1], a[2]) : 1;
     if (a.size() == 4 && a[0] == "reference")
-        return writeReference(a[1], a[2], a[3]);
+        return makeDirectory(a[3]) ? writeReference(a[1], a[2], a[3]) : 1;
     if (a.size() == 2 && a[0] == "bad")
-        return writeBad(a[1]);
+        return makeDirectory(a[1]) ? writeBad(a[1]) : 1;
     if (a.size() == 4 && a[0] == "large")
-        return writeLarge(a[1], std::stoi(a[2]), std::stoi(a[3]));
+        return makeDirectory(a[1]) ? writeLarge(a[1], std::stoi(a[2]), std::stoi(a[3])) : 1;
     std::cerr << "usage: make_prep_fixture hills KIND DIR | reference KIND "
                  "RUN_DIR REF_DIR | bad DIR | large DIR CELLS STATIONS (KIND: utm, utm-feet or "
                  "geographic)\n";
