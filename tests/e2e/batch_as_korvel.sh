@@ -24,8 +24,8 @@ csv_corrections() {
 
 # True when every six-decimal correction (file 1) can be the console's
 # four-decimal one (file 2) on the same line. Rounding the six decimals again
-# is not enough: a value 0.12614996 shows 0.1261 on the console but 0.126150
-# in the table, which rounds to 0.1262.
+# is not enough: a correction between 0.1261495 and 0.12615 shows 0.1261 on
+# the console but 0.126150 in the table, which rounds to 0.1262.
 same_corrections() {
     [ "$(wc -l <"$1")" -eq "$(wc -l <"$2")" ] &&
         paste "$1" "$2" | awk '{ d = $1 - $2; if (d < 0) d = -d; if (d > 0.0000505) bad = 1 }
