@@ -7,7 +7,7 @@
 namespace korvel {
 namespace {
 
-// One point with its position in the input, the last key of the order.
+// One point and its position in the input, the last key of the order.
 struct Entry {
     double x;
     double y;
@@ -15,22 +15,23 @@ struct Entry {
     int input;
 };
 
-// a before b in one coordinate: ascending, a NaN after every number and tied
-// with another NaN, so that the whole order stays a strict weak order.
-bool coordinateBefore(double a, double b) {
-    return a < b || (std::isnan(b) && !std::isnan(a));
-}
-
+// The order of points with numbers for coordinates: x, then y, then input
+// position. No two entries are equal in it, so any correct sort gives the
+// one order.
 bool entryBefore(const Entry& a, const Entry& b) {
-    if (coordinateBefore(a.x, b.x))
+    if (a.x < b.x)
         return true;
-    if (coordinateBefore(b.x, a.x))
+    if (b.x < a.x)
         return false;
-    if (coordinateBefore(a.y, b.y))
+    if (a.y < b.y)
         return true;
-    if (coordinateBefore(b.y, a.y))
+    if (b.y < a.y)
         return false;
     return a.input < b.input;
+}
+
+bool hasNaN(const PointSet& points, int k) {
+    return std::isnan(points.x[k]) || std::isnan(points.y[k]);
 }
 
 }  // namespace
@@ -38,17 +39,23 @@ bool entryBefore(const Entry& a, const Entry& b) {
 void sortByPosition(PointSet& points, int n) {
     if (n < 2)
         return;
-    std::vector<Entry> entries(static_cast<std::size_t>(n));
-    for (int k = 1; k <= n; ++k)
-        entries[k - 1] = {points.x[k], points.y[k], points.z[k], k};
-    // The input position makes every key distinct, so any correct sort gives
-    // this one order.
-    std::sort(entries.begin(), entries.end(), entryBefore);
+    // Points with a NaN coordinate go after the others in input order, and
+    // are kept out of the sort, where a NaN would break the comparison.
+    std::vector<Entry> entries;
+    entries.reserve(static_cast<std::size_t>(n));
     for (int k = 1; k <= n; ++k) {
-        const Entry& e = entries[k - 1];
-        points.x[k] = e.x;
-        points.y[k] = e.y;
-        points.z[k] = e.z;
+        if (!hasNaN(points, k))
+            entries.push_back({points.x[k], points.y[k], points.z[k], k});
+    }
+    const auto numbered = static_cast<std::ptrdiff_t>(entries.size());
+    for (int k = 1; k <= n; ++k) {
+        if (hasNaN(points, k))
+            entries.push_back({points.x[k], points.y[k], points.z[k], k});
+    }
+    std::sort(entries.begin(), entries.begin() + numbered, entryBefore);
+    for (int k = 1; k <= n; ++k) {
+        const Entry& e = entries[static_cast<std::size_t>(k - 1)];
+        points.setPoint(k, {e.x, e.y, e.z});
     }
 }
 

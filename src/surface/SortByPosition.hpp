@@ -12,8 +12,8 @@ namespace korvel {
 // they were given in, except among exact duplicates, where the earlier comes
 // first (so it is the earlier of two exact replicates that survives, and the
 // triangulation's tie decisions, such as the diagonal of a lattice cell, are
-// the same for any order of the points). A NaN coordinate orders after every
-// number. n in 0..MAX_POINTS; element 0 is not touched.
+// the same for any order of the points). Points with a NaN coordinate come
+// last, in input order. n in 0..MAX_POINTS; element 0 is not touched.
 void sortByPosition(PointSet& points, int n);
 
 }  // namespace korvel

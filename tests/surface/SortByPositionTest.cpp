@@ -73,9 +73,9 @@ TEST(SortByPosition, TiesInXGoByYThenByInputOrder) {
          {3, 1, 2}},
         {"-0.0 and 0.0 in y are one position", {{1.0, -0.0}, {1.0, 0.0}, {1.0, -0.0}},
          {1, 2, 3}},
-        {"a NaN x after every number", {{nan, 0}, {1, 0}, {nan, -1}, {0, 0}}, {4, 2, 3, 1}},
-        {"a NaN y after every number of its column", {{1, nan}, {1, 0}, {0, nan}, {1, -1}},
-         {3, 4, 2, 1}},
+        {"a NaN x last, in input order", {{nan, 0}, {1, 0}, {nan, -1}, {0, 0}}, {4, 2, 1, 3}},
+        {"a NaN y last, in input order", {{1, nan}, {1, 0}, {0, nan}, {1, -1}, {nan, nan}},
+         {4, 2, 1, 3, 5}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(labelsAfterSort(c.points), c.expectedLabels) << c.name;
