@@ -16,7 +16,7 @@
 //   byte 4  rock density, step 1/32 g/cm3; byte 5 water density, step 1/64
 // Every coordinate is finite and at most 1600 km from the station.
 //
-// Checks: the kept points are in ascending x and unmarked; the triangulation
+// Checks: the kept points are in ascending x, then y, and unmarked; the triangulation
 // has 1 + 2n triangles, each with ascending vertex numbers of existing
 // vertices and, unless the extent is 0 (one point: the enclosing triangle
 // shrinks onto it), a positive area (the kept points are at least the
@@ -160,8 +160,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(n >= (d.n > 0 ? 1 : 0) && n <= d.n);
     for (int k = 1; k <= n; ++k) {
         FUZZ_CHECK(points->z[k] < korvel::MARKED_THRESHOLD);
-        if (k > 1)
+        if (k > 1) {
             FUZZ_CHECK(points->x[k - 1] <= points->x[k]);
+            FUZZ_CHECK(points->x[k - 1] < points->x[k] || points->y[k - 1] < points->y[k]);
+        }
     }
 
     triangulator.triangulate(*points, n, surface, events);

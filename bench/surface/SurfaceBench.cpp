@@ -13,15 +13,15 @@
 #include "PointPatterns.hpp"
 #include "SideBySide.hpp"
 #include "surface/ReplicateRemoval.hpp"
-#include "surface/SortByX.hpp"
+#include "surface/SortByPosition.hpp"
 #include "surface/Triangulator.hpp"
 
 namespace korvel {
 namespace {
 
-// A point set in x order, the order in which the run inserts its points. The
-// replicate removal is left out so that every point is triangulated (a random
-// pair within 10 m would otherwise be thinned).
+// A point set sorted by position, the order in which the run inserts its
+// points. The replicate removal is left out so that every point is
+// triangulated (a random pair within 10 m would otherwise be thinned).
 struct PreparedPoints {
     PointSet points;
     int n = 0;
@@ -29,7 +29,7 @@ struct PreparedPoints {
 
 PreparedPoints prepare(const std::vector<ElevationPoint>& list) {
     PreparedPoints prepared{testing::toPointSet(list), static_cast<int>(list.size())};
-    sortByX(prepared.points, prepared.n);
+    sortByPosition(prepared.points, prepared.n);
     return prepared;
 }
 

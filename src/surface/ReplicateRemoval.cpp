@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "surface/SortByX.hpp"
+#include "surface/SortByPosition.hpp"
 
 namespace korvel {
 namespace {
@@ -12,7 +12,7 @@ bool isMarked(const PointSet& points, int k) {
     return points.z[k] >= MARKED_THRESHOLD;
 }
 
-// Position (1..n, in x order) of the first point equal to keep in x, y and
+// Position (1..n, in sorted order) of the first point equal to keep in x, y and
 // z, or 0 when there is none.
 int positionOf(const PointSet& points, int n, const std::optional<ElevationPoint>& keep) {
     if (!keep)
@@ -24,7 +24,7 @@ int positionOf(const PointSet& points, int n, const std::optional<ElevationPoint
     return 0;
 }
 
-// Marks the replicates inside the cluster first..last (positions in x order).
+// Marks the replicates inside the cluster first..last (positions in sorted order).
 // Each unmarked point removes every later unmarked point of the cluster that
 // lies within t of it in y; the cluster's x extent is already within t. The
 // point at position kept (0 for none) is never marked: where point k would
@@ -56,7 +56,7 @@ std::int32_t markClusterReplicates(PointSet& points, int first, int last, double
 int sortAndRemoveReplicates(PointSet& points, int n, double tolerance, ComputationEvents& events,
                             std::optional<ElevationPoint> keep) {
     events.sortingPoints();
-    sortByX(points, n);
+    sortByPosition(points, n);
     events.checkingReplicates();
     const int kept = positionOf(points, n, keep);
 

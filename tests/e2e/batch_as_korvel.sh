@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # korvel-batch against korvel on the same run directories: the worked example
 # and a generated survey with grids of both types. The summary listings must
-# be byte for byte the same, and every correction of results.csv, rounded to
-# the four decimals the console shows, must be the console's value.
+# be byte for byte the same, and every correction of results.csv (six
+# decimals) must be one that rounds to the console's four: within half a unit
+# of the fourth decimal and of the sixth of it.
 #
 #   batch_as_korvel.sh KORVEL KORVEL_BATCH MAKE_SURVEY EXAMPLES_DIR
 set -u
@@ -16,10 +17,19 @@ normalise() {
            -e 's#( DATE OF RUN )[ 0-9]{2}/[ 0-9]{2}/[0-9 ]{4}#\1DD/MM/YYYY#' "$1"
 }
 
-# The corrections of the "ok" records of a results table, one a line, as
-# awk rounds them to four decimals (the table holds six).
+# The corrections of the "ok" records of a results table, one a line.
 csv_corrections() {
-    awk -F, 'NR > 1 && $NF ~ /^ok\r?$/ { printf "%.4f\n", $(NF - 1) }' "$1"
+    awk -F, 'NR > 1 && $NF ~ /^ok\r?$/ { print $(NF - 1) }' "$1"
+}
+
+# True when every six-decimal correction (file 1) can be the console's
+# four-decimal one (file 2) on the same line. Rounding the six decimals again
+# is not enough: a correction between 0.1261495 and 0.12615 shows 0.1261 on
+# the console but 0.126150 in the table, which rounds to 0.1262.
+same_corrections() {
+    [ "$(wc -l <"$1")" -eq "$(wc -l <"$2")" ] &&
+        paste "$1" "$2" | awk '{ d = $1 - $2; if (d < 0) d = -d; if (d > 0.0000505) bad = 1 }
+                               END { exit bad }'
 }
 
 compare() {
@@ -38,8 +48,10 @@ compare() {
     [ "$(grep -c . "$work/$name/results.csv")" -gt 1 ] || fail "$name: results.csv has no station"
     # Identifications of the generated survey hold no comma; the example's
     # are quoted, so its fields are found from the end of the record.
-    if [ "$(csv_corrections "$work/$name/results.csv")" != "$console" ]; then
-        diff <(csv_corrections "$work/$name/results.csv") <(echo "$console") | head
+    csv_corrections "$work/$name/results.csv" >"$work/$name.csv-corrections"
+    echo "$console" >"$work/$name.console-corrections"
+    if ! same_corrections "$work/$name.csv-corrections" "$work/$name.console-corrections"; then
+        paste "$work/$name.csv-corrections" "$work/$name.console-corrections" | head
         fail "$name: the corrections of results.csv are not the console's"
     fi
     echo "$name: same listing, $(echo "$console" | wc -l) corrections agree"

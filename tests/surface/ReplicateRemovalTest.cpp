@@ -32,10 +32,9 @@ struct ReplicateCase {
     const char* removed;          // the I10 field of the summary, or nullptr for no summary
 };
 
-// Expected results follow from the removal rules by hand: sort by x, clusters
-// measured from their first point, the earlier point in sorted order survives.
-// The sort orders of equal x values come from an independent transcription of
-// the quicksort in Python.
+// Expected results follow from the removal rules by hand: sort by x, then y,
+// then input order; clusters measured from their first point; the earlier
+// point in sorted order survives.
 TEST(SortAndRemoveReplicates, RemovesReplicatesByTheClusterRules) {
     const double t = REPLICATE_TOLERANCE;
     const ReplicateCase cases[] = {
@@ -44,7 +43,7 @@ TEST(SortAndRemoveReplicates, RemovesReplicatesByTheClusterRules) {
         {"identical pair", {{0.3, 0.4}, {0.3, 0.4}}, {1}, "         1"},
         {"identical pair among others",
          {{2.0, 0.0}, {0.3, 0.4}, {1.0, 0.0}, {0.3, 0.4}},
-         {4, 3, 1},
+         {2, 3, 1},
          "         1"},
         {"three pairwise within 0.01: the first in sorted order stays",
          {{5.0, 5.0}, {5.004, 5.006}, {4.997, 5.003}, {9.0, 9.0}},
@@ -71,10 +70,18 @@ TEST(SortAndRemoveReplicates, RemovesReplicatesByTheClusterRules) {
          {{1.0, 0.0}, {1.01, 0.0}, {3.0, 0.0}, {3.0, 0.01}},
          {1, 2, 3, 4},
          nullptr},
-        {"station point after a grid point at the same place: the sort puts it first",
+        {"two records at one place: the earlier survives",
          {{0, 0}, {2, 0}, {1, 0}, {-1, 0}, {3, 0}, {-2, 0}, {0, 0}},
-         {6, 4, 7, 3, 2, 5},
+         {6, 4, 1, 3, 2, 5},
          "         1"},
+        {"exact duplicates in a column: the earliest of each survives",
+         {{1, 0.5}, {1, 0.2}, {1, 0.5}, {1, 0.2}, {1, 0.5}},
+         {2, 1},
+         "         3"},
+        {"-0.0 and 0.0 are one place: the earlier survives",
+         {{-0.0, 0.3}, {0.0, 0.3}, {0.0, -0.0}, {-0.0, 0.0}},
+         {3, 1},
+         "         2"},
         {"a replicate is not compared again",
          {{0.0, 0.0}, {0.0, 0.008}, {0.0, 0.016}},
          {1, 3},
@@ -153,7 +160,7 @@ TEST(SortAndRemoveReplicates, StationPointSurvives) {
     }
 }
 
-// Every point is a replicate of the first: all but one go.
+// Every point is a replicate of the first: all but the first go.
 TEST(SortAndRemoveReplicates, AllPointsAtOnePlace) {
     PointSet points;
     const int n = 40;
@@ -161,7 +168,7 @@ TEST(SortAndRemoveReplicates, AllPointsAtOnePlace) {
         points.setPoint(k, {0.5, -0.25, 0.1 * k});
     test::RecordedEvents events;
     EXPECT_EQ(sortAndRemoveReplicates(points, n, REPLICATE_TOLERANCE, events), 1);
-    EXPECT_LT(points.z[1], MARKED_THRESHOLD);
+    EXPECT_EQ(points.z[1], 0.1);
     EXPECT_EQ(events.log, (std::vector<std::string>{SORTING, CHECKING, "removed 39 kept 1"}));
 }
 

@@ -16,7 +16,7 @@
 #include "RecordedEvents.hpp"
 #include "TriangulationAssertions.hpp"
 #include "surface/ReplicateRemoval.hpp"
-#include "surface/SortByX.hpp"
+#include "surface/SortByPosition.hpp"
 #include "surface/Triangulator.hpp"
 
 namespace korvel {
@@ -62,7 +62,7 @@ class SweepTriangulationTest : public ::testing::Test {
         PointSet points = toPointSet(list);
         const int n = static_cast<int>(list.size());
         if (sortFirst)
-            sortByX(points, n);
+            sortByPosition(points, n);
         return sameAsEverySlot(points, n);
     }
 
@@ -143,7 +143,7 @@ TEST_F(SweepTriangulationTest, RotatedStationGrids) {
 }
 
 // Regular lattices: cocircular cells everywhere, columns of equal x, and the
-// sort's tie order deciding the vertex numbers.
+// sort's order within a column (by y) deciding the vertex numbers.
 // A station grid of the given type and the station point, then a 50 x 44
 // DEM lattice at 0.18 km whose points fall between and on the grid's, all
 // rotated by angle.
@@ -267,7 +267,7 @@ TEST_F(SweepTriangulationTest, UnsortedInput) {
     EXPECT_TRUE(sameAsEverySlot(scatter, false)) << "as generated";
 
     PointSet sorted = toPointSet(scatter);
-    sortByX(sorted, 2900);
+    sortByPosition(sorted, 2900);
     std::vector<ElevationPoint> descending;
     for (int k = 2900; k >= 1; --k)
         descending.push_back(sorted.point(k));
@@ -327,7 +327,7 @@ TEST_F(SweepTriangulationTest, DuplicatedPointsWithRepairs) {
 TEST_F(SweepTriangulationTest, SwitchingSearchesKeepsNoState) {
     const PointSet big = [] {
         PointSet points = toPointSet(testing::randomPoints(2900, 91, 9.0));
-        sortByX(points, 2900);
+        sortByPosition(points, 2900);
         return points;
     }();
     const PointSet small = toPointSet(testing::randomPoints(7, 92, 1.0));

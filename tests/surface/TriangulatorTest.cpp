@@ -14,7 +14,7 @@
 #include "RecordedEvents.hpp"
 #include "TriangulationAssertions.hpp"
 #include "common/Units.hpp"
-#include "surface/SortByX.hpp"
+#include "surface/SortByPosition.hpp"
 
 namespace korvel {
 namespace {
@@ -157,7 +157,7 @@ TEST_F(TriangulatorTest, GridGivesTwoTrianglesPerCell) {
     auto xSorted = rows;
     {
         PointSet points = toPointSet(rows);
-        sortByX(points, 144);
+        sortByPosition(points, 144);
         for (int k = 1; k <= 144; ++k)
             xSorted[k - 1] = points.point(k);
     }
@@ -202,7 +202,7 @@ TEST_F(TriangulatorTest, RandomPointSets) {
     for (const auto& c : cases) {
         PointSet points = toPointSet(testing::randomPoints(c.n, c.seed, 12.0));
         if (c.sorted)
-            sortByX(points, c.n);
+            sortByPosition(points, c.n);
         Triangulation t;
         triangulator.triangulate(points, c.n, t, events);
         EXPECT_TRUE(isValidTriangulation(t, c.n)) << "n = " << c.n;
@@ -233,7 +233,7 @@ TEST_F(TriangulatorTest, RotatedStationGrids) {
         list.insert(list.end(), scatter.begin(), scatter.end());
         const int n = static_cast<int>(list.size());
         PointSet points = toPointSet(list);
-        sortByX(points, n);
+        sortByPosition(points, n);
         Triangulation t;
         triangulator.triangulate(points, n, t, events);
         const std::string name =
@@ -347,7 +347,7 @@ TEST_F(TriangulatorTest, TiesDecidedAsExactArithmeticDecidesThem) {
     for (const auto& [ox, oy] : {std::pair{0.0, 0.0}, {-3.0, 2.0}, {17.0, -5.0}}) {
         auto exact = testing::lattice(21, 17, 0.25, 0.25, 0.0, ox, oy);
         PointSet points = toPointSet(exact);
-        sortByX(points, 357);
+        sortByPosition(points, 357);
         const auto literal = literalTriangulation(points, 357);
         Triangulation t;
         triangulator.triangulate(points, 357, t, events);
@@ -386,7 +386,7 @@ TEST_F(TriangulatorTest, LastBitsDoNotChooseTheDiagonals) {
             list.insert(list.end(), scatter.begin(), scatter.end());
             const int n = static_cast<int>(list.size());
             PointSet points = toPointSet(list);
-            sortByX(points, n);
+            sortByPosition(points, n);
             PointSet nudged = points;
             for (int k = 1; k <= n; ++k) {
                 for (double* c : {&nudged.x[k], &nudged.y[k]}) {
@@ -448,7 +448,7 @@ TEST_F(TriangulatorTest, LatticeTablesDoNotDependOnTheUnit) {
                     }
                 }
                 PointSet points = toPointSet(list);
-                sortByX(points, 900);
+                sortByPosition(points, 900);
                 Triangulation t;
                 triangulator.triangulate(points, 900, t, events);
                 ASSERT_TRUE(isValidTriangulation(t, 900));
@@ -481,7 +481,7 @@ TEST_F(TriangulatorTest, LatticeProperties) {
                 const int n = static_cast<int>(list.size());
                 for (const bool shuffled : {false, true}) {
                     PointSet points = toPointSet(list);
-                    sortByX(points, n);
+                    sortByPosition(points, n);
                     if (shuffled) {
                         auto copy = list;
                         std::mt19937 rng(static_cast<unsigned>(n + degrees));
@@ -523,7 +523,7 @@ TEST_F(TriangulatorTest, LatticesScatteredAroundTheBand) {
             }
             const int n = static_cast<int>(list.size());
             PointSet points = toPointSet(list);
-            sortByX(points, n);
+            sortByPosition(points, n);
             Triangulation t;
             triangulator.triangulate(points, n, t, events);
             Triangulation reference;
