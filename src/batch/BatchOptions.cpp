@@ -64,6 +64,9 @@ ParsedOptions parseBatchOptions(std::span<const std::string_view> args) {
             options.jobs = *jobs;
         } else if (value->empty()) {
             return {std::nullopt, std::string(name) + " needs a file name"};
+        } else if (value->back() == '/') {
+            return {std::nullopt, std::string(name) + " needs a file name, not the directory " +
+                                      std::string(*value)};
         } else if (name == "--csv") {
             const std::size_t slash = value->find_last_of('/');
             const std::string_view base =

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <system_error>
+#include <variant>
 
 #include "platform/FdOutputStream.hpp"
 #include "platform/PathParts.hpp"
@@ -218,6 +219,29 @@ class InPlaceFile : public ReplacementFile {
     std::uint64_t flushed_ = 0;
 };
 
+// Links followed before a path names no link; also the link to a file that
+// does not exist yet, whose target is then the file that writing creates.
+constexpr int MAX_LINKS_FOLLOWED = 40;
+
+// The path with its symbolic links followed to what they finally name, or
+// the errno that stops it.
+std::variant<std::string, int> followLinks(std::string path) {
+    for (int k = 0; k < MAX_LINKS_FOLLOWED; ++k) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        std::string link(static_cast<std::size_t>(st.st_size) + 1, '\0');
+        const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+        if (n < 0)
+            return errno;
+        link.resize(static_cast<std::size_t>(n));
+        if (link.empty())
+            return ENOENT;
+        path = link.front() == '/' ? link : joinPath(splitPath(path).dir, link);
+    }
+    return ELOOP;
+}
+
 ReplacementResult failure(int errorNumber) {
     return {nullptr, reason(errorNumber)};
 }
@@ -227,16 +251,12 @@ ReplacementResult failure(int errorNumber) {
 ReplacementResult beginPosixReplacement(const std::string& path) {
     if (path.empty())
         return failure(ENOENT);
-    std::string target = path;
-    struct stat st {};
     // A symbolic link is followed to the file it finally names.
-    if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char* real = ::realpath(target.c_str(), nullptr);
-        if (real == nullptr)
-            return failure(errno);
-        target = real;
-        std::free(real);
-    }
+    const auto followed = followLinks(path);
+    if (const int* errorNumber = std::get_if<int>(&followed))
+        return failure(*errorNumber);
+    const std::string target = std::get<std::string>(followed);
+    struct stat st {};
     mode_t mode = NEW_FILE_MODE;
     if (::stat(target.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
@@ -277,7 +297,10 @@ std::optional<std::string> posixFileIdentity(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0)
         return "file " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
-    const auto [dir, base] = splitPath(path);
+    const auto followed = followLinks(path);
+    if (!std::holds_alternative<std::string>(followed))
+        return std::nullopt;
+    const auto [dir, base] = splitPath(std::get<std::string>(followed));
     if (base.empty())
         return std::nullopt;
     char* real = ::realpath(dir.c_str(), nullptr);
