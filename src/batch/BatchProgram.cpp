@@ -326,10 +326,15 @@ std::string summaryLine(const std::vector<RunReport>& reports, std::size_t files
         std::string(PROGRAM) + plural(reports.size(), "run directory", "run directories") + ", " +
         plural(stations, "station", "stations") + " written: " + std::to_string(computed) +
         " computed, " + std::to_string(gridErrors) + " with a grid error; ";
-    line += stopped == 0 ? std::string("every run finished")
-                         : plural(stopped, "run", "runs") + " stopped";
-    if (filesNotWritten > 0)
-        line += "; " + plural(filesNotWritten, "file", "files") + " not written";
+    // A run whose tables could not be written is not said to have finished.
+    if (stopped > 0)
+        line += plural(stopped, "run", "runs") + " stopped";
+    else if (filesNotWritten == 0)
+        line += "every run finished";
+    if (filesNotWritten > 0) {
+        line +=
+            (stopped > 0 ? "; " : "") + plural(filesNotWritten, "file", "files") + " not written";
+    }
     return line + "\n";
 }
 

@@ -76,8 +76,8 @@ disk-full)
     [ "$(cat disk/run/results.csv)" = 'earlier results' ] || fail "results.csv was replaced without bins.csv"
     [ "$(cat disk/run/bins.csv)" = 'earlier bins' ] || fail "bins.csv changed"
     grep -q 'run/bins.csv: cannot write the file: No space left on device' err || fail "no message for bins.csv: $(cat err)"
-    grep -q '; 2 files not written$' out || fail "the summary line does not tell of the tables: $(cat out)"
-    grep -q 'every run finished$' out && fail "the summary line says every run finished"
+    grep -q '2 files not written$' out || fail "the summary line does not tell of the tables: $(cat out)"
+    grep -q 'every run finished' out && fail "the summary line says every run finished"
     [ "$(temporaries disk/run)" -eq 0 ] || fail "temporary files left after bins.csv failed"
 
     # With room again, everything is written and nothing else is left.
