@@ -64,6 +64,9 @@ ParsedOptions parseBatchOptions(std::span<const std::string_view> args) {
             options.jobs = *jobs;
         } else if (value->empty()) {
             return {std::nullopt, std::string(name) + " needs a file name"};
+        } else if (value->back() == '/') {
+            return {std::nullopt, std::string(name) + " needs a file name, not the directory " +
+                                      std::string(*value)};
         } else if (name == "--csv") {
             const std::size_t slash = value->find_last_of('/');
             const std::string_view base =
@@ -85,7 +88,13 @@ std::string batchUsage() {
            "\n"
            "Runs the terrain corrections of each RUN_DIR as korvel's X does, without the menu:\n"
            "the settings come from RUN_DIR/DEFAULT.CFG and the summary listing goes to the\n"
-           "disk file it names (replaced when it exists), in RUN_DIR.\n"
+           "disk file it names, in RUN_DIR.\n"
+           "\n"
+           "An existing listing, table or map is replaced without asking, unless it is a\n"
+           "file the runs read (a DEFAULT.CFG, station or elevation file) or another\n"
+           "output: that is refused before anything runs. Each output is written beside\n"
+           "its target and renamed over it when whole; a link is followed, a device or\n"
+           "named pipe is written in place.\n"
            "\n"
            "  --jobs N        run N directories at the same time (default 1; a single\n"
            "                  directory uses every core)\n"
@@ -97,7 +106,8 @@ std::string batchUsage() {
            "\n"
            "Exit status: 0 when every station of every directory was computed, 1 when a\n"
            "station was not computed or a run stopped on bad input or a file could not be\n"
-           "written, 2 on bad usage (unknown option, missing directory).\n";
+           "written, 2 on bad usage (unknown option, missing directory, an output on an\n"
+           "input or on another output).\n";
 }
 
 }  // namespace korvel

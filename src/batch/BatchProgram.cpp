@@ -10,6 +10,7 @@
 #include "batch/BatchOptions.hpp"
 #include "batch/BatchRun.hpp"
 #include "batch/DirectoryFileSystem.hpp"
+#include "batch/OutputClashes.hpp"
 #include "batch/Progress.hpp"
 #include "batch/ResultsCsv.hpp"
 #include "batch/StationCount.hpp"
@@ -187,33 +188,91 @@ struct Tables {
     }
 };
 
-// Writes the tables; false (with an error line) when a file cannot be written.
-bool writeTables(const BatchOptions& options, const std::vector<RunReport>& reports,
-                 BatchMachine& machine) {
-    bool ok = true;
-    auto write = [&](const std::string& path, const std::string& bytes) {
-        if (machine.files.writeWholeFile(path, bytes))
-            return;
-        machine.writeErr(std::string(PROGRAM) + path + ": cannot write the file\n");
-        ok = false;
-    };
+// A table or the map, with its content.
+struct PendingFile {
+    std::string path;
+    std::string bytes;
+};
+
+// The table files the invocation may write: those of --csv, or one pair in
+// each directory.
+std::vector<NamedFile> tableFiles(const BatchOptions& options) {
+    if (options.csvFile) {
+        return {{*options.csvFile, "the --csv table"},
+                {joinPath(directoryOf(*options.csvFile), BINS_FILE), "the bins table of --csv"}};
+    }
+    std::vector<NamedFile> files;
+    for (const std::string& dir : options.runDirs) {
+        files.push_back({joinPath(dir, RESULTS_FILE), "the results table of " + dir});
+        files.push_back({joinPath(dir, BINS_FILE), "the bins table of " + dir});
+    }
+    return files;
+}
+
+// The tables to write: those of --csv, or those of each run that started
+// (a run that did not start replaces no table of an earlier run).
+std::vector<PendingFile> tables(const BatchOptions& options,
+                                const std::vector<RunReport>& reports) {
+    std::vector<PendingFile> pending;
     if (options.csvFile) {
         Tables all;
         for (const RunReport& report : reports)
             all.add(report);
-        write(*options.csvFile, all.results);
-        write(joinPath(directoryOf(*options.csvFile), BINS_FILE), all.bins);
-        return ok;
+        pending.push_back({*options.csvFile, std::move(all.results)});
+        pending.push_back(
+            {joinPath(directoryOf(*options.csvFile), BINS_FILE), std::move(all.bins)});
+        return pending;
     }
     for (const RunReport& report : reports) {
         if (!report.started)
-            continue;  // no table replaces those of an earlier run
+            continue;
         Tables one;
         one.add(report);
-        write(joinPath(report.runDir, RESULTS_FILE), one.results);
-        write(joinPath(report.runDir, BINS_FILE), one.bins);
+        pending.push_back({joinPath(report.runDir, RESULTS_FILE), std::move(one.results)});
+        pending.push_back({joinPath(report.runDir, BINS_FILE), std::move(one.bins)});
     }
-    return ok;
+    return pending;
+}
+
+// Writes every file under its temporary name first and, once all are
+// written, puts them in place one after the other, so that the tables and
+// the map are of one invocation: when one cannot be written, none replaces
+// its earlier version. Returns the number of files not written, each
+// failure with its error line.
+std::size_t writeTogether(const std::vector<PendingFile>& pending, BatchMachine& machine) {
+    std::vector<std::unique_ptr<ReplacementFile>> written;
+    bool failed = false;
+    auto report = [&](const std::string& path, const std::string& reason) {
+        machine.writeErr(std::string(PROGRAM) + path + ": cannot write the file: " + reason + "\n");
+        failed = true;
+    };
+    for (const PendingFile& file : pending) {
+        ReplacementResult replacement = machine.files.beginReplacement(file.path);
+        if (!replacement.file) {
+            report(file.path, replacement.error);
+        } else if (!replacement.file->write(file.bytes) || !replacement.file->finish()) {
+            report(file.path, replacement.file->error());
+        } else {
+            written.push_back(std::move(replacement.file));
+        }
+    }
+    if (failed) {
+        for (const auto& file : written)
+            file->discard();
+        if (pending.size() > 1) {
+            machine.writeErr(std::string(PROGRAM) +
+                             "no table or map was replaced: they are replaced only together\n");
+        }
+        return pending.size();
+    }
+    std::size_t notWritten = 0;
+    for (std::size_t k = 0; k < written.size(); ++k) {
+        if (!written[k]->commit()) {
+            report(pending[k].path, written[k]->error());
+            ++notWritten;
+        }
+    }
+    return notWritten;
 }
 
 std::string mapTitle(const std::vector<RunReport>& reports) {
@@ -223,8 +282,7 @@ std::string mapTitle(const std::vector<RunReport>& reports) {
            reports.front().runDir + " to " + reports.back().runDir + ")";
 }
 
-bool writeMap(const std::string& path, const std::vector<RunReport>& reports,
-              BatchMachine& machine) {
+std::string mapSvg(const std::vector<RunReport>& reports) {
     std::vector<MapStation> stations;
     for (const RunReport& report : reports) {
         for (const StationRecord& record : report.stations) {
@@ -242,17 +300,14 @@ bool writeMap(const std::string& path, const std::vector<RunReport>& reports,
                       std::to_string(record.number) + " " + trimmedName(record.station.stationId);
         }
     }
-    if (machine.files.writeWholeFile(path, surveyMapSvg(stations, mapTitle(reports))))
-        return true;
-    machine.writeErr(std::string(PROGRAM) + path + ": cannot write the map\n");
-    return false;
+    return surveyMapSvg(stations, mapTitle(reports));
 }
 
 std::string plural(std::size_t n, std::string_view one, std::string_view many) {
     return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
-std::string summaryLine(const std::vector<RunReport>& reports) {
+std::string summaryLine(const std::vector<RunReport>& reports, std::size_t filesNotWritten) {
     std::size_t stations = 0, computed = 0, gridErrors = 0, stopped = 0;
     for (const RunReport& report : reports) {
         if (!report.finished)
@@ -271,8 +326,15 @@ std::string summaryLine(const std::vector<RunReport>& reports) {
         std::string(PROGRAM) + plural(reports.size(), "run directory", "run directories") + ", " +
         plural(stations, "station", "stations") + " written: " + std::to_string(computed) +
         " computed, " + std::to_string(gridErrors) + " with a grid error; ";
-    line += stopped == 0 ? std::string("every run finished")
-                         : plural(stopped, "run", "runs") + " stopped";
+    // A run whose tables could not be written is not said to have finished.
+    if (stopped > 0)
+        line += plural(stopped, "run", "runs") + " stopped";
+    else if (filesNotWritten == 0)
+        line += "every run finished";
+    if (filesNotWritten > 0) {
+        line +=
+            (stopped > 0 ? "; " : "") + plural(filesNotWritten, "file", "files") + " not written";
+    }
     return line + "\n";
 }
 
@@ -304,7 +366,26 @@ int runBatchProgram(std::span<const std::string_view> args, BatchMachine& machin
             bad = true;
         }
     }
+    // A table or map named like a directory would go nowhere (or beside it).
+    for (const auto& [option, value] :
+         {std::pair{"--csv", options.csvFile}, std::pair{"--map", options.mapFile}}) {
+        if (value && machine.directoryPath(*value)) {
+            machine.writeErr(std::string(PROGRAM) + option + " " + *value +
+                             ": a directory; give the name of a file\n");
+            bad = true;
+        }
+    }
     if (bad)
+        return EXIT_USAGE;
+    // No output may land on an input of a run or on another output.
+    std::vector<NamedFile> outputs = tableFiles(options);
+    if (options.mapFile)
+        outputs.push_back({*options.mapFile, "the map"});
+    const std::vector<std::string> clashes =
+        findOutputClashes(options.runDirs, outputs, machine.files);
+    for (const std::string& clash : clashes)
+        machine.writeErr(std::string(PROGRAM) + clash + "\n");
+    if (!clashes.empty())
         return EXIT_USAGE;
 
     const std::int64_t total =
@@ -313,13 +394,15 @@ int runBatchProgram(std::span<const std::string_view> args, BatchMachine& machin
     const std::vector<RunReport> reports = runAll(options, machine, reporter);
     reporter.finish();
 
-    bool ok = std::all_of(reports.begin(), reports.end(),
-                          [](const RunReport& report) { return report.complete; });
-    ok = writeTables(options, reports, machine) && ok;
+    const bool complete = std::all_of(reports.begin(), reports.end(),
+                                      [](const RunReport& report) { return report.complete; });
+    std::vector<PendingFile> pending = tables(options, reports);
     if (options.mapFile)
-        ok = writeMap(*options.mapFile, reports, machine) && ok;
+        pending.push_back({*options.mapFile, mapSvg(reports)});
+    const std::size_t notWritten = writeTogether(pending, machine);
     if (!options.quiet)
-        machine.writeOut(summaryLine(reports));
+        machine.writeOut(summaryLine(reports, notWritten));
+    const bool ok = complete && notWritten == 0;
     return ok ? EXIT_ALL_COMPUTED : EXIT_NOT_ALL;
 }
 

@@ -1,6 +1,7 @@
 #include "batch/BatchRun.hpp"
 
 #include <cstdlib>
+#include <optional>
 
 #include "batch/DirectoryFileSystem.hpp"
 #include "menu/Defaults.hpp"
@@ -117,14 +118,49 @@ class RecordingObserver : public RunObserver {
     BatchReporter& reporter_;
 };
 
-// Creates the summary file, or replaces it when it exists.
-std::unique_ptr<OutputStream> openSummaryFile(FileSystem& files, const std::string& name) {
-    CreateResult created = files.createNew(name);
-    if (created.status == CreateStatus::Created)
-        return std::move(created.stream);
-    if (created.status == CreateStatus::AlreadyExists)
-        return files.replaceExisting(name);
-    return nullptr;
+// The listing as the run writes it, into a replacement file that this run
+// still holds when the run is over: closing it only flushes it.
+class ListingStream : public OutputStream {
+  public:
+    explicit ListingStream(ReplacementFile& file) : file_(file) {}
+    bool write(std::string_view bytes) override { return !closed_ && file_.write(bytes); }
+    bool flush() override { return !closed_ && file_.flush(); }
+    bool close() override {
+        const bool flushed = flush();
+        closed_ = true;
+        return flushed;
+    }
+
+  private:
+    ReplacementFile& file_;
+    bool closed_ = false;
+};
+
+std::string pagesText(std::size_t pages) {
+    return std::to_string(pages) + (pages == 1 ? " page" : " pages");
+}
+
+// Puts the listing in place after its run; the error line when that fails
+// or the run could not write it whole, nothing otherwise. On a failed write
+// the listing keeps its header and the whole pages written before, as
+// korvel's listing does; the partial page after them is cut off.
+std::optional<std::string> placeListing(ReplacementFile& listing, bool writeFailed,
+                                        std::size_t pages) {
+    if (!writeFailed) {
+        if (listing.commit())
+            return std::nullopt;
+        return "cannot write the summary listing: " + listing.error() +
+               "; the file is left as it was";
+    }
+    const std::string what = "cannot write the summary listing: " + listing.error();
+    if (listing.inPlace()) {
+        return what + "; the header and " + pagesText(pages) +
+               " were written whole, what follows them is incomplete";
+    }
+    if (listing.flushedBytes() > 0 && listing.keepFlushed() && listing.commit())
+        return what + "; it holds the header and the " + pagesText(pages) + " written before";
+    listing.discard();
+    return what + "; the file is left as it was";
 }
 
 }  // namespace
@@ -155,9 +191,12 @@ RunReport runDirectory(const std::string& runDir, int threads, FileSystem& files
     if (!stations)
         return fail(trimmedName(settings.stationFileName), "cannot open the station file");
     state->context.runDate = clock.today();
-    std::unique_ptr<OutputStream> summary = openSummaryFile(dirFiles, settings.summaryFileName);
-    if (!summary)
-        return fail(trimmedName(settings.summaryFileName), "cannot create the summary file");
+    ReplacementResult listing = dirFiles.beginReplacement(settings.summaryFileName);
+    if (!listing.file) {
+        return fail(trimmedName(settings.summaryFileName),
+                    "cannot create the summary file: " + listing.error);
+    }
+    std::unique_ptr<OutputStream> summary = std::make_unique<ListingStream>(*listing.file);
 
     report.started = true;
     DiscardingTerminal terminal;
@@ -167,16 +206,17 @@ RunReport runDirectory(const std::string& runDir, int threads, FileSystem& files
     Platform platform{console, dirFiles, devices, clock};
     RecordingObserver observer(report, settings, reporter);
     const RunStop stop = runStations(*state, platform, std::move(stations), summary, &observer);
-    bool listingWritten = stop != RunStop::SummaryWriteError;
-    if (summary) {
-        // After a station stop the pages written before it are kept.
-        listingWritten = summary->close() && listingWritten;
-        summary.reset();
-    }
-    if (!listingWritten) {
-        reporter.error(runDir + ": " + trimmedName(settings.summaryFileName) +
-                       ": cannot write the summary listing; the pages written before are kept");
-    }
+    const bool writeFailed = stop == RunStop::SummaryWriteError;
+    summary.reset();
+    std::size_t pages = 0;
+    for (const StationRecord& record : report.stations)
+        pages += stopsRun(record.status) ? 0 : 1;
+    // After a station stop the pages written before it are kept.
+    const auto listingError = placeListing(*listing.file, writeFailed, pages);
+    if (listingError)
+        reporter.error(runDir + ": " + trimmedName(settings.summaryFileName) + ": " +
+                       *listingError);
+    const bool listingWritten = !listingError;
     // A station file that ends inside a station's records: that station is
     // not computed, though the run ends as at the end of the file.
     const std::int32_t unfinished = state->context.unfinishedStation;

@@ -40,9 +40,11 @@ struct RunReport {
 
 // Runs the directory `runDir` (a path as given on the command line) with
 // `threads` worker threads (0: every core). Its files are reached through
-// `files`, with names taken inside runDir. A summary file that exists is
-// replaced; a summary destination that is a device is an error. Problems go
-// to `reporter` as they happen.
+// `files`, with names taken inside runDir. The listing is written as a
+// replacement of the summary file (see ReplacementFile), put in place when
+// the run ends: a kill leaves the earlier file; a failed write leaves the
+// header and the whole pages before it. A summary destination that is a
+// device such as LPT1 is an error. Problems go to `reporter` as they happen.
 RunReport runDirectory(const std::string& runDir, int threads, FileSystem& files, Clock& clock,
                        BatchReporter& reporter);
 

@@ -33,6 +33,14 @@ bool DirectoryFileSystem::writeWholeFile(std::string_view name, std::string_view
     return base_.writeWholeFile(inside(name), bytes);
 }
 
+ReplacementResult DirectoryFileSystem::beginReplacement(std::string_view name) {
+    return base_.beginReplacement(inside(name));
+}
+
+std::optional<std::string> DirectoryFileSystem::identity(std::string_view name) {
+    return base_.identity(inside(name));
+}
+
 std::optional<WholeFile> DirectoryFileSystem::readWholeFile(std::string_view name) {
     return base_.readWholeFile(inside(name));
 }

@@ -18,6 +18,8 @@ class DirectoryFileSystem : public FileSystem {
     CreateResult createNew(std::string_view name) override;
     std::unique_ptr<OutputStream> replaceExisting(std::string_view name) override;
     bool writeWholeFile(std::string_view name, std::string_view bytes) override;
+    ReplacementResult beginReplacement(std::string_view name) override;
+    std::optional<std::string> identity(std::string_view name) override;
     std::optional<WholeFile> readWholeFile(std::string_view name) override;
 
     // The name as the base file system sees it: an absolute name as it is, a

@@ -6,6 +6,22 @@
 
 namespace korvel {
 
+WriteOutcome writeAll(int fd, std::string_view bytes) {
+    WriteOutcome outcome;
+    while (outcome.written < bytes.size()) {
+        const ssize_t n =
+            ::write(fd, bytes.data() + outcome.written, bytes.size() - outcome.written);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            outcome.errorNumber = errno;
+            break;
+        }
+        outcome.written += static_cast<std::size_t>(n);
+    }
+    return outcome;
+}
+
 FdOutputStream::~FdOutputStream() {
     close();
 }
@@ -22,16 +38,11 @@ bool FdOutputStream::write(std::string_view bytes) {
 bool FdOutputStream::flush() {
     if (fd_ < 0 || failed_)
         return false;
-    std::size_t done = 0;
-    while (done < buffer_.size()) {
-        const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            failed_ = true;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
+    const WriteOutcome outcome = writeAll(fd_, buffer_);
+    if (outcome.errorNumber != 0) {
+        failed_ = true;
+        errorNumber_ = outcome.errorNumber;
+        return false;
     }
     buffer_.clear();
     return true;
@@ -43,8 +54,10 @@ bool FdOutputStream::close() {
     const bool flushed = flush();
     const bool closed = ::close(fd_) == 0;
     fd_ = -1;
-    if (!closed)
+    if (!closed && !failed_) {
         failed_ = true;
+        errorNumber_ = errno;
+    }
     return flushed && closed;
 }
 

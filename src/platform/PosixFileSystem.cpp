@@ -13,6 +13,8 @@
 
 #include "common/ByteOrderMark.hpp"
 #include "platform/FdOutputStream.hpp"
+#include "platform/PathParts.hpp"
+#include "platform/PosixReplacementFile.hpp"
 #include "platform/StreamLine.hpp"
 
 namespace korvel {
@@ -58,17 +60,6 @@ bool isRegularOrDevice(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-void splitPath(const std::string& path, std::string& dir, std::string& base) {
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) {
-        dir = ".";
-        base = path;
-    } else {
-        dir = slash == 0 ? "/" : path.substr(0, slash);
-        base = path.substr(slash + 1);
-    }
-}
-
 }  // namespace
 
 std::optional<std::string> PosixFileSystem::resolveExisting(std::string_view name) {
@@ -77,8 +68,7 @@ std::optional<std::string> PosixFileSystem::resolveExisting(std::string_view nam
         return std::nullopt;
     if (isRegularOrDevice(path))
         return path;
-    std::string dir, base;
-    splitPath(path, dir, base);
+    const auto [dir, base] = splitPath(path);
     if (base.empty())
         return std::nullopt;
     DIR* d = ::opendir(dir.c_str());
@@ -173,39 +163,19 @@ std::optional<WholeFile> PosixFileSystem::readWholeFile(std::string_view name) {
     return whole;
 }
 
-bool PosixFileSystem::writeWholeFile(std::string_view name, std::string_view bytes) {
+ReplacementResult PosixFileSystem::beginReplacement(std::string_view name) {
     const auto existing = resolveExisting(name);
-    const std::string target = existing ? *existing : trimmedName(name);
-    if (target.empty())
-        return false;
-    if (existing) {
-        // A file the user has made read-only is not replaced.
-        struct stat st {};
-        if (::stat(existing->c_str(), &st) != 0 || (st.st_mode & S_IWUSR) == 0)
-            return false;
-    }
-    std::string dir, base;
-    splitPath(target, dir, base);
-    std::string temp = dir + "/." + base + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    FdOutputStream out(fd);
-    bool ok = out.write(bytes) && out.flush() && ::fsync(fd) == 0;
-    ok = out.close() && ok;
-    if (ok)
-        ::chmod(temp.c_str(), 0644);
-    if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // Make the rename itself durable.
-    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
+    return beginPosixReplacement(existing ? *existing : trimmedName(name));
+}
+
+std::optional<std::string> PosixFileSystem::identity(std::string_view name) {
+    const auto existing = resolveExisting(name);
+    return posixFileIdentity(existing ? *existing : trimmedName(name));
+}
+
+bool PosixFileSystem::writeWholeFile(std::string_view name, std::string_view bytes) {
+    ReplacementResult replacement = beginReplacement(name);
+    return replacement.file && replacement.file->write(bytes) && replacement.file->commit();
 }
 
 }  // namespace korvel

@@ -14,6 +14,8 @@ class PosixFileSystem : public FileSystem {
     CreateResult createNew(std::string_view name) override;
     std::unique_ptr<OutputStream> replaceExisting(std::string_view name) override;
     bool writeWholeFile(std::string_view name, std::string_view bytes) override;
+    ReplacementResult beginReplacement(std::string_view name) override;
+    std::optional<std::string> identity(std::string_view name) override;
     std::optional<WholeFile> readWholeFile(std::string_view name) override;
 
     // The path of the existing file that a name stands for: the exact name,

@@ -56,6 +56,9 @@ TEST(BatchOptions, BadCommandLines) {
         {{"d", "--jobs", "-3"}, "--jobs needs a whole number from 1 to 1024, not '-3'"},
         {{"d", "--csv="}, "--csv needs a file name"},
         {{"d", "--csv", "out/bins.csv"}, "--csv cannot name bins.csv: the bins table goes there"},
+        // A directory given to --csv put bins.csv into its parent.
+        {{"d", "--csv", "tables/"}, "--csv needs a file name, not the directory tables/"},
+        {{"d", "--map=maps/"}, "--map needs a file name, not the directory maps/"},
         {{"d", "--map"}, "--map needs a value"},
         {{"d", "--quiet=yes"}, "unknown option --quiet=yes"},
     };

@@ -171,7 +171,8 @@ TEST(BatchRun, RunsThatCannotStart) {
         const RunReport report = runDirectory("run", 1, files, clock, reporter);
         EXPECT_FALSE(report.started);
         EXPECT_EQ(reporter.errors,
-                  (std::vector<std::string>{"run: SUMMARY.LST: cannot create the summary file"}));
+                  (std::vector<std::string>{
+                      "run: SUMMARY.LST: cannot create the summary file: Permission denied"}));
     }
 }
 

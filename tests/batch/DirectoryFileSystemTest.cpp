@@ -38,5 +38,15 @@ TEST(DirectoryFileSystem, OpensThroughTheBase) {
     EXPECT_EQ(base.opened, (std::vector<std::string>{"run/DEFAULT.CFG", "run/OTHER.CFG"}));
 }
 
+TEST(DirectoryFileSystem, ReplacesAndIdentifiesInsideTheDirectory) {
+    test::MemoryFileSystem base;
+    DirectoryFileSystem files(base, "run");
+    ReplacementResult listing = files.beginReplacement("SUMMARY.LST ");
+    ASSERT_TRUE(listing.file && listing.file->write("pages") && listing.file->commit());
+    EXPECT_EQ(base.files["run/SUMMARY.LST"], "pages");
+    EXPECT_EQ(files.identity("SUMMARY.LST"), base.identity("run/SUMMARY.LST"));
+    EXPECT_NE(files.identity("SUMMARY.LST"), base.identity("SUMMARY.LST"));
+}
+
 }  // namespace
 }  // namespace korvel

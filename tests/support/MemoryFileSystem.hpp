@@ -66,6 +66,52 @@ class MemoryStream : public OutputStream {
     bool closed_ = false;
 };
 
+// A replacement of a file held in memory: the target changes at commit().
+class MemoryReplacement : public ReplacementFile {
+  public:
+    MemoryReplacement(std::map<std::string, std::string>& files, std::string name, EventLog& log)
+        : files_(files), name_(std::move(name)), log_(log) {}
+    bool write(std::string_view bytes) override {
+        if (finished_)
+            return false;
+        bytes_ += bytes;
+        return true;
+    }
+    bool flush() override {
+        flushed_ = bytes_.size();
+        return !finished_;
+    }
+    bool close() override { return finish(); }
+    bool finish() override {
+        finished_ = true;
+        return true;
+    }
+    bool commit() override {
+        if (!committed_)
+            log_.push_back("commit " + name_);
+        committed_ = true;
+        files_[name_] = bytes_;
+        return true;
+    }
+    void discard() override {}
+    bool keepFlushed() override {
+        bytes_.resize(flushed_);
+        return true;
+    }
+    std::uint64_t flushedBytes() const override { return flushed_; }
+    bool inPlace() const override { return false; }
+    std::string error() const override { return {}; }
+
+  private:
+    std::map<std::string, std::string>& files_;
+    std::string name_;
+    EventLog& log_;
+    std::string bytes_;
+    std::size_t flushed_ = 0;
+    bool finished_ = false;
+    bool committed_ = false;
+};
+
 // Files by exact name (trailing blanks removed): names are compared as they
 // are, so a test sees whether a name was upper-cased before it was used.
 class MemoryFileSystem : public FileSystem {
@@ -120,6 +166,21 @@ class MemoryFileSystem : public FileSystem {
         files[key] = std::string(bytes);
         failAfterLines_.erase(key);
         return true;
+    }
+
+    ReplacementResult beginReplacement(std::string_view name) override {
+        const std::string key = trimmedName(name);
+        log.push_back("begin " + key);
+        if (key.empty() || readOnly.count(key) != 0)
+            return {nullptr, "Permission denied"};
+        failAfterLines_.erase(key);
+        return {std::make_unique<MemoryReplacement>(files, key, log), {}};
+    }
+    std::optional<std::string> identity(std::string_view name) override {
+        const std::string key = trimmedName(name);
+        if (key.empty())
+            return std::nullopt;
+        return key;
     }
 
   private:
