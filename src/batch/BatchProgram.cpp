@@ -253,7 +253,7 @@ std::string plural(std::size_t n, std::string_view one, std::string_view many) {
 }
 
 std::string summaryLine(const std::vector<RunReport>& reports) {
-    std::size_t stations = 0, computed = 0, gridErrors = 0, stopped = 0;
+    std::size_t stations = 0, computed = 0, gridErrors = 0, badValues = 0, stopped = 0;
     for (const RunReport& report : reports) {
         if (!report.finished)
             ++stopped;
@@ -263,14 +263,20 @@ std::string summaryLine(const std::vector<RunReport>& reports) {
             ++stations;
             if (record.status == StationStatus::Ok)
                 ++computed;
-            else
+            else if (record.status == StationStatus::GridLocationError ||
+                     record.status == StationStatus::GridRotated)
                 ++gridErrors;
+            else
+                ++badValues;
         }
     }
     std::string line =
         std::string(PROGRAM) + plural(reports.size(), "run directory", "run directories") + ", " +
         plural(stations, "station", "stations") + " written: " + std::to_string(computed) +
-        " computed, " + std::to_string(gridErrors) + " with a grid error; ";
+        " computed, " + std::to_string(gridErrors) + " with a grid error";
+    if (badValues > 0)
+        line += ", " + std::to_string(badValues) + " with a value out of range";
+    line += "; ";
     line += stopped == 0 ? std::string("every run finished")
                          : plural(stopped, "run", "runs") + " stopped";
     return line + "\n";

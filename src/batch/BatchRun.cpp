@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "batch/DirectoryFileSystem.hpp"
+#include "batch/ResultsCsv.hpp"
+#include "common/Units.hpp"
 #include "menu/Defaults.hpp"
 #include "platform/Console.hpp"
 #include "run/ProgramState.hpp"
@@ -66,6 +68,19 @@ class RecordingObserver : public RunObserver {
         record.station = station;
         if (result) {
             record.result = *result;
+            record.status = computedStatus(station, *result);
+            if (record.status == StationStatus::ElevationOutOfRange) {
+                reporter_.error(prefix(settings_.stationFileName) +
+                                stationText(stationNumber, station) + ": elevation " +
+                                shortestText(station.elevation) +
+                                (station.elevationUnitCode == UNIT_FEET ? " ft" : " m") +
+                                " lies more than " + shortestText(MAX_STATION_ELEVATION_KM) +
+                                " km from sea level; not computed");
+            } else if (record.status == StationStatus::NotFinite) {
+                reporter_.error(prefix(settings_.stationFileName) +
+                                stationText(stationNumber, station) +
+                                ": the correction is not a finite number; not computed");
+            }
         } else {
             const bool rotated = placement == GridPlacement::Rotated;
             record.status = rotated ? StationStatus::GridRotated : StationStatus::GridLocationError;
