@@ -40,11 +40,6 @@ StationStatus computedStatus(const StationHeader& station, const StationResult& 
     return StationStatus::Ok;
 }
 
-bool notComputed(StationStatus status) {
-    return status == StationStatus::GridLocationError || status == StationStatus::GridRotated ||
-           status == StationStatus::ElevationOutOfRange || status == StationStatus::NotFinite;
-}
-
 bool stopsRun(StationStatus status) {
     return status == StationStatus::HeaderError || status == StationStatus::GridReadError ||
            status == StationStatus::ElevationError || status == StationStatus::ElevationOpenError;

@@ -36,10 +36,6 @@ inline constexpr double MAX_STATION_ELEVATION_KM = 10000.0;
 // NotFinite for a correction or bin contribution that is not a finite number.
 StationStatus computedStatus(const StationHeader& station, const StationResult& result);
 
-// True for the statuses of stations that the batch does not count as
-// computed although the run went on: grid errors and the two above.
-bool notComputed(StationStatus status);
-
 // The status word of the results table.
 std::string_view statusName(StationStatus status);
 

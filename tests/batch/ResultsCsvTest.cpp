@@ -154,11 +154,6 @@ TEST(ResultsCsv, StatusWords) {
     EXPECT_EQ(statusName(StationStatus::ElevationOutOfRange), "elevation_out_of_range");
     EXPECT_EQ(statusName(StationStatus::NotFinite), "not_finite");
     EXPECT_FALSE(stopsRun(StationStatus::NotFinite));
-    EXPECT_TRUE(notComputed(StationStatus::NotFinite));
-    EXPECT_TRUE(notComputed(StationStatus::ElevationOutOfRange));
-    EXPECT_TRUE(notComputed(StationStatus::GridRotated));
-    EXPECT_FALSE(notComputed(StationStatus::Ok));
-    EXPECT_FALSE(notComputed(StationStatus::HeaderError));
     EXPECT_FALSE(stopsRun(StationStatus::GridLocationError));
     EXPECT_TRUE(stopsRun(StationStatus::ElevationError));
 }
