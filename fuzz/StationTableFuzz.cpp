@@ -86,9 +86,8 @@ bool isBlank(char c) {
 void checkRow(const StationRow& row, bool geographic) {
     FUZZ_CHECK(!row.id.empty() && row.id.size() <= korvel::prep::MAX_STATION_ID_LENGTH);
     FUZZ_CHECK(!isBlank(row.id.front()) && !isBlank(row.id.back()));
-    FUZZ_CHECK(std::none_of(row.id.begin(), row.id.end(), [](unsigned char c) {
-        return c < 0x20 || c == 0x7F;
-    }));
+    FUZZ_CHECK(std::none_of(row.id.begin(), row.id.end(),
+                            [](unsigned char c) { return c < 0x20 || c == 0x7F; }));
     FUZZ_CHECK(std::isfinite(row.first) && std::isfinite(row.second));
     if (geographic) {
         FUZZ_CHECK(row.first >= -180.0 && row.first <= 180.0);

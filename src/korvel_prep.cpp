@@ -24,6 +24,5 @@ int main(int argc, char** argv) {
         err << "korvel-prep: " << e->message << "\n(korvel-prep --help shows the options)\n";
         return EXIT_BAD_USAGE;
     }
-    return prepareRun(std::get<PrepOptions>(parsed), out, err,
-                      isatty(STDOUT_FILENO) != 0);
+    return prepareRun(std::get<PrepOptions>(parsed), out, err, isatty(STDOUT_FILENO) != 0);
 }

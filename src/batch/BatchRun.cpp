@@ -69,13 +69,12 @@ class RecordingObserver : public RunObserver {
         if (result) {
             record.result = *result;
             record.status = computedStatus(station, *result);
-            if (record.status == StationStatus::ElevationOutOfRange) {
-                reporter_.error(prefix(settings_.stationFileName) +
-                                stationText(stationNumber, station) + ": elevation " +
-                                shortestText(station.elevation) +
-                                (station.elevationUnitCode == UNIT_FEET ? " ft" : " m") +
-                                " lies more than " + shortestText(MAX_STATION_ELEVATION_KM) +
-                                " km from sea level; not computed");
+            if (record.status == StationStatus::ElevationTooFar) {
+                reporter_.error(
+                    prefix(settings_.stationFileName) + stationText(stationNumber, station) +
+                    ": elevation " + shortestText(station.elevation) +
+                    (station.elevationUnitCode == UNIT_FEET ? " ft" : " m") + " lies more than " +
+                    shortestText(MAX_STATION_ELEVATION_KM) + " km from sea level; not computed");
             } else if (record.status == StationStatus::NotFinite) {
                 reporter_.error(prefix(settings_.stationFileName) +
                                 stationText(stationNumber, station) +

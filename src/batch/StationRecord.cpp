@@ -12,7 +12,7 @@ std::string_view statusName(StationStatus status) {
             return "grid_location_error";
         case StationStatus::GridRotated:
             return "grid_rotated";
-        case StationStatus::ElevationOutOfRange:
+        case StationStatus::ElevationTooFar:
             return "elevation_out_of_range";
         case StationStatus::NotFinite:
             return "not_finite";
@@ -30,7 +30,7 @@ std::string_view statusName(StationStatus status) {
 
 StationStatus computedStatus(const StationHeader& station, const StationResult& result) {
     if (!(std::fabs(station.elevationKm) <= MAX_STATION_ELEVATION_KM))
-        return StationStatus::ElevationOutOfRange;
+        return StationStatus::ElevationTooFar;
     if (!std::isfinite(result.terrainCorrection))
         return StationStatus::NotFinite;
     for (int bin = 1; bin <= station.binCount; ++bin) {

@@ -14,8 +14,8 @@ enum class StationStatus {
     Ok,                  // computed
     GridLocationError,   // not computed: grid corner too near or too far
     GridRotated,         // not computed: grid corner not to the north-west
-    ElevationOutOfRange,  // not computed: station elevation beyond MAX_STATION_ELEVATION_KM
-    NotFinite,            // not computed: the correction or a bin is not a finite number
+    ElevationTooFar,     // not computed: station elevation beyond MAX_STATION_ELEVATION_KM
+    NotFinite,           // not computed: the correction or a bin is not a finite number
     HeaderError,         // stopped the run: header record unreadable or out of range
     GridReadError,       // stopped the run: grid row unreadable or file ended in the grid
     ElevationError,      // stopped the run: elevation record unreadable or out of range
@@ -32,7 +32,7 @@ enum class StationStatus {
 inline constexpr double MAX_STATION_ELEVATION_KM = 10000.0;
 
 // How a station that the run computed comes out in the batch: Ok, or
-// ElevationOutOfRange for an elevation beyond MAX_STATION_ELEVATION_KM, or
+// ElevationTooFar for an elevation beyond MAX_STATION_ELEVATION_KM, or
 // NotFinite for a correction or bin contribution that is not a finite number.
 StationStatus computedStatus(const StationHeader& station, const StationResult& result);
 

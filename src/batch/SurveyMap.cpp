@@ -43,9 +43,8 @@ constexpr double MOST_TICK_DECIMALS = 310.0;
 
 std::string tickText(double value, double step) {
     // The decimals of the step; a step that is no positive number needs none.
-    const double wanted = step > 0.0 && std::isfinite(step)
-                              ? -std::floor(std::log10(step) + 1e-9)
-                              : 0.0;
+    const double wanted =
+        step > 0.0 && std::isfinite(step) ? -std::floor(std::log10(step) + 1e-9) : 0.0;
     const int decimals = static_cast<int>(std::clamp(wanted, 0.0, MOST_TICK_DECIMALS));
     const std::string s = formattedText("%.*f", decimals, value);
     return s == "-0" ? "0" : s;
@@ -147,7 +146,8 @@ void scaleBar(std::string& svg, const Frame& frame) {
     }
     svg += "</g>\n";
     text(svg, x0, y0 + 18, "0", "font-size=\"12\" text-anchor=\"middle\"");
-    text(svg, x0 + length, y0 + 18, formattedText("%.15g km", km), "font-size=\"12\" text-anchor=\"middle\"");
+    text(svg, x0 + length, y0 + 18, formattedText("%.15g km", km),
+         "font-size=\"12\" text-anchor=\"middle\"");
     // North arrow at the top right of the plot.
     const double nx = frame.left + frame.size - 18, ny = PLOT_TOP + 14;
     svg += "<path d=\"M " + num(nx) + " " + num(ny) + " l -6 16 l 6 -4 l 6 4 z\" fill=\"#222\"/>\n";
@@ -203,8 +203,8 @@ std::vector<double> niceTicks(double lo, double hi, int most) {
     const double firstE = std::floor(std::log10(halfSpan) + std::log10(2.0 / most)) - 1;
     // From the smallest step whose power of ten is a normal double up to one
     // wider than any span (10^308): the loop ends there at the latest.
-    for (int e = static_cast<int>(std::clamp(firstE, MOST_NEGATIVE_TICK_EXPONENT, 308.0));
-         e <= 308; ++e) {
+    for (int e = static_cast<int>(std::clamp(firstE, MOST_NEGATIVE_TICK_EXPONENT, 308.0)); e <= 308;
+         ++e) {
         for (double m : {1.0, 2.0, 5.0}) {
             const double power = std::pow(10.0, std::abs(e));
             const auto tick = [&](double k) { return e < 0 ? k * m / power : k * m * power; };

@@ -76,8 +76,8 @@ std::string consoleText(std::string_view text) {
             continue;
         }
         const std::size_t length = utf8SequenceLength(text.substr(i));
-        const bool c1Control = length == 2 && byte == C1_LEAD &&
-                               static_cast<unsigned char>(text[i + 1]) <= C1_LAST;
+        const bool c1Control =
+            length == 2 && byte == C1_LEAD && static_cast<unsigned char>(text[i + 1]) <= C1_LAST;
         if (length == 0 || c1Control) {
             // An invalid byte alone; a C1 control as both of its bytes.
             const std::size_t shown = c1Control ? 2 : 1;

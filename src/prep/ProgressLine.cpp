@@ -20,8 +20,7 @@ void ProgressLine::count(long long done, long long total) {
     shownPercent_ = percent;
     // The carriage return is the line's own: it passes an escaping stream.
     writeControl(out_, '\r');
-    out_ << label_ << ": " << done << " of " << total << " (" << percent << " %)"
-         << std::flush;
+    out_ << label_ << ": " << done << " of " << total << " (" << percent << " %)" << std::flush;
 }
 
 void ProgressLine::end() {

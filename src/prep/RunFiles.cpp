@@ -54,8 +54,8 @@ std::string formatStationHeader(const StationRecord& s) {
 std::optional<std::string> formatF6(double value) {
     for (int decimals = 1; decimals >= 0; --decimals) {
         // A whole number keeps its decimal point: "12345." is read as written.
-        const std::string field = formattedText(decimals > 0 ? "%*.*f" : "%#*.*f",
-                                                GRID_FIELD_WIDTH, decimals, value);
+        const std::string field =
+            formattedText(decimals > 0 ? "%*.*f" : "%#*.*f", GRID_FIELD_WIDTH, decimals, value);
         if (field.size() == GRID_FIELD_WIDTH)
             return field;
     }

@@ -70,16 +70,16 @@ TEST(ColourScale, RangeOfTheFiniteValuesWithASpan) {
     } cases[] = {
         {{1.0, 5.0, 3.3}, 1.0, 5.0},
         {{NAN_, 1.0, INF, 3.0, -INF}, 1.0, 3.0},
-        {{2.5}, 2.0, 3.0},                         // one value: 0.5 either side
-        {{2.5, 2.5, 2.5}, 2.0, 3.0},               // all equal
-        {{}, -0.5, 0.5},                           // none
-        {{NAN_, INF}, -0.5, 0.5},                  // none finite
+        {{2.5}, 2.0, 3.0},                          // one value: 0.5 either side
+        {{2.5, 2.5, 2.5}, 2.0, 3.0},                // all equal
+        {{}, -0.5, 0.5},                            // none
+        {{NAN_, INF}, -0.5, 0.5},                   // none finite
         {{1000.0, 1000.0 + 1e-12}, 999.5, 1000.5},  // narrower than the values resolve
-        {{0.0, 1e-7}, 5e-8 - 0.5, 5e-8 + 0.5},     // about its middle
-        {{0.0, 2e-6}, 0.0, 2e-6},                  // wider than 1e-6: kept
-        {{-MAX, MAX}, -MAX, MAX},                  // a span beyond the largest double
-        {{1e300}, 1e300 - 1e294, 1e300 + 1e294},   // 1e-6 of the magnitude either side
-        {{MAX}, MAX - MAX * 1e-6, MAX},            // no double beyond the largest
+        {{0.0, 1e-7}, 5e-8 - 0.5, 5e-8 + 0.5},      // about its middle
+        {{0.0, 2e-6}, 0.0, 2e-6},                   // wider than 1e-6: kept
+        {{-MAX, MAX}, -MAX, MAX},                   // a span beyond the largest double
+        {{1e300}, 1e300 - 1e294, 1e300 + 1e294},    // 1e-6 of the magnitude either side
+        {{MAX}, MAX - MAX * 1e-6, MAX},             // no double beyond the largest
     };
     for (const auto& c : cases) {
         const ColourRange range = colourRange(c.values);

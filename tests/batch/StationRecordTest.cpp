@@ -25,11 +25,11 @@ TEST(StationRecord, ComputedStationsWithValuesOutOfRange) {
         {MAX_STATION_ELEVATION_KM, 39.18, 1.0, StationStatus::Ok},
         {-MAX_STATION_ELEVATION_KM, 23.67, 1.0, StationStatus::Ok},
         {std::nextafter(MAX_STATION_ELEVATION_KM, INFINITE), 39.18, 1.0,
-         StationStatus::ElevationOutOfRange},
-        {-1e52, 23.67, 1.0, StationStatus::ElevationOutOfRange},
-        {1e12, 39.18, 1.0, StationStatus::ElevationOutOfRange},
-        {1e52, NOT_A_NUMBER, 1.0, StationStatus::ElevationOutOfRange},  // the elevation first
-        {NOT_A_NUMBER, 1.0, 1.0, StationStatus::ElevationOutOfRange},
+         StationStatus::ElevationTooFar},
+        {-1e52, 23.67, 1.0, StationStatus::ElevationTooFar},
+        {1e12, 39.18, 1.0, StationStatus::ElevationTooFar},
+        {1e52, NOT_A_NUMBER, 1.0, StationStatus::ElevationTooFar},  // the elevation first
+        {NOT_A_NUMBER, 1.0, 1.0, StationStatus::ElevationTooFar},
         {0.3, NOT_A_NUMBER, 0.1, StationStatus::NotFinite},
         {0.3, INFINITE, 0.1, StationStatus::NotFinite},
         {0.3, -INFINITE, 0.1, StationStatus::NotFinite},

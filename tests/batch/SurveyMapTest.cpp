@@ -131,7 +131,10 @@ TEST(SurveyMap, ValuesAtTheEdgesGiveADrawing) {
          {{-MAX, -MAX, false, 1.0, "a"}, {MAX, MAX, false, 2.0, "b"}},
          2,
          0},
-        {"a position that is not a number", {{NAN_, 0.0, false, 1.0, "a"}, {0.0, 0.0, false, 2.0, "b"}}, 1, 0},
+        {"a position that is not a number",
+         {{NAN_, 0.0, false, 1.0, "a"}, {0.0, 0.0, false, 2.0, "b"}},
+         1,
+         0},
     };
     for (const auto& c : cases) {
         const std::string svg = surveyMapSvg(c.stations, "edges");

@@ -53,11 +53,18 @@ TEST(ConsoleText, Cases) {
         {std::string("nul\0byte", 8), "nul\\x00byte"},
         {"del\x7f", "del\\x7f"},
         {"C:\\SURVEY\\STATION.TST", "C:\\SURVEY\\STATION.TST"},
-        {"M\xc3\xbcnchen \xe2\x82\xac \xf0\x9f\x8c\x8b", "M\xc3\xbcnchen \xe2\x82\xac \xf0\x9f\x8c\x8b"},
-        {"\xc2\x9b" "2J", "\\xc2\\x9b2J"},              // CSI as a UTF-8 C1 control
-        {"\xc2\xa0", "\xc2\xa0"},                      // no-break space: the first after the C1 set
-        {"\x9b" "2J", "\\x9b2J"},                      // CSI as a lone 8-bit byte
-        {"Latin-1 M\xfc" "nchen", "Latin-1 M\\xfcnchen"},
+        {"M\xc3\xbcnchen \xe2\x82\xac \xf0\x9f\x8c\x8b",
+         "M\xc3\xbcnchen \xe2\x82\xac \xf0\x9f\x8c\x8b"},
+        {"\xc2\x9b"
+         "2J",
+         "\\xc2\\x9b2J"},          // CSI as a UTF-8 C1 control
+        {"\xc2\xa0", "\xc2\xa0"},  // no-break space: the first after the C1 set
+        {"\x9b"
+         "2J",
+         "\\x9b2J"},  // CSI as a lone 8-bit byte
+        {"Latin-1 M\xfc"
+         "nchen",
+         "Latin-1 M\\xfcnchen"},
         {"\xc0\xaf", "\\xc0\\xaf"},                    // overlong '/'
         {"\xe0\x80\xaf", "\\xe0\\x80\\xaf"},           // overlong '/' in three bytes
         {"\xed\xa0\x80", "\\xed\\xa0\\x80"},           // a surrogate

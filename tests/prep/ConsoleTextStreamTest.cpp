@@ -15,7 +15,9 @@ TEST(ConsoleTextStream, ControlBytesOfTheTextShownEscaped) {
     std::ostringstream target;
     {
         ConsoleTextStream out(target);
-        out << "station '" << "A\x1b]0;t\x07\x1b[2J" << "' (line " << 3 << "): ok\n";
+        out << "station '"
+            << "A\x1b]0;t\x07\x1b[2J"
+            << "' (line " << 3 << "): ok\n";
         out << "tab\there";  // no line end yet: written at the end
     }
     EXPECT_EQ(target.str(), "station 'A\\x1b]0;t\\x07\\x1b[2J' (line 3): ok\ntab\\x09here");
@@ -26,7 +28,9 @@ TEST(ConsoleTextStream, AUtf8CharacterWrittenInPiecesIsKept) {
     ConsoleTextStream out(target);
     out << '\xc3';
     out << '\xbc' << "ber\n";
-    EXPECT_EQ(target.str(), "\xc3\xbc" "ber\n");
+    EXPECT_EQ(target.str(),
+              "\xc3\xbc"
+              "ber\n");
 }
 
 TEST(ConsoleTextStream, TheProgressLinesCarriageReturnPassesAndTheLabelIsEscaped) {

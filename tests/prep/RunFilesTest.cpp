@@ -25,8 +25,8 @@ TEST(RunFiles, NumbersOfAnySizeWrittenWhole) {
     std::string records;
     appendElevationRecord(records, -MAX, MAX, -MAX, true);
     appendElevationRecord(records, 1.5, -2.25, 3.125, false);
-    EXPECT_EQ(records, exactFixed(-MAX, 9) + " " + exactFixed(MAX, 9) + " " +
-                           exactFixed(-MAX, 3) + "\n1.5000 -2.2500 3.125\n");
+    EXPECT_EQ(records, exactFixed(-MAX, 9) + " " + exactFixed(MAX, 9) + " " + exactFixed(-MAX, 3) +
+                           "\n1.5000 -2.2500 3.125\n");
 
     StationRecord station;
     station.id = "FAR";
