@@ -20,7 +20,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 shift || true
-all_targets=(free_format fixed_field defaults_file station_file elevation_file terrain_computation)
+all_targets=(free_format fixed_field defaults_file station_file elevation_file terrain_computation
+             station_table)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all_targets[@]}")
 build=${FUZZ_BUILD:-$root/build-fuzz}
@@ -28,12 +29,12 @@ cores=$(nproc 2>/dev/null || echo 2)
 jobs=${FUZZ_JOBS:-$cores}
 
 # Longest input per target, bytes: a few stations with grids, a few hundred
-# elevation records, some thousand points.
+# elevation records, some thousand points, a table of some dozen stations.
 max_len() {
     case $1 in
         fixed_field) echo 128 ;;
         free_format | defaults_file) echo 1024 ;;
-        elevation_file) echo 4096 ;;
+        elevation_file | station_table) echo 4096 ;;
         station_file | terrain_computation) echo 8192 ;;
     esac
 }
@@ -51,13 +52,19 @@ cmake --build "$build" -j "$cores" --target fuzz_targets
 export ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 
+# The words of a target's input: fuzz/<target>.dict where there is one,
+# otherwise the numbers and separators of the readers.
+dictionary() {
+    if [ -f "$root/fuzz/$1.dict" ]; then echo "$root/fuzz/$1.dict"; else echo "$root/fuzz/numbers.dict"; fi
+}
+
 fuzz_one() {
     local target=$1
     rm -rf "$build/findings/$target"
     mkdir -p "$build/corpus/$target" "$build/findings/$target"
     "$build/fuzz_$target" "$build/corpus/$target" "$root/fuzz/corpus/$target" \
         -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$(max_len "$target")" \
-        -dict="$root/fuzz/numbers.dict" -artifact_prefix="$build/findings/$target/" \
+        -dict="$(dictionary "$target")" -artifact_prefix="$build/findings/$target/" \
         ${FUZZ_SEED:+-seed="$FUZZ_SEED"} -print_final_stats=1 >"$build/$target.log" 2>&1 && echo ok >"$build/$target.result" ||
         echo FAILED >"$build/$target.result"
 }

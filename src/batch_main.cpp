@@ -6,10 +6,12 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "batch/BatchProgram.hpp"
+#include "common/ConsoleText.hpp"
 #include "platform/Cores.hpp"
 #include "platform/PosixFileSystem.hpp"
 #include "platform/SystemClock.hpp"
@@ -29,8 +31,12 @@ int main(int argc, char** argv) {
             std::fwrite(bytes.data(), 1, bytes.size(), stdout);
             std::fflush(stdout);
         },
+        // Error lines name files and stations from the run directories: their
+        // control bytes are shown, not obeyed. Standard output carries only
+        // the program's own text and the progress line's erase sequence.
         [](std::string_view bytes) {
-            std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+            const std::string shown = consoleText(bytes);
+            std::fwrite(shown.data(), 1, shown.size(), stderr);
             std::fflush(stderr);
         },
         ::isatty(STDOUT_FILENO) == 1,

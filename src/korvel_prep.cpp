@@ -5,20 +5,24 @@
 
 #include <unistd.h>
 
+#include "prep/ConsoleTextStream.hpp"
 #include "prep/Prep.hpp"
 
 int main(int argc, char** argv) {
     using namespace korvel::prep;
     const std::vector<std::string> arguments(argv + 1, argv + argc);
+    // Every line names files, options or stations as given: their control
+    // bytes are shown as \xNN, not obeyed by the terminal.
+    ConsoleTextStream out(std::cout);
+    ConsoleTextStream err(std::cerr);
     const ParsedArguments parsed = parseArguments(arguments);
     if (std::holds_alternative<HelpRequest>(parsed)) {
-        std::cout << helpText();
+        out << helpText();
         return EXIT_PREPARED;
     }
     if (const auto* e = std::get_if<UsageError>(&parsed)) {
-        std::cerr << "korvel-prep: " << e->message << "\n(korvel-prep --help shows the options)\n";
+        err << "korvel-prep: " << e->message << "\n(korvel-prep --help shows the options)\n";
         return EXIT_BAD_USAGE;
     }
-    return prepareRun(std::get<PrepOptions>(parsed), std::cout, std::cerr,
-                      isatty(STDOUT_FILENO) != 0);
+    return prepareRun(std::get<PrepOptions>(parsed), out, err, isatty(STDOUT_FILENO) != 0);
 }

@@ -308,24 +308,37 @@ std::string plural(std::size_t n, std::string_view one, std::string_view many) {
 }
 
 std::string summaryLine(const std::vector<RunReport>& reports, std::size_t filesNotWritten) {
-    std::size_t stations = 0, computed = 0, gridErrors = 0, stopped = 0;
+    std::size_t stations = 0, computed = 0, gridErrors = 0, badValues = 0, cutShort = 0,
+                stopped = 0;
     for (const RunReport& report : reports) {
         if (!report.finished)
             ++stopped;
+        if (report.unfinishedStation > 0)
+            ++cutShort;
         for (const StationRecord& record : report.stations) {
             if (stopsRun(record.status))
                 continue;
             ++stations;
             if (record.status == StationStatus::Ok)
                 ++computed;
-            else
+            else if (record.status == StationStatus::GridLocationError ||
+                     record.status == StationStatus::GridRotated)
                 ++gridErrors;
+            else
+                ++badValues;
         }
     }
     std::string line =
         std::string(PROGRAM) + plural(reports.size(), "run directory", "run directories") + ", " +
         plural(stations, "station", "stations") + " written: " + std::to_string(computed) +
-        " computed, " + std::to_string(gridErrors) + " with a grid error; ";
+        " computed, " + std::to_string(gridErrors) + " with a grid error";
+    if (badValues > 0)
+        line += ", " + std::to_string(badValues) + " with a value out of range";
+    // A station whose records the file cut short has no page: it is named
+    // beside the written ones, so that the line agrees with the exit status.
+    if (cutShort > 0)
+        line += "; " + plural(cutShort, "station", "stations") + " cut short, not computed";
+    line += "; ";
     // A run whose tables could not be written is not said to have finished.
     if (stopped > 0)
         line += plural(stopped, "run", "runs") + " stopped";

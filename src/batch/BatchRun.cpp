@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "batch/DirectoryFileSystem.hpp"
+#include "batch/ResultsCsv.hpp"
+#include "common/Units.hpp"
 #include "menu/Defaults.hpp"
 #include "platform/Console.hpp"
 #include "run/ProgramState.hpp"
@@ -67,6 +69,18 @@ class RecordingObserver : public RunObserver {
         record.station = station;
         if (result) {
             record.result = *result;
+            record.status = computedStatus(station, *result);
+            if (record.status == StationStatus::ElevationTooFar) {
+                reporter_.error(
+                    prefix(settings_.stationFileName) + stationText(stationNumber, station) +
+                    ": elevation " + shortestText(station.elevation) +
+                    (station.elevationUnitCode == UNIT_FEET ? " ft" : " m") + " lies more than " +
+                    shortestText(MAX_STATION_ELEVATION_KM) + " km from sea level; not computed");
+            } else if (record.status == StationStatus::NotFinite) {
+                reporter_.error(prefix(settings_.stationFileName) +
+                                stationText(stationNumber, station) +
+                                ": the correction is not a finite number; not computed");
+            }
         } else {
             const bool rotated = placement == GridPlacement::Rotated;
             record.status = rotated ? StationStatus::GridRotated : StationStatus::GridLocationError;
@@ -227,6 +241,8 @@ RunReport runDirectory(const std::string& runDir, int threads, FileSystem& files
                                     : "the file ends inside the records of station " +
                                           std::to_string(unfinished) + "; not computed"));
     }
+    if (stop == RunStop::None)
+        report.unfinishedStation = unfinished;
     report.finished = stop == RunStop::None && listingWritten;
     report.complete = report.finished && unfinished == 0;
     for (const StationRecord& record : report.stations) {

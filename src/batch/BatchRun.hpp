@@ -3,6 +3,7 @@
 // listing written to the disk file it names, exactly as korvel's X writes it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,9 @@ struct RunReport {
     bool finished = false;
     // Finished, and every station was computed.
     bool complete = false;
+    // The number of the station whose records the station file cut short
+    // (not computed, no page), or 0.
+    std::int32_t unfinishedStation = 0;
 };
 
 // Runs the directory `runDir` (a path as given on the command line) with

@@ -27,6 +27,46 @@ const std::array<ColourStop, 17> VIRIDIS_STOPS = {{
     {255.0 / 255.0, {0.993248, 0.906157, 0.143936}},
 }};
 
+namespace {
+
+// Half the span given to a range of equal values, in the values' unit.
+constexpr double FLAT_HALF_RANGE = 0.5;
+// Narrowest span a range keeps: absolute, and as a fraction of its magnitude.
+constexpr double MIN_SPAN = 1e-6;
+constexpr double MIN_RELATIVE_SPAN = 1e-9;
+// Half span of a widened range as a fraction of its middle's magnitude.
+constexpr double FLAT_RELATIVE_HALF_RANGE = 1e-6;
+
+}  // namespace
+
+ColourRange colourRange(std::span<const double> values) {
+    bool any = false;
+    double lo = 0.0, hi = 0.0;
+    for (double v : values) {
+        if (!std::isfinite(v))
+            continue;
+        lo = any ? std::min(lo, v) : v;
+        hi = any ? std::max(hi, v) : v;
+        any = true;
+    }
+    // Halves, so that neither the span nor the middle of two finite values overflows.
+    const double halfSpan = hi / 2 - lo / 2;
+    const double magnitude = std::max(std::fabs(lo), std::fabs(hi));
+    if (halfSpan > std::max(MIN_SPAN, MIN_RELATIVE_SPAN * magnitude) / 2)
+        return {lo, hi};
+    const double middle = lo / 2 + hi / 2;
+    const double half = std::max(FLAT_HALF_RANGE, FLAT_RELATIVE_HALF_RANGE * std::fabs(middle));
+    // Within the doubles: a middle near the largest one keeps it as an end.
+    const double widenedLo = middle - half;
+    const double widenedHi = middle + half;
+    return {std::isfinite(widenedLo) ? widenedLo : middle,
+            std::isfinite(widenedHi) ? widenedHi : middle};
+}
+
+double scalePosition(const ColourRange& range, double value) {
+    return (value / 2 - range.lo / 2) / (range.hi / 2 - range.lo / 2);
+}
+
 Rgb viridis(double t) {
     if (!(t > 0.0))
         return VIRIDIS_STOPS.front().colour;
@@ -43,8 +83,9 @@ Rgb viridis(double t) {
 }
 
 std::string hexColour(const Rgb& colour) {
+    // A component that is not a number counts as 0.
     auto byte = [](double c) {
-        return static_cast<int>(std::lround(std::clamp(c, 0.0, 1.0) * 255.0));
+        return static_cast<int>(std::lround((c > 0.0 ? std::min(c, 1.0) : 0.0) * 255.0));
     };
     char text[8];
     std::snprintf(text, sizeof text, "#%02x%02x%02x", byte(colour.r), byte(colour.g),

@@ -1,10 +1,10 @@
 #include "batch/ResultsCsv.hpp"
 
 #include <charconv>
-#include <cstdio>
 #include <initializer_list>
 
 #include "common/ConsoleLineModel.hpp"
+#include "common/FormattedText.hpp"
 #include "common/Units.hpp"
 #include "projection/Utm.hpp"
 
@@ -16,9 +16,7 @@ namespace {
 constexpr std::string_view RECORD_END = LINE_END;
 
 std::string fixed(double value, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
+    return formattedText("%.*f", decimals, value);
 }
 
 void appendRecord(std::string& table, std::initializer_list<std::string_view> fields) {
@@ -42,7 +40,8 @@ std::string_view identification(const StationHeader& station) {
 }  // namespace
 
 std::string shortestText(double value) {
-    char text[64];
+    // The shortest form of any double takes at most 24 characters (-1.2345678901234567e-308).
+    char text[32];
     const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
     return ec == std::errc() ? std::string(text, end) : std::string();
 }

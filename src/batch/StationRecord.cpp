@@ -1,5 +1,7 @@
 #include "batch/StationRecord.hpp"
 
+#include <cmath>
+
 namespace korvel {
 
 std::string_view statusName(StationStatus status) {
@@ -10,6 +12,10 @@ std::string_view statusName(StationStatus status) {
             return "grid_location_error";
         case StationStatus::GridRotated:
             return "grid_rotated";
+        case StationStatus::ElevationTooFar:
+            return "elevation_out_of_range";
+        case StationStatus::NotFinite:
+            return "not_finite";
         case StationStatus::HeaderError:
             return "header_error";
         case StationStatus::GridReadError:
@@ -20,6 +26,18 @@ std::string_view statusName(StationStatus status) {
             return "elevation_open_error";
     }
     return "unknown";
+}
+
+StationStatus computedStatus(const StationHeader& station, const StationResult& result) {
+    if (!(std::fabs(station.elevationKm) <= MAX_STATION_ELEVATION_KM))
+        return StationStatus::ElevationTooFar;
+    if (!std::isfinite(result.terrainCorrection))
+        return StationStatus::NotFinite;
+    for (int bin = 1; bin <= station.binCount; ++bin) {
+        if (!std::isfinite(result.histogram.binContribution[bin]))
+            return StationStatus::NotFinite;
+    }
+    return StationStatus::Ok;
 }
 
 bool stopsRun(StationStatus status) {

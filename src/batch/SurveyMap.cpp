@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "batch/ColourScale.hpp"
+#include "common/FormattedText.hpp"
 
 namespace korvel {
 
@@ -22,26 +22,31 @@ constexpr double BAR_TOP = 90.0;
 constexpr double BAR_HEIGHT = 420.0;
 constexpr double STATION_RADIUS = 6.0;
 constexpr double CROSS_HALF = 5.5;
+// Exponent of the smallest tick step, 10^-307: its power of ten is a normal double.
+constexpr double MOST_NEGATIVE_TICK_EXPONENT = -307.0;
+// The largest power of ten among the doubles.
+constexpr double LARGEST_POWER_OF_TEN = 1e308;
 // Margin left around the stations inside the plot area, fraction of their extent.
 constexpr double MARGIN_FRACTION = 0.06;
 // Extent shown for a single station or stations in one place, km.
 constexpr double SMALLEST_EXTENT_KM = 1.0;
-// Half the range of the colour bar when all corrections are equal, mGal.
-constexpr double FLAT_HALF_RANGE_MGAL = 0.5;
 // Colour of the marks of stations with a grid error: a red that the scale never takes.
 constexpr std::string_view GRID_ERROR_COLOUR = "#d62728";
 
 std::string num(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return text;
+    return formattedText("%.2f", value);
 }
 
+// Most decimals a tick is written with: those of the smallest step a tick
+// can have (1e-307, see niceTicks), and more than any range of the map takes.
+constexpr double MOST_TICK_DECIMALS = 310.0;
+
 std::string tickText(double value, double step) {
-    const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)));
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    std::string s = text;
+    // The decimals of the step; a step that is no positive number needs none.
+    const double wanted =
+        step > 0.0 && std::isfinite(step) ? -std::floor(std::log10(step) + 1e-9) : 0.0;
+    const int decimals = static_cast<int>(std::clamp(wanted, 0.0, MOST_TICK_DECIMALS));
+    const std::string s = formattedText("%.*f", decimals, value);
     return s == "-0" ? "0" : s;
 }
 
@@ -58,7 +63,9 @@ struct Frame {
     }
 };
 
-// A frame for stations (not empty) in a panel at `left` of `size` pixels.
+// A frame for stations (not empty, finite positions) in a panel at `left` of
+// `size` pixels. Halves of the positions are added and subtracted, so that
+// positions up to the largest double neither overflow nor give a NaN.
 Frame frameFor(const std::vector<const MapStation*>& stations, double left, double size) {
     double minE = stations.front()->eastKm, maxE = minE;
     double minN = stations.front()->northKm, maxN = minN;
@@ -71,11 +78,17 @@ Frame frameFor(const std::vector<const MapStation*>& stations, double left, doub
     Frame frame;
     frame.left = left;
     frame.size = size;
-    frame.centreEast = (minE + maxE) / 2;
-    frame.centreNorth = (minN + maxN) / 2;
-    const double extent = std::max({maxE - minE, maxN - minN, SMALLEST_EXTENT_KM});
-    frame.pixelsPerKm = size / (extent * (1.0 + 2.0 * MARGIN_FRACTION));
+    frame.centreEast = minE / 2 + maxE / 2;
+    frame.centreNorth = minN / 2 + maxN / 2;
+    const double halfExtent =
+        std::max({maxE / 2 - minE / 2, maxN / 2 - minN / 2, SMALLEST_EXTENT_KM / 2});
+    frame.pixelsPerKm = (size / 2) / (halfExtent * (1.0 + 2.0 * MARGIN_FRACTION));
     return frame;
+}
+
+// A station drawn in colour: one with a finite correction.
+bool computed(const MapStation& station) {
+    return station.correction && std::isfinite(*station.correction);
 }
 
 void cross(std::string& svg, double x, double y, std::string_view label) {
@@ -96,7 +109,7 @@ void text(std::string& svg, double x, double y, std::string_view content,
     svg += ">" + xmlEscaped(content) + "</text>\n";
 }
 
-void colourBar(std::string& svg, double barLeft, double lo, double hi) {
+void colourBar(std::string& svg, double barLeft, const ColourRange& range) {
     const double BAR_LEFT = barLeft;
     svg += "<defs><linearGradient id=\"scale\" x1=\"0\" y1=\"1\" x2=\"0\" y2=\"0\">\n";
     for (const ColourStop& stop : VIRIDIS_STOPS) {
@@ -107,10 +120,10 @@ void colourBar(std::string& svg, double barLeft, double lo, double hi) {
     svg += "<rect x=\"" + num(BAR_LEFT) + "\" y=\"" + num(BAR_TOP) + "\" width=\"" +
            num(BAR_WIDTH) + "\" height=\"" + num(BAR_HEIGHT) +
            "\" fill=\"url(#scale)\" stroke=\"#333\" stroke-width=\"0.8\"/>\n";
-    const std::vector<double> ticks = niceTicks(lo, hi, 8);
-    const double step = ticks.size() > 1 ? ticks[1] - ticks[0] : hi - lo;
+    const std::vector<double> ticks = niceTicks(range.lo, range.hi, 8);
+    const double step = ticks.size() > 1 ? ticks[1] - ticks[0] : range.hi / 2 - range.lo / 2;
     for (double v : ticks) {
-        const double y = BAR_TOP + BAR_HEIGHT * (hi - v) / (hi - lo);
+        const double y = BAR_TOP + BAR_HEIGHT * (1.0 - scalePosition(range, v));
         svg += "<line x1=\"" + num(BAR_LEFT + BAR_WIDTH) + "\" y1=\"" + num(y) + "\" x2=\"" +
                num(BAR_LEFT + BAR_WIDTH + 6) + "\" y2=\"" + num(y) +
                "\" stroke=\"#333\" stroke-width=\"1\"/>\n";
@@ -133,9 +146,8 @@ void scaleBar(std::string& svg, const Frame& frame) {
     }
     svg += "</g>\n";
     text(svg, x0, y0 + 18, "0", "font-size=\"12\" text-anchor=\"middle\"");
-    char label[48];
-    std::snprintf(label, sizeof label, "%.15g km", km);
-    text(svg, x0 + length, y0 + 18, label, "font-size=\"12\" text-anchor=\"middle\"");
+    text(svg, x0 + length, y0 + 18, formattedText("%.15g km", km),
+         "font-size=\"12\" text-anchor=\"middle\"");
     // North arrow at the top right of the plot.
     const double nx = frame.left + frame.size - 18, ny = PLOT_TOP + 14;
     svg += "<path d=\"M " + num(nx) + " " + num(ny) + " l -6 16 l 6 -4 l 6 4 z\" fill=\"#222\"/>\n";
@@ -183,25 +195,39 @@ std::vector<double> niceTicks(double lo, double hi, int most) {
     // The smallest step of 1, 2 or 5 times 10^e that gives at most `most`
     // ticks; a tick is the multiple k * m / 10^-e (or k * m * 10^e), so that
     // 0.3 is written as the double nearest 0.3.
-    int e = static_cast<int>(std::floor(std::log10((hi - lo) / std::max(1, most)))) - 1;
-    for (;; ++e) {
+    if (!(lo < hi) || !std::isfinite(lo) || !std::isfinite(hi))
+        return {};
+    most = std::max(1, most);
+    // Halves: the span of two finite values may exceed the largest double.
+    const double halfSpan = hi / 2 - lo / 2;
+    const double firstE = std::floor(std::log10(halfSpan) + std::log10(2.0 / most)) - 1;
+    // From the smallest step whose power of ten is a normal double up to one
+    // wider than any span (10^308): the loop ends there at the latest.
+    for (int e = static_cast<int>(std::clamp(firstE, MOST_NEGATIVE_TICK_EXPONENT, 308.0)); e <= 308;
+         ++e) {
         for (double m : {1.0, 2.0, 5.0}) {
             const double power = std::pow(10.0, std::abs(e));
             const auto tick = [&](double k) { return e < 0 ? k * m / power : k * m * power; };
             const double step = tick(1.0);
             const double first = std::ceil(lo / step - 1e-9);
             const double last = std::floor(hi / step + 1e-9);
-            if (last - first + 1 > most)
+            if (!std::isfinite(step) || !std::isfinite(first) || !std::isfinite(last) ||
+                last - first + 1 > most)
                 continue;
             std::vector<double> ticks;
-            for (double k = first; k <= last; k += 1.0)
-                ticks.push_back(tick(k));
+            const int count = static_cast<int>(last - first) + 1;
+            for (int n = 0; n < count; ++n)
+                ticks.push_back(tick(first + n));
             return ticks;
         }
     }
+    return {};
 }
 
 double niceLength(double longest) {
+    // No length is longer than the largest power of ten of the doubles.
+    if (!(longest < LARGEST_POWER_OF_TEN))
+        return LARGEST_POWER_OF_TEN;
     const double power = std::pow(10.0, std::floor(std::log10(longest)));
     for (double m : {5.0, 2.0, 1.0}) {
         if (m * power <= longest * (1.0 + 1e-12))
@@ -213,8 +239,11 @@ double niceLength(double longest) {
 std::string surveyMapSvg(std::span<const MapStation> stations, std::string_view title) {
     // The panels: geographic stations, then stations in plane coordinates.
     std::vector<const MapStation*> groups[2];
-    for (const MapStation& s : stations)
-        groups[s.geographic ? 0 : 1].push_back(&s);
+    for (const MapStation& s : stations) {
+        // A station without a finite position has no place on the map.
+        if (std::isfinite(s.eastKm) && std::isfinite(s.northKm))
+            groups[s.geographic ? 0 : 1].push_back(&s);
+    }
     std::vector<std::pair<const std::vector<const MapStation*>*, std::string_view>> panels;
     if (!groups[0].empty())
         panels.emplace_back(&groups[0], "geographic stations (station frame)");
@@ -243,21 +272,17 @@ std::string surveyMapSvg(std::span<const MapStation> stations, std::string_view 
         return svg + "</svg>\n";
     }
 
-    double lo = 0.0, hi = 0.0;
-    bool anyCorrection = false, anyGridError = false;
-    for (const MapStation& s : stations) {
-        if (!s.correction) {
-            anyGridError = true;
-            continue;
+    std::vector<double> corrections;
+    bool anyGridError = false;
+    for (const auto& [members, caption] : panels) {
+        for (const MapStation* s : *members) {
+            if (computed(*s))
+                corrections.push_back(*s->correction);
+            else
+                anyGridError = true;
         }
-        lo = anyCorrection ? std::min(lo, *s.correction) : *s.correction;
-        hi = anyCorrection ? std::max(hi, *s.correction) : *s.correction;
-        anyCorrection = true;
     }
-    if (hi - lo <= 0.0) {
-        lo -= FLAT_HALF_RANGE_MGAL;
-        hi += FLAT_HALF_RANGE_MGAL;
-    }
+    const ColourRange range = colourRange(corrections);
     double left = PLOT_LEFT;
     for (const auto& [members, caption] : panels) {
         const Frame frame = frameFor(*members, left, size);
@@ -268,22 +293,21 @@ std::string surveyMapSvg(std::span<const MapStation> stations, std::string_view 
             text(svg, left, PLOT_TOP - 8, caption, "font-size=\"13\"");
         for (const MapStation* s : *members) {
             const double x = frame.x(s->eastKm), y = frame.y(s->northKm);
-            if (!s->correction) {
+            if (!computed(*s)) {
                 cross(svg, x, y, s->label);
                 continue;
             }
-            char value[48];
-            std::snprintf(value, sizeof value, ": %.4f mGal", *s->correction);
+            const std::string value = formattedText(": %.4f mGal", *s->correction);
             svg += "<circle class=\"station\" cx=\"" + num(x) + "\" cy=\"" + num(y) + "\" r=\"" +
                    num(STATION_RADIUS) + "\" fill=\"" +
-                   hexColour(viridis((*s->correction - lo) / (hi - lo))) +
+                   hexColour(viridis(scalePosition(range, *s->correction))) +
                    "\" stroke=\"#222\" stroke-width=\"0.8\"><title>" + xmlEscaped(s->label) +
                    value + "</title></circle>\n";
         }
         scaleBar(svg, frame);
         left += size + PANEL_GAP;
     }
-    colourBar(svg, legendLeft, lo, hi);
+    colourBar(svg, legendLeft, range);
     legend(svg, legendLeft, anyGridError);
     return svg + "</svg>\n";
 }

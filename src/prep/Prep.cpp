@@ -8,6 +8,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "common/FormattedText.hpp"
 #include "common/Settings.hpp"
 #include "common/Units.hpp"
 #include "menu/Defaults.hpp"
@@ -389,10 +390,8 @@ int prepareRun(const PrepOptions& o, std::ostream& out, std::ostream& err, bool 
                 << "): its radius reaches beyond the DEM; the terrain there is left out\n";
         }
         if (s.elevationFromDem) {
-            char z[64];
-            std::snprintf(z, sizeof z, "%.3f", s.elevation);
             out << "station '" << s.row.id << "' (line " << s.row.line
-                << "): elevation taken from the DEM: " << z
+                << "): elevation taken from the DEM: " << formattedText("%.3f", s.elevation)
                 << (o.elevationUnitCode == 1 ? " m" : " ft") << "\n";
         }
     }

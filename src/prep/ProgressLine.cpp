@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "prep/ConsoleTextStream.hpp"
+
 namespace korvel::prep {
 
 void ProgressLine::begin(std::string label) {
@@ -16,8 +18,9 @@ void ProgressLine::count(long long done, long long total) {
     if (percent == shownPercent_)
         return;
     shownPercent_ = percent;
-    out_ << '\r' << label_ << ": " << done << " of " << total << " (" << percent << " %)"
-         << std::flush;
+    // The carriage return is the line's own: it passes an escaping stream.
+    writeControl(out_, '\r');
+    out_ << label_ << ": " << done << " of " << total << " (" << percent << " %)" << std::flush;
 }
 
 void ProgressLine::end() {

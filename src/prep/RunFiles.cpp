@@ -1,8 +1,9 @@
 #include "prep/RunFiles.hpp"
 
 #include <charconv>
-#include <cstdio>
+#include <limits>
 
+#include "common/FormattedText.hpp"
 #include "common/Units.hpp"
 #include "menu/Defaults.hpp"
 
@@ -16,10 +17,15 @@ constexpr int GRID_FIELD_WIDTH = 6;
 constexpr int GRID_FIELDS_PER_LINE = 12;
 
 std::string formatNumber(const char* format, double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    return buffer;
+    return formattedText(format, value);
 }
+
+// Most decimals of an elevation record's numbers.
+constexpr int MOST_RECORD_DECIMALS = 9;
+// Longest fixed-decimal text of a double with MOST_RECORD_DECIMALS: sign, the
+// 309 digits of the largest double, point and decimals.
+constexpr std::size_t LONGEST_RECORD_NUMBER =
+    1 + std::numeric_limits<double>::max_exponent10 + 1 + 1 + MOST_RECORD_DECIMALS;
 
 // A position in the station unit with the decimals for 0.1 mm or better:
 // 1e-9 degree is 0.1 mm, and the other units are at most a mile.
@@ -47,11 +53,9 @@ std::string formatStationHeader(const StationRecord& s) {
 
 std::optional<std::string> formatF6(double value) {
     for (int decimals = 1; decimals >= 0; --decimals) {
-        char buffer[64];
         // A whole number keeps its decimal point: "12345." is read as written.
-        std::snprintf(buffer, sizeof buffer, decimals > 0 ? "%*.*f" : "%#*.*f", GRID_FIELD_WIDTH,
-                      decimals, value);
-        const std::string field(buffer);
+        const std::string field =
+            formattedText(decimals > 0 ? "%*.*f" : "%#*.*f", GRID_FIELD_WIDTH, decimals, value);
         if (field.size() == GRID_FIELD_WIDTH)
             return field;
     }
@@ -73,8 +77,9 @@ std::optional<std::string> formatGridLines(const std::vector<double>& elevations
 
 void appendElevationRecord(std::string& out, double x, double y, double z, bool geographic) {
     // Fixed decimals: 1e-9 degree or 0.1 mm of position, 1 mm of elevation.
-    const int positionDecimals = geographic ? 9 : 4;
-    char buffer[128];
+    const int positionDecimals = geographic ? MOST_RECORD_DECIMALS : 4;
+    // Room for three numbers of any size, their separators and the line end.
+    char buffer[3 * LONGEST_RECORD_NUMBER + 3];
     char* p = buffer;
     char* const end = buffer + sizeof buffer;
     p = std::to_chars(p, end, x, std::chars_format::fixed, positionDecimals).ptr;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
@@ -103,6 +104,29 @@ TEST(ResultsCsv, StationsNotComputed) {
     EXPECT_EQ(bins, "");
 }
 
+// elevation_m was cut by a 64-byte buffer: a large value lost its digits.
+TEST(ResultsCsv, NumbersOfAnyLengthWhole) {
+    StationRecord record;
+    record.number = 1;
+    record.station.stationId = padName("FAR");
+    record.station.unitCode = UNIT_METERS;
+    record.station.elevationKm = 1e297;  // 1e300 m
+    record.station.radiusKm = 1.5;
+    record.status = StationStatus::ElevationTooFar;
+    std::string table;
+    appendResultRecord(table, "d", record);
+    // The exact decimal expansion of the double, independently by to_chars.
+    const double metres = record.station.elevationKm * METRES_PER_KM;
+    char digits[400];
+    const auto written =
+        std::to_chars(digits, digits + sizeof digits, metres, std::chars_format::fixed, 3);
+    ASSERT_EQ(written.ec, std::errc());
+    const std::string expected = "d,1,FAR,1,0,0,,,,,," + std::string(digits, written.ptr) +
+                                 ",1.500000,,,,elevation_out_of_range\r\n";
+    EXPECT_GT(expected.size(), 300u);
+    EXPECT_EQ(table, expected);
+}
+
 TEST(ResultsCsv, HeadersAndBins) {
     EXPECT_EQ(resultsHeader(),
               "run_dir,station,identification,unit_code,x,y,latitude,longitude,utm_zone,"
@@ -127,6 +151,9 @@ TEST(ResultsCsv, StatusWords) {
     EXPECT_EQ(statusName(StationStatus::GridRotated), "grid_rotated");
     EXPECT_EQ(statusName(StationStatus::GridReadError), "grid_read_error");
     EXPECT_EQ(statusName(StationStatus::ElevationOpenError), "elevation_open_error");
+    EXPECT_EQ(statusName(StationStatus::ElevationTooFar), "elevation_out_of_range");
+    EXPECT_EQ(statusName(StationStatus::NotFinite), "not_finite");
+    EXPECT_FALSE(stopsRun(StationStatus::NotFinite));
     EXPECT_FALSE(stopsRun(StationStatus::GridLocationError));
     EXPECT_TRUE(stopsRun(StationStatus::ElevationError));
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "batch/ColourScale.hpp"
@@ -74,6 +76,75 @@ TEST(SurveyMap, EqualCorrectionsAndNoStations) {
     const std::string empty = surveyMapSvg({}, "none");
     EXPECT_NE(empty.find("no station to show"), std::string::npos);
     EXPECT_EQ(empty.substr(empty.size() - 7), "</svg>\n");
+}
+
+// Ticks of ranges at the edges of the doubles: the span overflowed, the step
+// was 0 or not finite, or the tick loop counted a double that adding 1 no
+// longer moved (a range of 1e-12 about 1000 never ended).
+TEST(SurveyMap, TicksOfAnyFiniteRange) {
+    constexpr double MAX = std::numeric_limits<double>::max();
+    EXPECT_EQ(niceTicks(-MAX, MAX, 8),
+              (std::vector<double>{-1.5e308, -1e308, -5e307, 0, 5e307, 1e308, 1.5e308}));
+    EXPECT_EQ(niceTicks(-MAX, MAX, 3), (std::vector<double>{-1e308, 0, 1e308}));
+    EXPECT_EQ(niceTicks(1e300, 3e300, 8).size(), 5u);
+    const std::vector<double> narrow = niceTicks(1000.0, 1000.0 + 1e-12, 8);
+    EXPECT_LE(narrow.size(), 8u);
+    for (double tick : narrow) {
+        EXPECT_GE(tick, 1000.0 - 1e-12);
+        EXPECT_LE(tick, 1000.0 + 2e-12);
+    }
+    EXPECT_LE(niceTicks(0.0, 5e-324, 8).size(), 8u);
+    // Not a range as asked: no ticks.
+    EXPECT_TRUE(niceTicks(5.0, 5.0, 8).empty());
+    EXPECT_TRUE(niceTicks(5.0, 1.0, 8).empty());
+    EXPECT_TRUE(niceTicks(std::nan(""), 1.0, 8).empty());
+    EXPECT_TRUE(niceTicks(0.0, std::numeric_limits<double>::infinity(), 8).empty());
+    EXPECT_DOUBLE_EQ(niceLength(std::numeric_limits<double>::infinity()), 1e308);
+    EXPECT_DOUBLE_EQ(niceLength(MAX), 1e308);
+}
+
+// A map of stations whose values reach the edges of the doubles: every
+// number of the drawing finite (no "nan" or "inf" written), every station
+// that has a place drawn.
+TEST(SurveyMap, ValuesAtTheEdgesGiveADrawing) {
+    constexpr double MAX = std::numeric_limits<double>::max();
+    constexpr double NAN_ = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* what;
+        std::vector<MapStation> stations;
+        int circles, crosses;  // crosses without the legend's
+    } cases[] = {
+        {"one huge correction", {{0.0, 0.0, false, 1.8e307, "a"}}, 1, 0},
+        {"corrections of both signs at the largest double",
+         {{0.0, 0.0, false, -MAX, "a"}, {1.0, 1.0, false, MAX, "b"}},
+         2,
+         0},
+        {"a NaN correction beside a finite one",
+         {{0.0, 0.0, true, NAN_, "a"}, {1.0, 1.0, true, 2.0, "b"}},
+         1,
+         1},
+        {"only infinite corrections",
+         {{0.0, 0.0, true, std::numeric_limits<double>::infinity(), "a"}},
+         0,
+         1},
+        {"positions at the largest double",
+         {{-MAX, -MAX, false, 1.0, "a"}, {MAX, MAX, false, 2.0, "b"}},
+         2,
+         0},
+        {"a position that is not a number",
+         {{NAN_, 0.0, false, 1.0, "a"}, {0.0, 0.0, false, 2.0, "b"}},
+         1,
+         0},
+    };
+    for (const auto& c : cases) {
+        const std::string svg = surveyMapSvg(c.stations, "edges");
+        EXPECT_EQ(svg.find("nan"), std::string::npos) << c.what;
+        EXPECT_EQ(svg.find("inf"), std::string::npos) << c.what;
+        EXPECT_EQ(occurrences(svg, "<circle class=\"station\""), c.circles) << c.what;
+        const int legendCross = c.crosses > 0 ? 1 : 0;
+        EXPECT_EQ(occurrences(svg, "<g class=\"grid-error\""), c.crosses + legendCross) << c.what;
+        EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n") << c.what;
+    }
 }
 
 TEST(SurveyMap, TextIsEscapedForXml) {
