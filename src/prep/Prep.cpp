@@ -199,7 +199,7 @@ PixelWindow windowAround(const StationPosition& p, double shift, double reachKm,
 }
 
 // The window holding the cells that bilinear interpolations at these DEM
-// positions need: the pixels of the positions and one more on every side.
+// positions need: the pixels of the positions and two more on every side.
 // Positions that are not finite are passed over.
 PixelWindow windowOfSamples(const std::vector<double>& xs, const std::vector<double>& ys,
                             const DemRaster& dem) {
@@ -217,9 +217,11 @@ PixelWindow windowOfSamples(const std::vector<double>& xs, const std::vector<dou
     PixelWindow w;
     if (!(c0 <= c1 && r0 <= r1))
         return w;
-    w.col0 = static_cast<int>(std::clamp(std::floor(c0) - 1.0, 0.0, double(dem.columns())));
+    // Two cells: at the raster's last row or column the interpolation takes
+    // the pair of cells before it.
+    w.col0 = static_cast<int>(std::clamp(std::floor(c0) - 2.0, 0.0, double(dem.columns())));
     w.col1 = static_cast<int>(std::clamp(std::ceil(c1) + 2.0, 0.0, double(dem.columns())));
-    w.row0 = static_cast<int>(std::clamp(std::floor(r0) - 1.0, 0.0, double(dem.rows())));
+    w.row0 = static_cast<int>(std::clamp(std::floor(r0) - 2.0, 0.0, double(dem.rows())));
     w.row1 = static_cast<int>(std::clamp(std::ceil(r1) + 2.0, 0.0, double(dem.rows())));
     return w;
 }
