@@ -75,7 +75,8 @@ void removeLeftovers(const fs::path& parent, const std::string& prefix) {
     }
 }
 
-// Flushes the entries of a directory tree to the disk, the deepest first.
+// Flushes the entries of a directory tree to the disk, the deepest first;
+// the system's reason when that fails.
 std::optional<std::string> syncTree(const std::string& root) {
     std::error_code ec;
     std::vector<std::string> directories;
@@ -84,13 +85,12 @@ std::optional<std::string> syncTree(const std::string& root) {
             directories.push_back(it->path().string());
     }
     if (ec)
-        return root + ": " + ec.message();
+        return ec.message();
+    directories.push_back(root);
     for (auto it = directories.rbegin(); it != directories.rend(); ++it) {
         if (auto reason = syncDirectory(*it))
-            return *it + ": " + *reason;
+            return reason;
     }
-    if (auto reason = syncDirectory(root))
-        return root + ": " + *reason;
     return std::nullopt;
 }
 
@@ -137,7 +137,7 @@ StagedDirectory::~StagedDirectory() {
 
 std::optional<std::string> StagedDirectory::commit() {
     if (auto reason = syncTree(path_))
-        return reason;
+        return target_ + ": cannot be flushed to the disk (" + *reason + ")";
     const fs::path t(target_);
     const std::string parent = t.has_parent_path() ? t.parent_path().string() : ".";
     struct stat st {};

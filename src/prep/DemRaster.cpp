@@ -13,6 +13,8 @@ namespace {
 // Rows read in one request while the window is read, so that the progress
 // line moves.
 constexpr int ROWS_PER_READ = 256;
+// GDAL's cache of raster blocks, bytes.
+constexpr GIntBig BLOCK_CACHE_BYTES = GIntBig{256} << 20;
 
 std::string lastGdalMessage() {
     const char* m = CPLGetLastErrorMsg();
@@ -24,6 +26,11 @@ std::string lastGdalMessage() {
 void initialiseGdal() {
     CPLSetErrorHandler(CPLQuietErrorHandler);
     GDALAllRegister();
+    // Each block of the raster is read once: GDAL's cache of blocks need not
+    // grow to its default share of the machine's memory (unless the user
+    // sets GDAL_CACHEMAX).
+    if (CPLGetConfigOption("GDAL_CACHEMAX", nullptr) == nullptr)
+        GDALSetCacheMax64(BLOCK_CACHE_BYTES);
 }
 
 std::variant<std::unique_ptr<DemRaster>, std::string> DemRaster::open(const std::string& path) {

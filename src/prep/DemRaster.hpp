@@ -83,7 +83,8 @@ class DemRaster {
 };
 
 // Quiets GDAL's own error printing (messages are taken from it and reported
-// by the caller) and registers its drivers. Call once before open.
+// by the caller), registers its drivers and bounds its cache of blocks. Call
+// once before open.
 void initialiseGdal();
 
 }  // namespace korvel::prep

@@ -646,14 +646,14 @@ int prepare(const PrepOptions& o, std::ostream& out, std::ostream& err, bool ter
             return fail(target.parent_path().string() + ": cannot be created (" + ec.message() +
                         ")");
     }
+    const std::string leftAsItWas = "; " + o.outDir + " is left as it was";
     auto stagedOrReason = StagedDirectory::begin(target.string());
     if (auto* reason = std::get_if<std::string>(&stagedOrReason))
-        return fail(o.outDir + ": cannot be written: " + *reason);
+        return fail(o.outDir + ": cannot be written: " + *reason + leftAsItWas);
     StagedDirectory& staged = std::get<StagedDirectory>(stagedOrReason);
 
     const double rock = o.rockDensity.value_or(BUILT_IN_ROCK_DENSITY);
     const double water = o.waterDensity.value_or(BUILT_IN_WATER_DENSITY);
-    const std::string leftAsItWas = "; " + o.outDir + " is left as it was";
     std::vector<long long> noData(stations.size(), 0);
     std::vector<std::string> reports;
     for (std::size_t t = 0; t < groups.size(); ++t) {
