@@ -250,9 +250,9 @@ constexpr int BLOCK_CELLS = 512;
 
 // The cells of a run's stations (`members`) within reach of one of them,
 // each once, in coarse-to-fine order, and each member's count of the cells
-// without data within its radius (`noData`, indexed as `stations`). Reads the raster block by block, only the blocks that a
-// member's window touches and each once, so that memory holds one block and
-// the cells chosen. False, with a message, when reading fails.
+// without data within its radius (`noData`, indexed as `stations`). Reads the raster block by
+// block, only the blocks that a member's window touches and each once, so that memory holds one
+// block and the cells chosen. False, with a message, when reading fails.
 bool chooseCells(const std::vector<int>& members, const std::vector<Station>& stations,
                  int unitCode, const PositionMapping& mapping, DemRaster& dem,
                  std::vector<ElevationCell>& cells, std::vector<long long>& noData,
@@ -422,8 +422,8 @@ std::optional<std::string> writeRunFile(
 // The names a run directory of korvel-prep holds: its own files, the listing
 // korvel writes beside them, and with tiles the tiles' directories.
 bool isRunFileName(const std::string& name) {
-    return name == STATION_FILE_NAME || name == ELEVATION_FILE_NAME ||
-           name == DEFAULTS_FILE_NAME || name == SUMMARY_FILE_NAME;
+    return name == STATION_FILE_NAME || name == ELEVATION_FILE_NAME || name == DEFAULTS_FILE_NAME ||
+           name == SUMMARY_FILE_NAME;
 }
 bool isTileName(const std::string& name) {
     return name.size() >= 7 && name.compare(0, 5, "tile-") == 0 &&
@@ -716,8 +716,8 @@ int prepare(const PrepOptions& o, std::ostream& out, std::ostream& err, bool ter
         }
         if (problem)
             return fail(*problem + leftAsItWas);
-        reports.push_back(shown.string() + ": " + std::to_string(groups[t].size()) +
-                          " stations, " + std::to_string(cells.size()) + " elevation points\n");
+        reports.push_back(shown.string() + ": " + std::to_string(groups[t].size()) + " stations, " +
+                          std::to_string(cells.size()) + " elevation points\n");
     }
     if (auto reason = staged.commit())
         return fail(*reason + leftAsItWas);

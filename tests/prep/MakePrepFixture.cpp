@@ -296,8 +296,8 @@ int writeSparse(const std::string& dir) {
                   UTM_NORTH - side + 4000.0);
     if (!writeText(dir + "/corners.csv", text))
         return 1;
-    std::snprintf(text, sizeof text, "id,x,y,elevation\nMID,%.1f,%.1f,0\n",
-                  UTM_WEST + side / 2, UTM_NORTH - side / 2);
+    std::snprintf(text, sizeof text, "id,x,y,elevation\nMID,%.1f,%.1f,0\n", UTM_WEST + side / 2,
+                  UTM_NORTH - side / 2);
     return writeText(dir + "/centre.csv", text) ? 0 : 1;
 }
 
@@ -347,7 +347,8 @@ int main(int argc, char** argv) {
     if (a.size() == 4 && a[0] == "large")
         return writeLarge(a[1], std::stoi(a[2]), std::stoi(a[3]));
     std::cerr << "usage: make_prep_fixture hills KIND DIR | reference KIND "
-                 "RUN_DIR REF_DIR | bad DIR | sparse DIR | large DIR CELLS STATIONS (KIND: utm, utm-feet or "
+                 "RUN_DIR REF_DIR | bad DIR | sparse DIR | large DIR CELLS STATIONS (KIND: utm, "
+                 "utm-feet or "
                  "geographic)\n";
     return 2;
 }

@@ -468,8 +468,7 @@ TEST_F(PrepRun, RastersBeyond180DegreesHoldStationsATurnAway) {
             EXPECT_NEAR(s.header.elevation, plane(east + c.turn, s.header.x), 0.0005) << c.name;
             ASSERT_EQ(s.grid.size(), 144u) << c.name;
         }
-        const auto records =
-            readElevationFile(readText(std::string("run/") + ELEVATION_FILE_NAME));
+        const auto records = readElevationFile(readText(std::string("run/") + ELEVATION_FILE_NAME));
         ASSERT_GT(records.size(), 100u) << c.name;
         for (const ElevationRecord& r : records) {
             // At the stations' longitudes, not a turn away.
@@ -574,8 +573,8 @@ TEST_F(PrepRun, LeftoversOfDeadRunsAreRemovedAndLiveOnesKept) {
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(dir_))
         names.insert(e.path().filename().string());
-    EXPECT_EQ(names, (std::set<std::string>{"dem.tif", "stations.csv", "run",
-                                            ".run.partial-alive1", ".other.partial-dead02"}));
+    EXPECT_EQ(names, (std::set<std::string>{"dem.tif", "stations.csv", "run", ".run.partial-alive1",
+                                            ".other.partial-dead02"}));
 }
 
 // A console that keeps nothing.
