@@ -250,9 +250,10 @@ constexpr int BLOCK_CELLS = 512;
 
 // The cells of a run's stations (`members`) within reach of one of them,
 // each once, in coarse-to-fine order, and each member's count of the cells
-// without data within its radius (`noData`, indexed as `stations`). Reads the raster block by
-// block, only the blocks that a member's window touches and each once, so that memory holds one
-// block and the cells chosen. False, with a message, when reading fails.
+// without data within its radius (`noData`, indexed as `stations`). Reads
+// the raster block by block, only the blocks that a member's window touches
+// and each once, so that memory holds one block and the cells chosen. False,
+// with a message, when reading fails.
 bool chooseCells(const std::vector<int>& members, const std::vector<Station>& stations,
                  int unitCode, const PositionMapping& mapping, DemRaster& dem,
                  std::vector<ElevationCell>& cells, std::vector<long long>& noData,
