@@ -58,6 +58,9 @@ write-failure)
         strace -f -qq -o /dev/null -e trace=write -e inject=write:error=ENOSPC:when=$n \
             "$prep" --stations stations.csv --dem dem.tif --out run --radius 12 >/dev/null 2>stderr
         status=$?
+        # A sanitized build's runtime writes for itself before the program
+        # starts, and gives up when that fails: no write of the program's.
+        grep -q '^SanitizerTool: CHECK failed' stderr && continue
         if [ $status -eq 0 ]; then
             same_tree run new.ref || fail "$context: exit status 0 but the run directory is not the new one"
             break
