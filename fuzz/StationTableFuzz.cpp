@@ -32,8 +32,10 @@ using korvel::prep::StationTable;
 using korvel::prep::TableError;
 
 // The lines of the text, counted as the reader counts them: one more per LF.
+// Lines end with LF (or CR LF), or with CR alone in a text without any LF.
 int lineCount(std::string_view text) {
-    return 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    const char end = text.find('\n') == std::string_view::npos ? '\r' : '\n';
+    return 1 + static_cast<int>(std::count(text.begin(), text.end(), end));
 }
 
 // The records as CSV again: every field in quotes, its quotes doubled.

@@ -6,13 +6,16 @@ namespace korvel::prep {
 
 namespace {
 
-bool isRecordEnd(std::string_view text, std::size_t i) {
-    return text[i] == '\n' || (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n');
+// Whether a line end begins at i: LF, CR LF, or in a text whose lines end
+// with CR alone (crLineEnds) a CR.
+bool isRecordEnd(std::string_view text, std::size_t i, bool crLineEnds) {
+    return text[i] == '\n' ||
+           (text[i] == '\r' && (crLineEnds || (i + 1 < text.size() && text[i + 1] == '\n')));
 }
 
 // Moves i past the line end at i and counts the line.
 void skipRecordEnd(std::string_view text, std::size_t& i, int& line) {
-    i += text[i] == '\r' ? 2 : 1;
+    i += text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
     ++line;
 }
 
@@ -25,6 +28,10 @@ bool isEmptyRecord(const CsvRecord& record) {
 std::variant<std::vector<CsvRecord>, CsvError> parseCsv(std::string_view text) {
     // Spreadsheet programs may write a byte order mark first.
     text = withoutByteOrderMark(text);
+    // Older spreadsheet programs end lines with CR alone: a text with CRs and
+    // no LF at all is read so. Elsewhere a lone CR is a character of its field.
+    const bool crLineEnds =
+        text.find('\n') == std::string_view::npos && text.find('\r') != std::string_view::npos;
     std::vector<CsvRecord> records;
     std::size_t i = 0;
     int line = 1;
@@ -51,16 +58,16 @@ std::variant<std::vector<CsvRecord>, CsvError> parseCsv(std::string_view text) {
                         ++i;
                         break;
                     }
-                    if (text[i] == '\n') {
+                    if (text[i] == (crLineEnds ? '\r' : '\n')) {
                         ++line;
                     }
                     field += text[i++];
                 }
-                if (i < text.size() && text[i] != ',' && !isRecordEnd(text, i)) {
+                if (i < text.size() && text[i] != ',' && !isRecordEnd(text, i, crLineEnds)) {
                     return CsvError{line, "a character follows the closing quote of a field"};
                 }
             } else {
-                while (i < text.size() && text[i] != ',' && !isRecordEnd(text, i)) {
+                while (i < text.size() && text[i] != ',' && !isRecordEnd(text, i, crLineEnds)) {
                     if (text[i] == '"') {
                         return CsvError{line,
                                         "a quote inside a field that is not enclosed in quotes"};

@@ -1,5 +1,6 @@
-// A comma-separated table as RFC 4180 writes it: records ended by CR LF or LF,
-// fields separated by commas, a field in double quotes may hold commas, line
+// A comma-separated table as RFC 4180 writes it: records ended by CR LF or LF
+// (or by CR alone in a text that holds no LF, as older spreadsheet programs
+// write it), fields separated by commas, a field in double quotes may hold commas, line
 // ends and doubled quotes ("" for one "). A UTF-8 byte order mark before the
 // first record is skipped, and so are empty lines.
 #pragma once

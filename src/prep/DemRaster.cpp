@@ -13,6 +13,8 @@ namespace {
 // Rows read in one request while the window is read, so that the progress
 // line moves.
 constexpr int ROWS_PER_READ = 256;
+// GDAL's cache of raster blocks, bytes.
+constexpr GIntBig BLOCK_CACHE_BYTES = GIntBig{256} << 20;
 
 std::string lastGdalMessage() {
     const char* m = CPLGetLastErrorMsg();
@@ -24,6 +26,11 @@ std::string lastGdalMessage() {
 void initialiseGdal() {
     CPLSetErrorHandler(CPLQuietErrorHandler);
     GDALAllRegister();
+    // Each block of the raster is read once: GDAL's cache of blocks need not
+    // grow to its default share of the machine's memory (unless the user
+    // sets GDAL_CACHEMAX).
+    if (CPLGetConfigOption("GDAL_CACHEMAX", nullptr) == nullptr)
+        GDALSetCacheMax64(BLOCK_CACHE_BYTES);
 }
 
 std::variant<std::unique_ptr<DemRaster>, std::string> DemRaster::open(const std::string& path) {
@@ -110,11 +117,13 @@ std::optional<double> DemRaster::bilinear(double x, double y) const {
     double column = 0.0;
     double row = 0.0;
     pixelOf(x, y, column, row);
-    // Cell centres lie at half-integer pixel positions.
-    const double u = column - 0.5;
-    const double v = row - 0.5;
-    if (!(u >= 0.0 && v >= 0.0 && u <= columns_ - 1 && v <= rows_ - 1))
+    if (!(column >= 0.0 && row >= 0.0 && column <= columns_ && row <= rows_))
         return std::nullopt;
+    // Cell centres lie at half-integer pixel positions. Between the raster's
+    // edge and the centres of its edge cells the edge cells' values hold: a
+    // cell's value stands for its whole area.
+    const double u = std::clamp(column - 0.5, 0.0, static_cast<double>(columns_ - 1));
+    const double v = std::clamp(row - 0.5, 0.0, static_cast<double>(rows_ - 1));
     const int c0 = std::min(static_cast<int>(std::floor(u)), std::max(columns_ - 2, 0));
     const int r0 = std::min(static_cast<int>(std::floor(v)), std::max(rows_ - 2, 0));
     const double fu = u - c0;

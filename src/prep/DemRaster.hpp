@@ -62,8 +62,10 @@ class DemRaster {
     std::optional<double> cell(int row, int column) const;
 
     // Bilinear interpolation between the four cell centres around a position
-    // of the raster's CRS. None when the position is not surrounded by four
-    // cell centres of the window read or one of them holds no data.
+    // of the raster's CRS; between the raster's edge and its edge cells'
+    // centres, the interpolation along the edge. None when the position lies
+    // outside the raster, a cell it needs lies outside the window read, or one
+    // of them holds no data.
     std::optional<double> bilinear(double x, double y) const;
 
   private:
@@ -81,7 +83,8 @@ class DemRaster {
 };
 
 // Quiets GDAL's own error printing (messages are taken from it and reported
-// by the caller) and registers its drivers. Call once before open.
+// by the caller), registers its drivers and bounds its cache of blocks. Call
+// once before open.
 void initialiseGdal();
 
 }  // namespace korvel::prep

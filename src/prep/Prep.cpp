@@ -4,6 +4,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
+#include <map>
 #include <numbers>
 #include <ostream>
 #include <sstream>
@@ -12,6 +15,8 @@
 #include "common/Settings.hpp"
 #include "common/Units.hpp"
 #include "menu/Defaults.hpp"
+#include "platform/NewFile.hpp"
+#include "platform/StagedDirectory.hpp"
 #include "prep/CoarseToFine.hpp"
 #include "prep/DemRaster.hpp"
 #include "prep/GridPositions.hpp"
@@ -25,6 +30,8 @@
 namespace korvel::prep {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // Mean radius of the Earth, km: ground distances between geographic positions
 // are only used to choose cells, with a margin.
@@ -55,7 +62,10 @@ struct Station {
     bool radiusBeyondDem = false;  // part of its circle lies outside the raster
     std::string header;            // records 1-3
     std::string gridLines;
-    PixelWindow window;
+    // Added to the longitude (the DEM's x) of the station's positions in the
+    // DEM's CRS: a whole turn when a geographic raster runs 0 to 360 degrees
+    // and the station's longitude is given -180 to 180, or the other way.
+    double demShift = 0.0;
 };
 
 std::string readWholeFile(const std::string& path, bool& ok) {
@@ -100,8 +110,56 @@ StationPosition offsetBy(const StationPosition& p, double eastKm, double northKm
     return {latitude, p.y - eastKm / (KM_PER_DEGREE * c)};
 }
 
+// The whole turn of longitude in a geographic raster's angular unit (360 for
+// degrees); 0 for a projected raster, whose x does not turn.
+double turnOf(const DemRaster& dem) {
+    if (!dem.crs().IsGeographic())
+        return 0.0;
+    const double radiansPerUnit = dem.crs().GetAngularUnits(nullptr);
+    if (!(radiansPerUnit > 0.0))
+        return 0.0;
+    // Rounded to a millionth: the unit's factor is itself rounded.
+    return std::round(2.0 * std::numbers::pi / radiansPerUnit * 1.0e6) / 1.0e6;
+}
+
+// Station positions to the DEM's CRS, in place, moved by the station's turn
+// of longitude (see Station::demShift).
+void toDem(const PositionMapping& mapping, double shift, std::size_t n, double* x, double* y) {
+    mapping.toDem(n, x, y);
+    if (shift != 0.0) {
+        for (std::size_t i = 0; i < n; ++i)
+            x[i] += shift;
+    }
+}
+
+bool insideDem(const DemRaster& dem, double x, double y) {
+    double c = -1.0, r = -1.0;
+    if (std::isfinite(x))
+        dem.pixelOf(x, y, c, r);
+    return c >= 0.0 && c <= dem.columns() && r >= 0.0 && r <= dem.rows();
+}
+
+// The turn of longitude that brings a station into the raster: none needed,
+// or one turn either way on a geographic raster whose longitudes run past
+// 180 degrees (0 to 360) or below -180. Nothing when it lies outside whatever
+// the turn.
+std::optional<double> shiftIntoDem(const StationPosition& p, const PositionMapping& mapping,
+                                   const DemRaster& dem) {
+    double x = p.x;
+    double y = p.y;
+    mapping.toDem(1, &x, &y);
+    const double turn = turnOf(dem);
+    for (const double shift : {0.0, turn, -turn}) {
+        if (insideDem(dem, x + shift, y))
+            return shift;
+        if (turn == 0.0)
+            break;
+    }
+    return std::nullopt;
+}
+
 // The window of the raster within `reachKm` of a station.
-PixelWindow windowAround(const StationPosition& p, double reachKm, int unitCode,
+PixelWindow windowAround(const StationPosition& p, double shift, double reachKm, int unitCode,
                          const PositionMapping& mapping, const DemRaster& dem,
                          bool* clipped = nullptr) {
     std::vector<double> xs;
@@ -116,7 +174,7 @@ PixelWindow windowAround(const StationPosition& p, double reachKm, int unitCode,
     }
     xs.push_back(p.x);
     ys.push_back(p.y);
-    mapping.toDem(xs.size(), xs.data(), ys.data());
+    toDem(mapping, shift, xs.size(), xs.data(), ys.data());
     double c0 = 1e300, c1 = -1e300, r0 = 1e300, r1 = -1e300;
     for (std::size_t k = 0; k < xs.size(); ++k) {
         if (!std::isfinite(xs[k]))
@@ -141,30 +199,287 @@ PixelWindow windowAround(const StationPosition& p, double reachKm, int unitCode,
     return w;
 }
 
-PixelWindow unite(const PixelWindow& a, const PixelWindow& b) {
-    if (a.empty())
-        return b;
-    if (b.empty())
-        return a;
-    return {std::min(a.row0, b.row0), std::min(a.col0, b.col0), std::max(a.row1, b.row1),
-            std::max(a.col1, b.col1)};
+// The window holding the cells that bilinear interpolations at these DEM
+// positions need: the pixels of the positions and two more on every side.
+// Positions that are not finite are passed over.
+PixelWindow windowOfSamples(const std::vector<double>& xs, const std::vector<double>& ys,
+                            const DemRaster& dem) {
+    double c0 = 1e300, c1 = -1e300, r0 = 1e300, r1 = -1e300;
+    for (std::size_t k = 0; k < xs.size(); ++k) {
+        if (!std::isfinite(xs[k]))
+            continue;
+        double c = 0.0, r = 0.0;
+        dem.pixelOf(xs[k], ys[k], c, r);
+        c0 = std::min(c0, c);
+        c1 = std::max(c1, c);
+        r0 = std::min(r0, r);
+        r1 = std::max(r1, r);
+    }
+    PixelWindow w;
+    if (!(c0 <= c1 && r0 <= r1))
+        return w;
+    // Two cells: at the raster's last row or column the interpolation takes
+    // the pair of cells before it.
+    w.col0 = static_cast<int>(std::clamp(std::floor(c0) - 2.0, 0.0, double(dem.columns())));
+    w.col1 = static_cast<int>(std::clamp(std::ceil(c1) + 2.0, 0.0, double(dem.columns())));
+    w.row0 = static_cast<int>(std::clamp(std::floor(r0) - 2.0, 0.0, double(dem.rows())));
+    w.row1 = static_cast<int>(std::clamp(std::ceil(r1) + 2.0, 0.0, double(dem.rows())));
+    return w;
 }
 
-// The content of one run directory.
-struct RunDirectory {
-    std::filesystem::path path;
-    std::string stationFile;
-    std::vector<std::uint32_t> cells;  // indices into the window, coarse to fine
+// One cell of the elevation file: its coarse-to-fine key, its position in
+// the station units and its elevation.
+struct ElevationCell {
+    std::uint64_t key = 0;
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
 };
 
-}  // namespace
+// A block of the raster, numbered from the upper-left corner.
+struct BlockIndex {
+    int row = 0;
+    int column = 0;
+    bool operator<(const BlockIndex& o) const {
+        return row < o.row || (row == o.row && column < o.column);
+    }
+};
 
-int prepareRun(const PrepOptions& o, std::ostream& out, std::ostream& err, bool terminal) {
+// Rows and columns of a block of the raster read at a time while the cells
+// of the elevation file are chosen: memory holds one block at a time.
+constexpr int BLOCK_CELLS = 512;
+
+// The cells of a run's stations (`members`) within reach of one of them,
+// each once, in coarse-to-fine order, and each member's count of the cells
+// without data within its radius (`noData`, indexed as `stations`). Reads
+// the raster block by block, only the blocks that a member's window touches
+// and each once, so that memory holds one block and the cells chosen. False,
+// with a message, when reading fails.
+bool chooseCells(const std::vector<int>& members, const std::vector<Station>& stations,
+                 int unitCode, const PositionMapping& mapping, DemRaster& dem,
+                 std::vector<ElevationCell>& cells, std::vector<long long>& noData,
+                 ProgressLine& progress, std::string& message) {
+    const bool geographicUnits = unitCode == UNIT_GEOGRAPHIC;
+    const int levels = levelsFor(dem.rows(), dem.columns());
+    // Which members need which blocks, in station order.
+    std::map<BlockIndex, std::vector<int>> needs;
+    std::vector<PixelWindow> windows(stations.size());
+    for (int i : members) {
+        const Station& s = stations[i];
+        const PixelWindow w =
+            windowAround(s.position, s.demShift, s.reachKm, unitCode, mapping, dem);
+        windows[i] = w;
+        if (w.empty())
+            continue;
+        for (int br = w.row0 / BLOCK_CELLS; br <= (w.row1 - 1) / BLOCK_CELLS; ++br)
+            for (int bc = w.col0 / BLOCK_CELLS; bc <= (w.col1 - 1) / BLOCK_CELLS; ++bc)
+                needs[{br, bc}].push_back(i);
+    }
+    std::vector<double> cx, cy;
+    std::vector<std::uint8_t> taken;
+    long long done = 0;
+    for (const auto& [block, users] : needs) {
+        PixelWindow b;
+        b.row0 = block.row * BLOCK_CELLS;
+        b.col0 = block.column * BLOCK_CELLS;
+        b.row1 = std::min(b.row0 + BLOCK_CELLS, dem.rows());
+        b.col1 = std::min(b.col0 + BLOCK_CELLS, dem.columns());
+        if (!dem.readWindow(b, nullptr, nullptr, message))
+            return false;
+        const std::size_t width = static_cast<std::size_t>(b.col1 - b.col0);
+        const std::size_t count = static_cast<std::size_t>(b.cellCount());
+        taken.assign(count, 0);
+        // The block's cell centres as station positions, for the turn of
+        // longitude of the stations met (all 0 but on a 0-360 raster).
+        double shiftDone = std::numeric_limits<double>::quiet_NaN();
+        for (int i : users) {
+            const Station& s = stations[i];
+            if (!(s.demShift == shiftDone)) {
+                cx.resize(count);
+                cy.resize(count);
+                for (int r = b.row0; r < b.row1; ++r) {
+                    for (int c = b.col0; c < b.col1; ++c) {
+                        const std::size_t k = (r - b.row0) * width + (c - b.col0);
+                        dem.cellCentre(r, c, cx[k], cy[k]);
+                        if (s.demShift != 0.0)
+                            cx[k] -= s.demShift;
+                    }
+                }
+                mapping.toStations(count, cx.data(), cy.data());
+                shiftDone = s.demShift;
+            }
+            const PixelWindow& w = windows[i];
+            // Metric stations compare squared distances in their own unit.
+            const double reachUnits = s.reachKm * 1000.0 / metresPerUnit(unitCode);
+            const double reachSquared = reachUnits * reachUnits;
+            const double radiusUnits = s.radiusKm * 1000.0 / metresPerUnit(unitCode);
+            const double radiusSquared = radiusUnits * radiusUnits;
+            for (int r = std::max(w.row0, b.row0); r < std::min(w.row1, b.row1); ++r) {
+                for (int c = std::max(w.col0, b.col0); c < std::min(w.col1, b.col1); ++c) {
+                    const std::size_t k = (r - b.row0) * width + (c - b.col0);
+                    // A cell taken holds data: it is nothing more to any station.
+                    if (taken[k] || !std::isfinite(cx[k]))
+                        continue;
+                    double y = cy[k];
+                    // A geographic cell's longitude within half a turn of its station's.
+                    if (geographicUnits && std::abs(y - s.position.y) > 180.0)
+                        y -= 360.0 * std::round((y - s.position.y) / 360.0);
+                    const double dx = cx[k] - s.position.x;
+                    const double dy = y - s.position.y;
+                    const double distanceKm =
+                        geographicUnits ? groundDistanceKm({cx[k], y}, s.position, unitCode) : 0.0;
+                    // The reach holds the radius.
+                    const bool within = geographicUnits ? distanceKm <= s.reachKm
+                                                        : dx * dx + dy * dy <= reachSquared;
+                    if (!within)
+                        continue;
+                    const auto z = dem.cell(r, c);
+                    if (!z) {
+                        const bool inCircle = geographicUnits ? distanceKm <= s.radiusKm
+                                                              : dx * dx + dy * dy <= radiusSquared;
+                        noData[i] += inCircle ? 1 : 0;
+                        continue;
+                    }
+                    taken[k] = 1;
+                    // Keys of the raster's own rows and columns, so that every
+                    // tile (and any window) orders its cells alike.
+                    cells.push_back({coarseToFineKey(static_cast<std::uint32_t>(r),
+                                                     static_cast<std::uint32_t>(c), levels),
+                                     cx[k], y, *z});
+                }
+            }
+        }
+        progress.count(++done, static_cast<long long>(needs.size()));
+    }
+    // Every cell once (each lies in one block), so the keys differ.
+    std::sort(cells.begin(), cells.end(),
+              [](const ElevationCell& a, const ElevationCell& b) { return a.key < b.key; });
+    return true;
+}
+
+// The raster's cells within a station's radius, with data or not, by the
+// distance chooseCells measures.
+long long cellsInCircle(const Station& s, int unitCode, const PositionMapping& mapping,
+                        const DemRaster& dem) {
+    const bool geographicUnits = unitCode == UNIT_GEOGRAPHIC;
+    const PixelWindow w = windowAround(s.position, s.demShift, s.reachKm, unitCode, mapping, dem);
+    const double radiusUnits = s.radiusKm * 1000.0 / metresPerUnit(unitCode);
+    const double radiusSquared = radiusUnits * radiusUnits;
+    long long count = 0;
+    std::vector<double> cx, cy;
+    for (int r = w.row0; r < w.row1; ++r) {
+        cx.resize(static_cast<std::size_t>(w.col1 - w.col0));
+        cy.resize(cx.size());
+        for (int c = w.col0; c < w.col1; ++c) {
+            dem.cellCentre(r, c, cx[c - w.col0], cy[c - w.col0]);
+            if (s.demShift != 0.0)
+                cx[c - w.col0] -= s.demShift;
+        }
+        mapping.toStations(cx.size(), cx.data(), cy.data());
+        for (std::size_t k = 0; k < cx.size(); ++k) {
+            if (!std::isfinite(cx[k]))
+                continue;
+            double y = cy[k];
+            if (geographicUnits && std::abs(y - s.position.y) > 180.0)
+                y -= 360.0 * std::round((y - s.position.y) / 360.0);
+            const double dx = cx[k] - s.position.x;
+            const double dy = y - s.position.y;
+            const bool inCircle =
+                geographicUnits ? groundDistanceKm({cx[k], y}, s.position, unitCode) <= s.radiusKm
+                                : dx * dx + dy * dy <= radiusSquared;
+            count += inCircle ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// A share as a percentage for a message: one decimal, and never 0.0 for a
+// share that is not nothing.
+std::string percentOf(long long part, long long whole) {
+    const double percent = 100.0 * static_cast<double>(part) / static_cast<double>(whole);
+    if (percent < 0.05)
+        return "less than 0.1 %";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f %%", percent);
+    return text;
+}
+
+// Writes one file of a run directory being built; the message names the
+// file as it is called once the directory is in place, and the system's reason.
+std::optional<std::string> writeRunFile(
+    const fs::path& stagedPath, const fs::path& shownPath,
+    const std::function<std::optional<std::string>(NewFile&)>& body) {
+    auto fileOrReason = NewFile::create(stagedPath.string());
+    if (auto* reason = std::get_if<std::string>(&fileOrReason))
+        return shownPath.string() + ": cannot be created (" + *reason + ")";
+    NewFile& file = std::get<NewFile>(fileOrReason);
+    auto reason = body(file);
+    if (!reason)
+        reason = file.finish();
+    if (reason)
+        return shownPath.string() + ": cannot be written (" + *reason + ")";
+    return std::nullopt;
+}
+
+// The names a run directory of korvel-prep holds: its own files, the listing
+// korvel writes beside them, and with tiles the tiles' directories.
+bool isRunFileName(const std::string& name) {
+    return name == STATION_FILE_NAME || name == ELEVATION_FILE_NAME || name == DEFAULTS_FILE_NAME ||
+           name == SUMMARY_FILE_NAME;
+}
+bool isTileName(const std::string& name) {
+    return name.size() >= 7 && name.compare(0, 5, "tile-") == 0 &&
+           name.find_first_not_of("0123456789", 5) == std::string::npos;
+}
+
+// Whether an existing directory may be replaced by a new run directory: it
+// holds nothing but what korvel-prep and korvel write there. The message
+// names what it holds besides.
+std::optional<std::string> checkReplaceable(const fs::path& dir, const std::string& shown) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(dir, ec);
+    if (ec || status.type() == fs::file_type::not_found)
+        return std::nullopt;
+    if (status.type() != fs::file_type::directory)
+        return shown + ": exists and is no directory; korvel-prep replaces only a run directory";
+    auto foreign = [&](const fs::path& where) -> std::optional<std::string> {
+        return shown + ": holds " + where.string() +
+               ", which korvel-prep did not write; the run directory is replaced whole, so "
+               "give --out a new name or move that away";
+    };
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const fs::file_type type = it->symlink_status(ec).type();
+        if (isRunFileName(name) && type == fs::file_type::regular)
+            continue;
+        if (!isTileName(name) || type != fs::file_type::directory)
+            return foreign(fs::path(shown) / name);
+        for (fs::directory_iterator f(it->path(), ec); !ec && f != end; f.increment(ec)) {
+            const std::string inner = f->path().filename().string();
+            if (!isRunFileName(inner) || f->symlink_status(ec).type() != fs::file_type::regular)
+                return foreign(fs::path(shown) / name / inner);
+        }
+    }
+    if (ec)
+        return shown + ": cannot be read (" + ec.message() + ")";
+    return std::nullopt;
+}
+
+int prepare(const PrepOptions& o, std::ostream& out, std::ostream& err, bool terminal) {
     auto fail = [&](const std::string& message) {
         err << "korvel-prep: " << message << "\n";
         return EXIT_BAD_INPUT;
     };
     ProgressLine progress(out, terminal);
+
+    // The run directory's place: a new name, or a run directory to replace.
+    fs::path target = fs::path(o.outDir).lexically_normal();
+    if (!target.has_filename())
+        target = target.parent_path();
+    if (!target.has_filename() || target.filename() == "." || target.filename() == "..")
+        return fail(o.outDir + ": cannot be a run directory (give it a name of its own)");
+    if (auto reason = checkReplaceable(target, o.outDir))
+        return fail(*reason);
 
     // The table.
     bool readable = false;
@@ -210,9 +525,8 @@ int prepareRun(const PrepOptions& o, std::ostream& out, std::ostream& err, bool 
         return fail(o.stationsPath + ": " + *e);
     const PositionMapping& mapping = *std::get<std::unique_ptr<PositionMapping>>(mappingOrError);
 
-    // The stations: position, radius, the raster window each needs.
+    // The stations: position, radius, where the raster holds them.
     std::vector<Station> stations;
-    PixelWindow all;
     for (const StationRow& row : table.rows) {
         Station s;
         s.row = row;
@@ -220,53 +534,26 @@ int prepareRun(const PrepOptions& o, std::ostream& out, std::ostream& err, bool 
                                 : StationPosition{row.first, row.second};
         s.radiusKm = std::clamp(row.radiusKm.value_or(o.radiusKm), MIN_RADIUS_KM, MAX_RADIUS_KM);
         s.reachKm = s.radiusKm * (1.0 + REACH_MARGIN_FRACTION) + REACH_MARGIN_KM;
-        double x = s.position.x;
-        double y = s.position.y;
-        mapping.toDem(1, &x, &y);
-        double c = -1.0, r = -1.0;
-        if (std::isfinite(x))
-            dem.pixelOf(x, y, c, r);
-        if (!(c >= 0.0 && c <= dem.columns() && r >= 0.0 && r <= dem.rows()))
+        const auto shift = shiftIntoDem(s.position, mapping, dem);
+        if (!shift)
             return fail(at(o.stationsPath, row.line) + "station '" + row.id +
                         "' lies outside the DEM " + o.demPath);
-        s.window =
-            windowAround(s.position, std::max(s.reachKm, GRID_REACH_KM), unitCode, mapping, dem);
+        s.demShift = *shift;
         // The radius itself, without the margin, is what korvel gathers within.
-        (void)windowAround(s.position, s.radiusKm, unitCode, mapping, dem, &s.radiusBeyondDem);
-        all = unite(all, s.window);
+        (void)windowAround(s.position, s.demShift, s.radiusKm, unitCode, mapping, dem,
+                           &s.radiusBeyondDem);
         stations.push_back(std::move(s));
     }
-    std::string message;
-    progress.begin("reading " + o.demPath);
-    if (!dem.readWindow(
-            all,
-            [](void* p, long long done, long long total) {
-                static_cast<ProgressLine*>(p)->count(done, total);
-            },
-            &progress, message))
-        return fail(o.demPath + ": " + message);
-    progress.end();
 
-    // Elevations and grids.
+    // Elevations and grids, each station from the cells around its own samples.
     const LambertConformalConic cone;
+    std::string message;
     for (Station& s : stations) {
         const std::string where = at(o.stationsPath, s.row.line) + "station '" + s.row.id + "'";
-        if (s.row.elevation) {
-            s.elevation = *s.row.elevation;
-        } else {
-            double x = s.position.x;
-            double y = s.position.y;
-            mapping.toDem(1, &x, &y);
-            const auto z = dem.bilinear(x, y);
-            if (!z)
-                return fail(where + " has no elevation and the DEM holds no value at its position");
-            s.elevation = *z;
-            s.elevationFromDem = true;
-        }
         StationRecord record;
         record.id = s.row.id;
         record.position = s.position;
-        record.elevation = s.elevation;
+        record.elevation = s.row.elevation.value_or(0.0);
         record.radiusKm = s.radiusKm;
         record.unitCode = unitCode;
         record.elevationUnitCode = o.elevationUnitCode;
@@ -278,18 +565,36 @@ int prepareRun(const PrepOptions& o, std::ostream& out, std::ostream& err, bool 
             h.unitCode = unitCode;
             record.corner = unrotatedGridCorner(h, cone);
         }
+        // The station first, then its grid's points, in the DEM's CRS.
+        std::vector<double> xs{s.position.x}, ys{s.position.y};
+        toDem(mapping, s.demShift, 1, xs.data(), ys.data());
+        if (!dem.readWindow(windowOfSamples(xs, ys, dem), nullptr, nullptr, message))
+            return fail(o.demPath + ": " + message);
+        if (s.row.elevation) {
+            s.elevation = *s.row.elevation;
+        } else {
+            const auto z = std::isfinite(xs[0]) ? dem.bilinear(xs[0], ys[0]) : std::nullopt;
+            if (!z)
+                return fail(where + " has no elevation and the DEM holds no value at its position");
+            s.elevation = *z;
+            s.elevationFromDem = true;
+        }
+        record.elevation = s.elevation;
         s.header = formatStationHeader(record);
         const auto positions = gridSamplePositions(s.header, cone);
         if (!positions)
             return fail(where + ": korvel would not accept its record or its grid");
         if (o.gridType == 0)
             continue;
-        std::vector<double> xs, ys;
+        xs.clear();
+        ys.clear();
         for (const StationPosition& p : *positions) {
             xs.push_back(p.x);
             ys.push_back(p.y);
         }
-        mapping.toDem(xs.size(), xs.data(), ys.data());
+        toDem(mapping, s.demShift, xs.size(), xs.data(), ys.data());
+        if (!dem.readWindow(windowOfSamples(xs, ys, dem), nullptr, nullptr, message))
+            return fail(o.demPath + ": " + message);
         std::vector<double> elevations;
         for (std::size_t k = 0; k < xs.size(); ++k) {
             const auto z = std::isfinite(xs[k]) ? dem.bilinear(xs[k], ys[k]) : std::nullopt;
@@ -303,18 +608,6 @@ int prepareRun(const PrepOptions& o, std::ostream& out, std::ostream& err, bool 
             return fail(where + ": a grid elevation does not fit in six columns");
         s.gridLines = *lines;
     }
-
-    // The DEM cells of the window as station positions.
-    const int width = all.col1 - all.col0;
-    const std::size_t windowCells = static_cast<std::size_t>(all.cellCount());
-    std::vector<double> cx(windowCells), cy(windowCells);
-    for (int r = all.row0; r < all.row1; ++r) {
-        for (int c = all.col0; c < all.col1; ++c) {
-            const std::size_t k = static_cast<std::size_t>(r - all.row0) * width + (c - all.col0);
-            dem.cellCentre(r, c, cx[k], cy[k]);
-        }
-    }
-    mapping.toStations(windowCells, cx.data(), cy.data());
 
     // The tiles.
     std::vector<GroundPoint> ground;
@@ -332,57 +625,6 @@ int prepareRun(const PrepOptions& o, std::ostream& out, std::ostream& err, bool 
         }
     }
     const auto groups = splitIntoTiles(ground, o.tiles);
-    const int levels = levelsFor(dem.rows(), dem.columns());
-    std::vector<RunDirectory> runs;
-    std::vector<std::uint8_t> taken(windowCells);
-    for (std::size_t t = 0; t < groups.size(); ++t) {
-        RunDirectory run;
-        run.path = o.outDir;
-        if (o.tiles > 1) {
-            char name[32];
-            std::snprintf(name, sizeof name, "tile-%02zu", t + 1);
-            run.path /= name;
-        }
-        std::fill(taken.begin(), taken.end(), 0);
-        for (int i : groups[t]) {
-            const Station& s = stations[i];
-            run.stationFile += s.header + s.gridLines;
-            const PixelWindow w = windowAround(s.position, s.reachKm, unitCode, mapping, dem);
-            // Metric stations compare squared distances in their own unit.
-            const double reachUnits = s.reachKm * 1000.0 / metresPerUnit(unitCode);
-            const double reachSquared = reachUnits * reachUnits;
-            for (int r = w.row0; r < w.row1; ++r) {
-                for (int c = w.col0; c < w.col1; ++c) {
-                    const std::size_t k =
-                        static_cast<std::size_t>(r - all.row0) * width + (c - all.col0);
-                    if (taken[k] || !std::isfinite(cx[k]) || !dem.cell(r, c))
-                        continue;
-                    const double dx = cx[k] - s.position.x;
-                    const double dy = cy[k] - s.position.y;
-                    const bool within =
-                        unitCode == UNIT_GEOGRAPHIC
-                            ? groundDistanceKm({cx[k], cy[k]}, s.position, unitCode) <= s.reachKm
-                            : dx * dx + dy * dy <= reachSquared;
-                    if (within) {
-                        taken[k] = 1;
-                        run.cells.push_back(static_cast<std::uint32_t>(k));
-                    }
-                }
-            }
-        }
-        // Keys of the raster's own rows and columns, so that every tile (and
-        // any window) orders its cells alike.
-        std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed;
-        keyed.reserve(run.cells.size());
-        for (std::uint32_t k : run.cells) {
-            keyed.push_back(
-                {coarseToFineKey(all.row0 + k / width, all.col0 + k % width, levels), k});
-        }
-        std::sort(keyed.begin(), keyed.end());
-        for (std::size_t i = 0; i < keyed.size(); ++i)
-            run.cells[i] = keyed[i].second;
-        runs.push_back(std::move(run));
-    }
 
     for (const Station& s : stations) {
         if (s.radiusBeyondDem) {
@@ -396,48 +638,108 @@ int prepareRun(const PrepOptions& o, std::ostream& out, std::ostream& err, bool 
         }
     }
 
-    // Writing: everything has been checked.
+    // The run directory is built beside its place and moved there whole.
+    std::error_code ec;
+    if (target.has_parent_path()) {
+        fs::create_directories(target.parent_path(), ec);
+        if (ec)
+            return fail(target.parent_path().string() + ": cannot be created (" + ec.message() +
+                        ")");
+    }
+    const std::string leftAsItWas = "; " + o.outDir + " is left as it was";
+    auto stagedOrReason = StagedDirectory::begin(target.string());
+    if (auto* reason = std::get_if<std::string>(&stagedOrReason))
+        return fail(o.outDir + ": cannot be written: " + *reason + leftAsItWas);
+    StagedDirectory& staged = std::get<StagedDirectory>(stagedOrReason);
+
     const double rock = o.rockDensity.value_or(BUILT_IN_ROCK_DENSITY);
     const double water = o.waterDensity.value_or(BUILT_IN_WATER_DENSITY);
-    for (const RunDirectory& run : runs) {
-        std::error_code ec;
-        std::filesystem::create_directories(run.path, ec);
-        if (ec)
-            return fail(run.path.string() + ": cannot be created (" + ec.message() + ")");
-        auto write = [&](const char* name, const std::string& text) {
-            std::ofstream f(run.path / name, std::ios::binary | std::ios::trunc);
-            f << text;
-            f.close();
-            return static_cast<bool>(f);
-        };
-        std::ofstream elevations(run.path / ELEVATION_FILE_NAME,
-                                 std::ios::binary | std::ios::trunc);
-        progress.begin("writing " + (run.path / ELEVATION_FILE_NAME).string());
-        std::string chunk;
-        for (std::size_t i = 0; i < run.cells.size(); ++i) {
-            const std::uint32_t k = run.cells[i];
-            const int r = all.row0 + static_cast<int>(k / width);
-            const int c = all.col0 + static_cast<int>(k % width);
-            appendElevationRecord(chunk, cx[k], cy[k], *dem.cell(r, c), geographic);
-            if (chunk.size() > (1u << 20) || i + 1 == run.cells.size()) {
-                elevations << chunk;
-                chunk.clear();
-                progress.count(static_cast<long long>(i + 1),
-                               static_cast<long long>(run.cells.size()));
-            }
+    std::vector<long long> noData(stations.size(), 0);
+    std::vector<std::string> reports;
+    for (std::size_t t = 0; t < groups.size(); ++t) {
+        fs::path shown = o.outDir;
+        fs::path staging = staged.path();
+        if (o.tiles > 1) {
+            char name[32];
+            std::snprintf(name, sizeof name, "tile-%02zu", t + 1);
+            shown /= name;
+            staging /= name;
+            if (auto reason = makeDirectory(staging.string()))
+                return fail(shown.string() + ": cannot be created (" + *reason + ")" + leftAsItWas);
         }
-        elevations.close();
+        std::string stationFile;
+        for (int i : groups[t])
+            stationFile += stations[i].header + stations[i].gridLines;
+        std::vector<ElevationCell> cells;
+        progress.begin("reading " + o.demPath);
+        if (!chooseCells(groups[t], stations, unitCode, mapping, dem, cells, noData, progress,
+                         message))
+            return fail(o.demPath + ": " + message);
         progress.end();
-        if (!elevations || !write(STATION_FILE_NAME, run.stationFile) ||
-            !write(DEFAULTS_FILE_NAME, formatRunDefaults(!run.cells.empty(), rock, water)))
-            return fail(run.path.string() + ": writing the run files failed");
-        out << run.path.string() << ": " << groups[&run - runs.data()].size() << " stations, "
-            << run.cells.size() << " elevation points\n";
+        for (int i : groups[t]) {
+            const Station& s = stations[i];
+            if (noData[i] == 0)
+                continue;
+            char radius[32];
+            std::snprintf(radius, sizeof radius, "%g", s.radiusKm);
+            err << "korvel-prep: warning: station '" << s.row.id << "' (line " << s.row.line
+                << "): " << percentOf(noData[i], cellsInCircle(s, unitCode, mapping, dem))
+                << " of its circle (radius " << radius
+                << " km) is no-data in the DEM; the terrain there is left out\n";
+        }
+
+        progress.begin("writing " + (shown / ELEVATION_FILE_NAME).string());
+        auto problem = writeRunFile(
+            staging / ELEVATION_FILE_NAME, shown / ELEVATION_FILE_NAME, [&](NewFile& file) {
+                std::string chunk;
+                for (std::size_t i = 0; i < cells.size(); ++i) {
+                    appendElevationRecord(chunk, cells[i].x, cells[i].y, cells[i].z, geographic);
+                    if (chunk.size() > (1u << 20) || i + 1 == cells.size()) {
+                        if (auto reason = file.write(chunk))
+                            return reason;
+                        chunk.clear();
+                        progress.count(static_cast<long long>(i + 1),
+                                       static_cast<long long>(cells.size()));
+                    }
+                }
+                return std::optional<std::string>();
+            });
+        progress.end();
+        if (!problem) {
+            problem = writeRunFile(staging / STATION_FILE_NAME, shown / STATION_FILE_NAME,
+                                   [&](NewFile& file) { return file.write(stationFile); });
+        }
+        if (!problem) {
+            const std::string defaults = formatRunDefaults(!cells.empty(), rock, water);
+            problem = writeRunFile(staging / DEFAULTS_FILE_NAME, shown / DEFAULTS_FILE_NAME,
+                                   [&](NewFile& file) { return file.write(defaults); });
+        }
+        if (problem)
+            return fail(*problem + leftAsItWas);
+        reports.push_back(shown.string() + ": " + std::to_string(groups[t].size()) + " stations, " +
+                          std::to_string(cells.size()) + " elevation points\n");
     }
+    if (auto reason = staged.commit())
+        return fail(*reason + leftAsItWas);
+    for (const std::string& line : reports)
+        out << line;
     out << "run with: cd "
         << (o.tiles > 1 ? (std::filesystem::path(o.outDir) / "tile-01").string() : o.outDir)
         << " && korvel\n";
     return EXIT_PREPARED;
+}
+
+}  // namespace
+
+int prepareRun(const PrepOptions& o, std::ostream& out, std::ostream& err, bool terminal) {
+    try {
+        return prepare(o, out, err, terminal);
+    } catch (const std::bad_alloc&) {
+        // The run directory being built is removed on the way out.
+        err << "korvel-prep: not enough memory for the run (the elevation cells within reach of "
+               "a tile's stations are held to be ordered: a smaller --radius or more --tiles)\n";
+        return EXIT_BAD_INPUT;
+    }
 }
 
 }  // namespace korvel::prep

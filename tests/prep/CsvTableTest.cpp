@@ -30,6 +30,12 @@ TEST(CsvTable, ReadsTheQuotingOfRfc4180) {
         {"empty lines skipped", "a\n\n1\n\n", {{"a"}, {"1"}}, {1, 3}},
         {"byte order mark", "\xEF\xBB\xBFid\nA\n", {{"id"}, {"A"}}, {1, 2}},
         {"lone carriage return kept", "a\nx\ry\n", {{"a"}, {"x\ry"}}, {1, 2}},
+        // Regression: CR-only line ends were read as one line, reported as a missing column.
+        {"cr-only line ends", "id,x\rA,1\rB,2\r", {{"id", "x"}, {"A", "1"}, {"B", "2"}}, {1, 2, 3}},
+        {"cr-only line ends, quoted line end and no final end",
+         "id,z\r\"two\rlines\",5\rB,6",
+         {{"id", "z"}, {"two\rlines", "5"}, {"B", "6"}},
+         {1, 2, 4}},
     };
     for (const CsvCase& c : cases) {
         const auto result = parseCsv(c.text);

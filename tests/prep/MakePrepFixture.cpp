@@ -13,6 +13,11 @@
 //       around the station) and at each elevation record
 //   make_prep_fixture bad DIR
 //       the rasters and tables of the bad-input cases
+//   make_prep_fixture sparse DIR
+//       DIR/dem.tif, 20,000 x 20,000 cells of 10 m in UTM zone 34 S, stored
+//       sparse (every block unwritten, read as 0 m: a file of a few kB), and
+//       DIR/corners.csv, a station 4 km inside each of two opposite corners,
+//       and DIR/centre.csv, one station in the middle
 //   make_prep_fixture large DIR CELLS STATIONS
 //       a CELLS x CELLS raster of 25 m cells in UTM zone 34 S and a table of
 //       STATIONS stations spread over its inner part, for timing large surveys
@@ -26,6 +31,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gdal_priv.h>
+#include <ogr_spatialref.h>
 
 #include "GridFileOrder.hpp"
 #include "RasterFixture.hpp"
@@ -269,6 +277,36 @@ int writeBad(const std::string& dir) {
     return writeText(dir + "/not_a_raster.tif", "this is no raster\n") ? 0 : 1;
 }
 
+int writeSparse(const std::string& dir) {
+    constexpr int CELLS = 20000;
+    constexpr double CELL_M = 10.0;
+    GDALAllRegister();
+    GDALDriver* gtiff = GetGDALDriverManager()->GetDriverByName("GTiff");
+    if (gtiff == nullptr)
+        return 1;
+    const char* options[] = {"TILED=YES", "SPARSE_OK=TRUE", "COMPRESS=DEFLATE", nullptr};
+    GDALDataset* ds = gtiff->Create((dir + "/dem.tif").c_str(), CELLS, CELLS, 1, GDT_Float32,
+                                    const_cast<char**>(options));
+    if (ds == nullptr)
+        return 1;
+    double gt[6] = {UTM_WEST, CELL_M, 0.0, UTM_NORTH, 0.0, -CELL_M};
+    ds->SetGeoTransform(gt);
+    OGRSpatialReference srs;
+    srs.SetFromUserInput("EPSG:32734");
+    ds->SetSpatialRef(&srs);
+    GDALClose(ds);
+    const double side = CELLS * CELL_M;
+    char text[256];
+    std::snprintf(text, sizeof text, "id,x,y,elevation\nNW,%.1f,%.1f,0\nSE,%.1f,%.1f,0\n",
+                  UTM_WEST + 4000.0, UTM_NORTH - 4000.0, UTM_WEST + side - 4000.0,
+                  UTM_NORTH - side + 4000.0);
+    if (!writeText(dir + "/corners.csv", text))
+        return 1;
+    std::snprintf(text, sizeof text, "id,x,y,elevation\nMID,%.1f,%.1f,0\n", UTM_WEST + side / 2,
+                  UTM_NORTH - side / 2);
+    return writeText(dir + "/centre.csv", text) ? 0 : 1;
+}
+
 int writeLarge(const std::string& dir, int cells, int stationCount) {
     RasterLayout layout;
     layout.crs = "EPSG:32734";
@@ -319,10 +357,13 @@ int main(int argc, char** argv) {
         return makeDirectory(a[3]) ? writeReference(a[1], a[2], a[3]) : 1;
     if (a.size() == 2 && a[0] == "bad")
         return makeDirectory(a[1]) ? writeBad(a[1]) : 1;
+    if (a.size() == 2 && a[0] == "sparse")
+        return makeDirectory(a[1]) ? writeSparse(a[1]) : 1;
     if (a.size() == 4 && a[0] == "large")
         return makeDirectory(a[1]) ? writeLarge(a[1], std::stoi(a[2]), std::stoi(a[3])) : 1;
     std::cerr << "usage: make_prep_fixture hills KIND DIR | reference KIND "
-                 "RUN_DIR REF_DIR | bad DIR | large DIR CELLS STATIONS (KIND: utm, utm-feet or "
+                 "RUN_DIR REF_DIR | bad DIR | sparse DIR | large DIR CELLS STATIONS (KIND: utm, "
+                 "utm-feet or "
                  "geographic)\n";
     return 2;
 }

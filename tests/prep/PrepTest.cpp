@@ -8,6 +8,10 @@
 #include <set>
 #include <sstream>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <ogr_spatialref.h>
 
@@ -385,6 +389,192 @@ TEST_F(PrepRun, ReportsWhatTheDemDoesNotCoverAndWhatItGives) {
     EXPECT_NE(out_.find("station 'EDGE' (line 3): elevation taken from the DEM: 600.000 m"),
               std::string::npos)
         << out_;
+}
+
+// Regression: a station in the outer half of an edge cell passed the "inside
+// the DEM" test, then "held no value" (the interpolation wanted a cell centre
+// beyond it on every side). Between the edge and the edge cells' centres the
+// interpolation runs along the edge: on a plane, the plane's value at the
+// nearest point of the centres' lattice.
+TEST_F(PrepRun, StationsInTheOuterHalfOfAnEdgeCellTakeTheEdgeCellsValues) {
+    const RasterLayout layout = utmSquare();  // 300000..320000 E, 6230000..6250000 N
+    ASSERT_TRUE(writeRaster(path("dem.tif"), layout, utmPlane));
+    const struct {
+        const char* edge;
+        double x, y;    // the station
+        double cx, cy;  // where the lattice of centres is nearest
+    } cases[] = {
+        {"west edge itself", 300000.0, 6241234.0, 300050.0, 6241234.0},
+        {"west half cell", 300020.0, 6241234.0, 300050.0, 6241234.0},
+        {"east half cell", 319970.0, 6238000.0, 319950.0, 6238000.0},
+        {"north half cell", 310000.0, 6249990.0, 310000.0, 6249950.0},
+        {"south-west corner", 300000.0, 6230000.0, 300050.0, 6230050.0},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream csv;
+        csv.precision(12);
+        csv << "id,x,y,elevation\nE," << c.x << "," << c.y << ",\n";
+        writeText("stations.csv", csv.str());
+        PrepOptions o;
+        o.stationsPath = "stations.csv";
+        o.demPath = "dem.tif";
+        o.outDir = "run";
+        o.gridType = 0;
+        o.radiusKm = 1.0;
+        ASSERT_EQ(prepare(o), EXIT_PREPARED) << c.edge << ": " << err_;
+        const auto stations = readStationFile(readText(std::string("run/") + STATION_FILE_NAME));
+        ASSERT_EQ(stations.size(), 1u) << c.edge;
+        EXPECT_NEAR(stations[0].header.elevation, utmPlane(c.cx, c.cy), 0.0005) << c.edge;
+    }
+}
+
+// Regression: a station at 18 degrees west was "outside" a raster spanning
+// 340 to 344 degrees east. The longitude a turn away is tried either way, and
+// the records come at the station's own longitude (positive west).
+TEST_F(PrepRun, RastersBeyond180DegreesHoldStationsATurnAway) {
+    const struct {
+        const char* name;
+        double west;  // the raster's western edge, degrees east
+        const char* table;
+        double turn;  // added to the stations' east longitudes to reach the raster
+    } cases[] = {
+        {"0 to 360", 340.0, "id,lon,lat,elevation\nA,-18.0,64.0,\nB,-17.5,64.2,\n", 360.0},
+        {"-360 to 0", -200.0, "id,lon,lat,elevation\nA,162.0,64.0,\nB,162.5,64.2,\n", -360.0},
+    };
+    for (const auto& c : cases) {
+        RasterLayout layout;
+        layout.crs = "EPSG:4326";
+        layout.originX = c.west;
+        layout.originY = 65.0;
+        layout.cellX = layout.cellY = 1.0 / 60.0;
+        layout.columns = 240;
+        layout.rows = 120;
+        auto plane = [&](double lon, double lat) {
+            return 10.0 * (lon - c.west) + 5.0 * (lat - 63.0);
+        };
+        ASSERT_TRUE(writeRaster(path("dem.tif"), layout, plane));
+        writeText("stations.csv", c.table);
+        PrepOptions o;
+        o.stationsPath = "stations.csv";
+        o.demPath = "dem.tif";
+        o.outDir = "run";
+        o.gridType = 1;
+        o.radiusKm = 5.0;
+        ASSERT_EQ(prepare(o), EXIT_PREPARED) << c.name << ": " << err_;
+        const auto stations = readStationFile(readText(std::string("run/") + STATION_FILE_NAME));
+        ASSERT_EQ(stations.size(), 2u) << c.name;
+        for (const ReadBack& s : stations) {
+            const double east = -s.header.y;  // as given in the table
+            EXPECT_NEAR(s.header.elevation, plane(east + c.turn, s.header.x), 0.0005) << c.name;
+            ASSERT_EQ(s.grid.size(), 144u) << c.name;
+        }
+        const auto records = readElevationFile(readText(std::string("run/") + ELEVATION_FILE_NAME));
+        ASSERT_GT(records.size(), 100u) << c.name;
+        for (const ElevationRecord& r : records) {
+            // At the stations' longitudes, not a turn away.
+            ASSERT_LT(std::abs(r.y - stations[0].header.y), 1.0) << c.name << " " << r.y;
+            EXPECT_NEAR(r.z, plane(-r.y + c.turn, r.x), 0.0006) << c.name;
+        }
+    }
+}
+
+// Regression: no-data cells within a station's radius were left out without
+// a word. The warning names the station and the share of its circle's cells
+// without data, counted here cell by cell.
+TEST_F(PrepRun, NoDataWithinARadiusIsReportedWithItsShare) {
+    RasterLayout layout = utmSquare();
+    layout.noData = -9999.0;
+    // A lake 1.5 km across, 2 km east of station F; station G, 7 km west of
+    // F, does not reach it.
+    auto lake = [](double x, double y) { return std::hypot(x - 312000.0, y - 6240000.0) < 1500.0; };
+    ASSERT_TRUE(writeRaster(path("dem.tif"), layout, [&](double x, double y) {
+        return lake(x, y) ? std::nan("") : utmPlane(x, y);
+    }));
+    writeText("stations.csv", "id,x,y,elevation\nF,310000,6240000,1\nG,303000,6240000,1\n");
+    PrepOptions o;
+    o.stationsPath = "stations.csv";
+    o.demPath = "dem.tif";
+    o.outDir = "run";
+    o.gridType = 0;
+    o.radiusKm = 6.0;
+    ASSERT_EQ(prepare(o), EXIT_PREPARED) << err_;
+    int inCircle = 0, inLake = 0;
+    for (int row = 0; row < layout.rows; ++row) {
+        for (int column = 0; column < layout.columns; ++column) {
+            const double x = layout.originX + (column + 0.5) * layout.cellX;
+            const double y = layout.originY - (row + 0.5) * layout.cellY;
+            if (std::hypot(x - 310000.0, y - 6240000.0) <= 6000.0) {
+                ++inCircle;
+                inLake += lake(x, y) ? 1 : 0;
+            }
+        }
+    }
+    char share[32];
+    std::snprintf(share, sizeof share, "%.1f %%", 100.0 * inLake / inCircle);
+    EXPECT_EQ(err_, std::string("korvel-prep: warning: station 'F' (line 2): ") + share +
+                        " of its circle (radius 6 km) is no-data in the DEM; the terrain there "
+                        "is left out\n");
+}
+
+// The previous run directory is replaced whole by the new one; one that holds
+// files korvel-prep did not write is refused and left as it was.
+TEST_F(PrepRun, AnExistingRunDirectoryIsReplacedWholeOrLeftAlone) {
+    ASSERT_TRUE(writeRaster(path("dem.tif"), utmSquare(), utmPlane));
+    writeText("stations.csv", "id,x,y,elevation\nA,308000,6241000,1\n");
+    PrepOptions o;
+    o.stationsPath = "stations.csv";
+    o.demPath = "dem.tif";
+    o.outDir = "run";
+    o.gridType = 0;
+    o.tiles = 1;
+    ASSERT_EQ(prepare(o), EXIT_PREPARED) << err_;
+    writeText(std::string("run/") + SUMMARY_FILE_NAME, "an old listing\n");
+    const std::string oldTerrain = readText(std::string("run/") + ELEVATION_FILE_NAME);
+    o.radiusKm = 3.0;
+    ASSERT_EQ(prepare(o), EXIT_PREPARED) << err_;
+    EXPECT_NE(readText(std::string("run/") + ELEVATION_FILE_NAME), oldTerrain);
+    EXPECT_FALSE(fs::exists(path(std::string("run/") + SUMMARY_FILE_NAME)))
+        << "the old run's listing is kept beside the new run";
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_))
+        names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"dem.tif", "stations.csv", "run"}));
+
+    const std::string newTerrain = readText(std::string("run/") + ELEVATION_FILE_NAME);
+    writeText("run/notes.txt", "mine\n");
+    o.radiusKm = 4.0;
+    EXPECT_EQ(prepare(o), EXIT_BAD_INPUT);
+    EXPECT_EQ(err_, "korvel-prep: " + path("run") + ": holds " + path("run/notes.txt") +
+                        ", which korvel-prep did not write; the run directory is replaced "
+                        "whole, so give --out a new name or move that away\n");
+    EXPECT_EQ(readText(std::string("run/") + ELEVATION_FILE_NAME), newTerrain);
+    EXPECT_EQ(readText("run/notes.txt"), "mine\n");
+}
+
+// A killed run leaves its temporary directory; the next run of the same
+// target removes it, but not that of a run still going (its lock is held).
+TEST_F(PrepRun, LeftoversOfDeadRunsAreRemovedAndLiveOnesKept) {
+    ASSERT_TRUE(writeRaster(path("dem.tif"), utmSquare(), utmPlane));
+    writeText("stations.csv", "id,x,y,elevation\nA,308000,6241000,1\n");
+    fs::create_directories(path(".run.partial-dead01/tile-01"));
+    writeText(".run.partial-dead01/TERRAIN.XYZ", "1 2 3\n");
+    fs::create_directory(path(".run.partial-alive1"));
+    const int live = ::open(path(".run.partial-alive1").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+    fs::create_directory(path(".other.partial-dead02"));
+    PrepOptions o;
+    o.stationsPath = "stations.csv";
+    o.demPath = "dem.tif";
+    o.outDir = "run";
+    o.gridType = 0;
+    ASSERT_EQ(prepare(o), EXIT_PREPARED) << err_;
+    ::close(live);
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_))
+        names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"dem.tif", "stations.csv", "run", ".run.partial-alive1",
+                                            ".other.partial-dead02"}));
 }
 
 // A console that keeps nothing.
