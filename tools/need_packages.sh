@@ -29,7 +29,13 @@ done
 if [ "$(id -u)" -eq 0 ]; then
     echo "installing ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -q && apt-get install -y -q "${missing[@]}" && exit 0
+    # An install cut off before (a kill during dpkg's unpacking) is finished
+    # first, and a dpkg still exiting is waited for, instead of stopping on
+    # dpkg's "you must manually run dpkg --configure -a" or its lock.
+    lock=(-o DPkg::Lock::Timeout=300)
+    dpkg --configure -a &&
+        apt-get "${lock[@]}" update -q &&
+        apt-get "${lock[@]}" install -y -q "${missing[@]}" && exit 0
     exit 1
 fi
 echo "missing Debian packages; install them as root with:"

@@ -8,6 +8,7 @@
 #   batch_output_targets.sh KORVEL_BATCH EXAMPLES_DIR
 set -u
 batch=$(realpath "$1"); examples=$(realpath "$2")
+here=$(realpath "$(dirname "$0")")
 work=$(mktemp -d "${TMPDIR:-/tmp}/korvel-batch-targets.XXXXXX")
 sleeper=
 trap '[ -n "$sleeper" ] && kill "$sleeper" 2>/dev/null; rm -rf "$work"' EXIT
@@ -19,7 +20,7 @@ same() { cmp -s <(undated "$1") <(undated "$2"); }
 
 # Each case runs the directory "run" inside a folder of its own, so that the
 # tables and the map name the same run directory in every case.
-setup() { mkdir "$1" && cp -r "$examples" "$1/run"; }
+setup() { mkdir "$1" && "$here/copy_run_inputs.sh" "$examples" "$1/run"; }
 
 # The outputs of the example as they are when written to plain files.
 setup ref

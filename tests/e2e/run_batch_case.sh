@@ -10,8 +10,9 @@
 # A case folder holds:
 #   args                 the command line, one argument a line
 #   files/               files and folders present in the working directory at start
-#   dirs_from            optional: lines "NAME FOLDER": the files of a folder of the
-#                        repository (relative to its root) copied into the folder NAME
+#   dirs_from            optional: lines "NAME FOLDER": the inputs of a run directory of the
+#                        repository (relative to its root: DEFAULT.CFG and the files it
+#                        names) copied into the folder NAME
 #   expected/status      the expected exit status
 #   expected/stdout      the expected standard output
 #   expected/stderr      the expected standard error
@@ -30,8 +31,7 @@ trap 'rm -rf "$work"' EXIT
 if [ -f "$case_dir/dirs_from" ]; then
     while read -r dir from; do
         [ -n "$dir" ] || continue
-        mkdir -p "$work/$dir"
-        for f in "$root/$from"/*; do [ -f "$f" ] && cp "$f" "$work/$dir/"; done
+        "$root/tests/e2e/copy_run_inputs.sh" "$root/$from" "$work/$dir"
     done <"$case_dir/dirs_from"
 fi
 if [ -d "$case_dir/files" ]; then cp -a "$case_dir/files/." "$work/"; fi
