@@ -421,9 +421,17 @@ std::optional<std::string> writeRunFile(
     return std::nullopt;
 }
 
+// Tables that korvel-batch writes into a run directory it runs.
+constexpr const char* BATCH_TABLE_NAMES[] = {"results.csv", "bins.csv"};
+
 // The names a run directory of korvel-prep holds: its own files, the listing
-// korvel writes beside them, and with tiles the tiles' directories.
+// korvel writes beside them and korvel-batch's tables, and with tiles the
+// tiles' directories.
 bool isRunFileName(const std::string& name) {
+    for (const char* table : BATCH_TABLE_NAMES) {
+        if (name == table)
+            return true;
+    }
     return name == STATION_FILE_NAME || name == ELEVATION_FILE_NAME || name == DEFAULTS_FILE_NAME ||
            name == SUMMARY_FILE_NAME;
 }

@@ -529,6 +529,10 @@ TEST_F(PrepRun, AnExistingRunDirectoryIsReplacedWholeOrLeftAlone) {
     o.tiles = 1;
     ASSERT_EQ(prepare(o), EXIT_PREPARED) << err_;
     writeText(std::string("run/") + SUMMARY_FILE_NAME, "an old listing\n");
+    // A directory that korvel-batch has run holds its tables too, and is
+    // still a run directory.
+    writeText("run/results.csv", "old results\n");
+    writeText("run/bins.csv", "old bins\n");
     const std::string oldTerrain = readText(std::string("run/") + ELEVATION_FILE_NAME);
     o.radiusKm = 3.0;
     ASSERT_EQ(prepare(o), EXIT_PREPARED) << err_;
