@@ -5,189 +5,11 @@
 #include <vector>
 
 #include "gravity/PrismKernel.hpp"
+#include "gravity/TrianglePrisms.hpp"
 
 namespace korvel {
 
 namespace {
-
-// One triangle in plan, x and y in km relative to the station, z absolute
-// elevations in km, vertices in the order of their vertex numbers.
-struct PlanTriangle {
-    double x[3];
-    double y[3];
-    double z[3];
-};
-
-// The prisms of a triangle, each with the plan of `t` and the heights `z`
-// relative to the station level: evaluated at once when they are not batched,
-// otherwise added to the batch and evaluated with the station's other prisms.
-class StationPrisms {
-  public:
-    // The prisms go into `batch` (emptied first) when batched.
-    StationPrisms(bool batched, KernelPath path, PrismBatch& batch)
-        : batched_(batched), path_(path), batch_(batch) {
-        batch_.clear();
-    }
-
-    // Prisms are numbered from 0 in the order they are added.
-    void add(const PlanTriangle& t, const double z[3]) {
-        if (batched_)
-            batch_.add(t.x, t.y, z);
-        else
-            values_.push_back(prismAttraction(t.x, t.y, z));
-    }
-
-    // Room for `count` prisms without growing.
-    void reserve(std::size_t count) {
-        batch_.reserve(count);
-        values_.reserve(count);
-    }
-    // Evaluates the batch; afterwards value(n) is the attraction of prism n.
-    void evaluate() {
-        if (batched_)
-            batch_.evaluate(values_, path_);
-    }
-    // Removes all prisms; the next one added is number 0 again.
-    void clear() {
-        batch_.clear();
-        values_.clear();
-    }
-    double value(std::size_t prism) const { return values_[prism]; }
-
-  private:
-    bool batched_;
-    KernelPath path_;
-    PrismBatch& batch_;
-    std::vector<double> values_;
-};
-
-// Heights of the triangle's vertices relative to the station level.
-struct Heights {
-    double z[3];
-};
-
-Heights relativeHeights(const PlanTriangle& t, double stationLevel) {
-    return {{t.z[0] - stationLevel, t.z[1] - stationLevel, t.z[2] - stationLevel}};
-}
-
-// All three vertices at sea level, which lies stationLevel below the station level.
-Heights seaLevelHeights(double stationLevel) {
-    return {{-stationLevel, -stationLevel, -stationLevel}};
-}
-
-// The corner of a triangle that is cut by sea level: the submerged corner when
-// one vertex lies below sea level, the emergent corner when two do. Each edge
-// that sea level crosses (one end below 0, the other above) is shortened to
-// the point where it meets sea level, by moving the end on the other side from
-// the lone vertex. The edges are taken in the order (1,2), (2,3), (1,3); a moved
-// vertex lies at 0 and so crosses nothing afterwards.
-PlanTriangle seaLevelCorner(const PlanTriangle& t, int seaVertexCount) {
-    PlanTriangle corner = t;
-    constexpr int PAIRS[3][2] = {{0, 1}, {1, 2}, {0, 2}};
-    for (const auto& pair : PAIRS) {
-        const int p = pair[0];
-        const int q = pair[1];
-        const bool crossed =
-            (corner.z[p] < 0.0 && corner.z[q] > 0.0) || (corner.z[p] > 0.0 && corner.z[q] < 0.0);
-        if (!crossed)
-            continue;
-        // One below: the vertex above sea level moves; two below: the vertex below moves.
-        const bool pMoves = seaVertexCount == 1 ? corner.z[p] > 0.0 : corner.z[p] < 0.0;
-        const int j = pMoves ? p : q;  // moves
-        const int k = pMoves ? q : p;  // stays
-        const double w = corner.z[k] / (corner.z[k] - corner.z[j]);
-        corner.x[j] = corner.x[k] * (1.0 - w) + corner.x[j] * w;
-        corner.y[j] = corner.y[k] * (1.0 - w) + corner.y[j] * w;
-        corner.z[j] = 0.0;
-    }
-    return corner;
-}
-
-// How a near-field triangle's prisms combine: rock density between the
-// station level and the terrain surface, less the water density wherever the
-// space between the sea floor and sea level is water. A water body's
-// attraction is the prism down to the sea floor less the prism down to sea
-// level over the same plan.
-enum class NearFieldForm {
-    LAND,              // the triangle's prism
-    UNDER_WATER,       // the triangle's prism, and the sea-level prism of the triangle
-    SUBMERGED_CORNER,  // the triangle's prism; the corner B's prism and sea-level prism
-    EMERGENT_CORNER,   // the triangle's; B's; the triangle's at sea level; B's at sea level
-};
-
-// The prisms of one near-field triangle, added to `prisms` in the order its
-// combination takes them; returns the form.
-NearFieldForm addNearFieldPrisms(const PlanTriangle& t, int seaVertexCount, double stationLevel,
-                                 StationPrisms& prisms) {
-    const Heights zr = relativeHeights(t, stationLevel);
-    const Heights sea = seaLevelHeights(stationLevel);
-
-    // Two vertices below sea level and the third exactly at it: no edge is
-    // crossed and the emergent corner has no area, so the triangle lies wholly
-    // under water.
-    const bool noVertexAboveSea = t.z[0] <= 0.0 && t.z[1] <= 0.0 && t.z[2] <= 0.0;
-    if (seaVertexCount == 2 && noVertexAboveSea) {
-        seaVertexCount = 3;
-    }
-
-    prisms.add(t, zr.z);
-    switch (seaVertexCount) {
-        case 0:
-            return NearFieldForm::LAND;
-        case 3:
-            prisms.add(t, sea.z);
-            return NearFieldForm::UNDER_WATER;
-        case 1: {
-            const PlanTriangle b = seaLevelCorner(t, seaVertexCount);
-            const Heights zrB = relativeHeights(b, stationLevel);
-            prisms.add(b, zrB.z);
-            prisms.add(b, sea.z);
-            return NearFieldForm::SUBMERGED_CORNER;
-        }
-        default: {
-            const PlanTriangle b = seaLevelCorner(t, seaVertexCount);
-            const Heights zrB = relativeHeights(b, stationLevel);
-            prisms.add(b, zrB.z);
-            prisms.add(t, sea.z);
-            prisms.add(b, sea.z);
-            return NearFieldForm::EMERGENT_CORNER;
-        }
-    }
-}
-
-// The near-field contribution of one triangle, mGal, from the values p of its
-// prisms in the order addNearFieldPrisms gave them.
-double nearField(NearFieldForm form, const double* p, const TerrainParameters& parameters) {
-    const double rho = parameters.rockDensity;
-    const double rhoW = parameters.waterDensity;
-    const double G = GRAVITY_FACTOR;
-    switch (form) {
-        case NearFieldForm::LAND:
-            return p[0] * rho * G;
-        case NearFieldForm::UNDER_WATER:
-            return p[0] * (rho - rhoW) * G + p[1] * rhoW * G;
-        case NearFieldForm::SUBMERGED_CORNER:
-            return p[0] * rho * G - p[1] * rhoW * G + p[2] * rhoW * G;
-        case NearFieldForm::EMERGENT_CORNER:
-            return p[0] * (rho - rhoW) * G + p[1] * rhoW * G + p[2] * rhoW * G - p[3] * rhoW * G;
-    }
-    return 0.0;
-}
-
-// Prisms per near-field form.
-int prismCount(NearFieldForm form) {
-    switch (form) {
-        case NearFieldForm::LAND:
-            return 1;
-        case NearFieldForm::UNDER_WATER:
-            return 2;
-        case NearFieldForm::SUBMERGED_CORNER:
-            return 3;
-        case NearFieldForm::EMERGENT_CORNER:
-            return 4;
-    }
-    return 0;
-}
 
 // Used triangles whose prisms are evaluated together (at most four prisms each).
 constexpr std::size_t TRIANGLES_PER_BATCH = 256;
@@ -268,7 +90,8 @@ TerrainCorrectionSum sumTerrainCorrection(const Triangulation& surface,
                 const int count = prismCount(triangle.form);
                 for (int k = 0; k < count; ++k)
                     p[k] = prisms.value(nextPrism++);
-                triangleGravity = nearField(triangle.form, p, parameters);
+                triangleGravity =
+                    nearField(triangle.form, p, parameters.rockDensity, parameters.waterDensity);
             }
             terrainCorrection += triangleGravity;
             histogram.binContribution[triangle.binIndex] += triangleGravity;

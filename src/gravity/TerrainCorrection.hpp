@@ -7,12 +7,10 @@
 #include "common/RadialHistogram.hpp"
 #include "common/Triangulation.hpp"
 #include "gravity/PrismKernel.hpp"
+#include "gravity/TrianglePrisms.hpp"
 
 namespace korvel {
 
-// A prism attraction (km) times a density (g/cm3) times this is an attraction
-// in mGal (nominal 6.67, the held single-precision value).
-inline constexpr double GRAVITY_FACTOR = 6.670000076293945;
 // Centroid distance beyond which a small triangle is a vertical line element, km.
 inline constexpr double FAR_FIELD_DISTANCE = 15.0;
 // Largest plan area of a triangle taken as a line element in the far field, km^2.

@@ -1,0 +1,113 @@
+#include "gravity/TrianglePrisms.hpp"
+
+namespace korvel {
+
+Heights relativeHeights(const PlanTriangle& t, double stationLevel) {
+    return {{t.z[0] - stationLevel, t.z[1] - stationLevel, t.z[2] - stationLevel}};
+}
+
+namespace {
+
+// All three vertices at sea level, which lies stationLevel below the station level.
+Heights seaLevelHeights(double stationLevel) {
+    return {{-stationLevel, -stationLevel, -stationLevel}};
+}
+
+// The corner of a triangle that is cut by sea level: the submerged corner when
+// one vertex lies below sea level, the emergent corner when two do. Each edge
+// that sea level crosses (one end below 0, the other above) is shortened to
+// the point where it meets sea level, by moving the end on the other side from
+// the lone vertex. The edges are taken in the order (1,2), (2,3), (1,3); a moved
+// vertex lies at 0 and so crosses nothing afterwards.
+PlanTriangle seaLevelCorner(const PlanTriangle& t, int seaVertexCount) {
+    PlanTriangle corner = t;
+    constexpr int PAIRS[3][2] = {{0, 1}, {1, 2}, {0, 2}};
+    for (const auto& pair : PAIRS) {
+        const int p = pair[0];
+        const int q = pair[1];
+        const bool crossed =
+            (corner.z[p] < 0.0 && corner.z[q] > 0.0) || (corner.z[p] > 0.0 && corner.z[q] < 0.0);
+        if (!crossed)
+            continue;
+        // One below: the vertex above sea level moves; two below: the vertex below moves.
+        const bool pMoves = seaVertexCount == 1 ? corner.z[p] > 0.0 : corner.z[p] < 0.0;
+        const int j = pMoves ? p : q;  // moves
+        const int k = pMoves ? q : p;  // stays
+        const double w = corner.z[k] / (corner.z[k] - corner.z[j]);
+        corner.x[j] = corner.x[k] * (1.0 - w) + corner.x[j] * w;
+        corner.y[j] = corner.y[k] * (1.0 - w) + corner.y[j] * w;
+        corner.z[j] = 0.0;
+    }
+    return corner;
+}
+
+}  // namespace
+
+NearFieldForm addNearFieldPrisms(const PlanTriangle& t, int seaVertexCount, double stationLevel,
+                                 StationPrisms& prisms) {
+    const Heights zr = relativeHeights(t, stationLevel);
+    const Heights sea = seaLevelHeights(stationLevel);
+
+    // Two vertices below sea level and the third exactly at it: no edge is
+    // crossed and the emergent corner has no area, so the triangle lies wholly
+    // under water.
+    const bool noVertexAboveSea = t.z[0] <= 0.0 && t.z[1] <= 0.0 && t.z[2] <= 0.0;
+    if (seaVertexCount == 2 && noVertexAboveSea) {
+        seaVertexCount = 3;
+    }
+
+    prisms.add(t, zr.z);
+    switch (seaVertexCount) {
+        case 0:
+            return NearFieldForm::LAND;
+        case 3:
+            prisms.add(t, sea.z);
+            return NearFieldForm::UNDER_WATER;
+        case 1: {
+            const PlanTriangle b = seaLevelCorner(t, seaVertexCount);
+            const Heights zrB = relativeHeights(b, stationLevel);
+            prisms.add(b, zrB.z);
+            prisms.add(b, sea.z);
+            return NearFieldForm::SUBMERGED_CORNER;
+        }
+        default: {
+            const PlanTriangle b = seaLevelCorner(t, seaVertexCount);
+            const Heights zrB = relativeHeights(b, stationLevel);
+            prisms.add(b, zrB.z);
+            prisms.add(t, sea.z);
+            prisms.add(b, sea.z);
+            return NearFieldForm::EMERGENT_CORNER;
+        }
+    }
+}
+
+double nearField(NearFieldForm form, const double* p, double rho, double rhoW) {
+    const double G = GRAVITY_FACTOR;
+    switch (form) {
+        case NearFieldForm::LAND:
+            return p[0] * rho * G;
+        case NearFieldForm::UNDER_WATER:
+            return p[0] * (rho - rhoW) * G + p[1] * rhoW * G;
+        case NearFieldForm::SUBMERGED_CORNER:
+            return p[0] * rho * G - p[1] * rhoW * G + p[2] * rhoW * G;
+        case NearFieldForm::EMERGENT_CORNER:
+            return p[0] * (rho - rhoW) * G + p[1] * rhoW * G + p[2] * rhoW * G - p[3] * rhoW * G;
+    }
+    return 0.0;
+}
+
+int prismCount(NearFieldForm form) {
+    switch (form) {
+        case NearFieldForm::LAND:
+            return 1;
+        case NearFieldForm::UNDER_WATER:
+            return 2;
+        case NearFieldForm::SUBMERGED_CORNER:
+            return 3;
+        case NearFieldForm::EMERGENT_CORNER:
+            return 4;
+    }
+    return 0;
+}
+
+}  // namespace korvel
