@@ -1,0 +1,486 @@
+#include "terrain/RasterTerrain.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "gravity/TrianglePrisms.hpp"
+
+namespace korvel::terrain {
+
+RasterWorkspace::RasterWorkspace() = default;
+RasterWorkspace::~RasterWorkspace() = default;
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// Triangles whose prisms are evaluated together (at most four prisms each).
+constexpr std::size_t TRIANGLES_PER_BATCH = 256;
+
+// A triangle until its prisms are evaluated: its bin and how its prisms combine.
+struct PendingTriangle {
+    int binIndex;
+    NearFieldForm form;
+};
+
+// The two moments of one cell of the surface: its top is four triangles
+// through the centre at the mean m of the corners, so its mean elevation is
+// m, and a triangle with corner deviations d1, d2 from m (and 0 at the centre)
+// has the mean squared deviation (d1^2 + d1 d2 + d2^2) / 6.
+BlockMoments cellMoments(double z00, double z10, double z11, double z01) {
+    BlockMoments m;
+    m.cells = 1.0;
+    m.mean = (z00 + z10 + z11 + z01) * 0.25;
+    const double d[4] = {z00 - m.mean, z10 - m.mean, z11 - m.mean, z01 - m.mean};
+    double sum = 0.0;
+    for (int k = 0; k < 4; ++k) {
+        const double a = d[k];
+        const double b = d[(k + 1) % 4];
+        sum += a * a + a * b + b * b;
+    }
+    m.squaredDeviations = sum / 24.0;
+    m.lowest = std::min(std::min(z00, z10), std::min(z11, z01));
+    return m;
+}
+
+// Merges the moments of two sets of cells (Chan, Golub and LeVeque).
+BlockMoments merged(const BlockMoments& a, const BlockMoments& b) {
+    if (b.cells == 0.0) {
+        BlockMoments m = a;
+        m.complete = a.complete && b.complete;
+        return m;
+    }
+    if (a.cells == 0.0) {
+        BlockMoments m = b;
+        m.complete = a.complete && b.complete;
+        return m;
+    }
+    BlockMoments m;
+    m.cells = a.cells + b.cells;
+    const double delta = b.mean - a.mean;
+    m.mean = a.mean + delta * (b.cells / m.cells);
+    m.squaredDeviations =
+        a.squaredDeviations + b.squaredDeviations + delta * delta * (a.cells * b.cells / m.cells);
+    m.lowest = std::min(a.lowest, b.lowest);
+    m.complete = a.complete && b.complete;
+    return m;
+}
+
+// Floor division by a power of two for negative indices too.
+std::int64_t blockOf(std::int64_t cell, int level) {
+    return cell >= 0 ? cell >> level : -((-cell - 1) >> level) - 1;
+}
+
+// One station's evaluation: the window, its node positions, the moments of
+// its blocks, and the prisms as they are collected.
+class StationTerrain {
+  public:
+    StationTerrain(const DemWindow& window, const NodeFrame& frame, const RasterStation& station,
+                   const Grading& grading, std::vector<double>& east, std::vector<double>& north,
+                   std::vector<std::vector<BlockMoments>>& levels, PrismBatch& batch)
+        : w_(window),
+          frame_(frame),
+          s_(station),
+          g_(grading),
+          east_(east),
+          north_(north),
+          levels_(levels),
+          prisms_(true, grading.kernelPath, batch) {
+        stationLevel_ = station.elevationKm >= 0.0 ? station.elevationKm : 0.0;
+        radius_ = station.radiusKm;
+        const std::size_t nodes = static_cast<std::size_t>(w_.columns * w_.rows);
+        east_.assign(nodes, NaN);
+        north_.assign(nodes, NaN);
+        pending_.reserve(TRIANGLES_PER_BATCH);
+        prisms_.reserve(4 * TRIANGLES_PER_BATCH);
+    }
+
+    RasterCorrection run();
+
+  private:
+    struct Point {
+        double east;
+        double north;
+        double z;
+    };
+
+    // The first and one past the last cell of the window (global indices).
+    std::int64_t firstCellColumn() const { return w_.firstColumn; }
+    std::int64_t endCellColumn() const { return w_.firstColumn + w_.columns - 1; }
+    std::int64_t firstCellRow() const { return w_.firstRow; }
+    std::int64_t endCellRow() const { return w_.firstRow + w_.rows - 1; }
+
+    void position(std::int64_t column, std::int64_t row, double& east, double& north) {
+        if (!w_.holds(column, row)) {
+            frame_.place(column, row, east, north);
+            return;
+        }
+        const std::size_t k =
+            static_cast<std::size_t>((row - w_.firstRow) * w_.columns + (column - w_.firstColumn));
+        if (std::isnan(east_[k]))
+            frame_.place(column, row, east_[k], north_[k]);
+        east = east_[k];
+        north = north_[k];
+    }
+    Point node(std::int64_t column, std::int64_t row) {
+        Point p;
+        position(column, row, p.east, p.north);
+        p.z = w_.holds(column, row) ? w_.at(column, row) : NaN;
+        return p;
+    }
+
+    void buildMoments();
+    const BlockMoments* moments(int level, std::int64_t blockColumn, std::int64_t blockRow) const;
+    void visit(int level, std::int64_t blockColumn, std::int64_t blockRow);
+    void cell(std::int64_t column, std::int64_t row);
+    void refinedCell(std::int64_t column, std::int64_t row, const Point corner[4]);
+    void block(const Point corner[4], double height, double cells);
+    void triangle(const Point& a, const Point& b, const Point& c);
+    void flush();
+
+    const DemWindow& w_;
+    const NodeFrame& frame_;
+    const RasterStation& s_;
+    const Grading& g_;
+    std::vector<double>& east_;
+    std::vector<double>& north_;
+    std::vector<std::vector<BlockMoments>>& levels_;
+    StationPrisms prisms_;
+    std::vector<PendingTriangle> pending_;
+    double stationLevel_ = 0.0;
+    double radius_ = 0.0;
+    std::int64_t stationCellColumn_ = 0;
+    std::int64_t stationCellRow_ = 0;
+    int topLevel_ = 0;
+    double missingArea_ = 0.0;  // km^2 of cells of the circle without data
+    RasterCorrection result_;
+};
+
+// Squared plan distance of a point from the station.
+double distanceSquared(double east, double north) {
+    return east * east + north * north;
+}
+
+// Distance from the station (the origin) to the segment a-b.
+double segmentDistance(double ax, double ay, double bx, double by) {
+    const double dx = bx - ax;
+    const double dy = by - ay;
+    const double length2 = dx * dx + dy * dy;
+    double t = length2 > 0.0 ? -(ax * dx + ay * dy) / length2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::sqrt(distanceSquared(ax + t * dx, ay + t * dy));
+}
+
+// Nearest distance from the station to the quadrilateral with corners in
+// order (0 when the station lies inside it).
+double nearestDistance(const double east[4], const double north[4]) {
+    bool inside = true;
+    double sign = 0.0;
+    double nearest = std::numeric_limits<double>::infinity();
+    for (int k = 0; k < 4; ++k) {
+        const int n = (k + 1) % 4;
+        const double cross = east[k] * north[n] - east[n] * north[k];
+        if (cross != 0.0) {
+            if (sign == 0.0)
+                sign = cross > 0.0 ? 1.0 : -1.0;
+            else if ((cross > 0.0) != (sign > 0.0))
+                inside = false;
+        }
+        nearest = std::min(nearest, segmentDistance(east[k], north[k], east[n], north[n]));
+    }
+    return inside ? 0.0 : nearest;
+}
+
+// Plan area of the quadrilateral, km^2.
+double quadrilateralArea(const double east[4], const double north[4]) {
+    double twice = 0.0;
+    for (int k = 0; k < 4; ++k) {
+        const int n = (k + 1) % 4;
+        twice += east[k] * north[n] - east[n] * north[k];
+    }
+    return std::fabs(twice) * 0.5;
+}
+
+void StationTerrain::buildMoments() {
+    const std::int64_t cellColumns = std::max<std::int64_t>(w_.columns - 1, 0);
+    const std::int64_t cellRows = std::max<std::int64_t>(w_.rows - 1, 0);
+    // The top level's blocks hold the whole window.
+    topLevel_ = 0;
+    while (blockOf(endCellColumn() - 1, topLevel_) != blockOf(firstCellColumn(), topLevel_) ||
+           blockOf(endCellRow() - 1, topLevel_) != blockOf(firstCellRow(), topLevel_))
+        ++topLevel_;
+    levels_.resize(static_cast<std::size_t>(topLevel_) + 1);
+    std::vector<BlockMoments>& cells = levels_[0];
+    cells.assign(static_cast<std::size_t>(cellColumns * cellRows), BlockMoments{});
+    for (std::int64_t r = 0; r < cellRows; ++r) {
+        const double* upper = &w_.elevationKm[static_cast<std::size_t>(r * w_.columns)];
+        const double* lower = upper + w_.columns;
+        for (std::int64_t c = 0; c < cellColumns; ++c) {
+            BlockMoments& m = cells[static_cast<std::size_t>(r * cellColumns + c)];
+            const double z00 = upper[c], z10 = upper[c + 1], z01 = lower[c], z11 = lower[c + 1];
+            if (std::isnan(z00) || std::isnan(z10) || std::isnan(z01) || std::isnan(z11)) {
+                m.complete = false;
+                continue;
+            }
+            m = cellMoments(z00, z10, z11, z01);
+        }
+    }
+    // Each level's block (bc, br) merges the four blocks of the level below;
+    // blocks reaching beyond the window are incomplete.
+    for (int level = 1; level <= topLevel_; ++level) {
+        const std::int64_t c0 = blockOf(firstCellColumn(), level);
+        const std::int64_t r0 = blockOf(firstCellRow(), level);
+        const std::int64_t columns = blockOf(endCellColumn() - 1, level) - c0 + 1;
+        const std::int64_t rows = blockOf(endCellRow() - 1, level) - r0 + 1;
+        std::vector<BlockMoments>& here = levels_[static_cast<std::size_t>(level)];
+        here.assign(static_cast<std::size_t>(columns * rows), BlockMoments{});
+        for (std::int64_t br = 0; br < rows; ++br) {
+            for (std::int64_t bc = 0; bc < columns; ++bc) {
+                BlockMoments m;
+                m.complete = true;
+                for (int child = 0; child < 4; ++child) {
+                    const BlockMoments* part =
+                        moments(level - 1, 2 * (c0 + bc) + child % 2, 2 * (r0 + br) + child / 2);
+                    if (part == nullptr) {
+                        m.complete = false;
+                        continue;
+                    }
+                    m = merged(m, *part);
+                }
+                here[static_cast<std::size_t>(br * columns + bc)] = m;
+            }
+        }
+    }
+}
+
+const BlockMoments* StationTerrain::moments(int level, std::int64_t blockColumn,
+                                            std::int64_t blockRow) const {
+    const std::int64_t c0 = blockOf(firstCellColumn(), level);
+    const std::int64_t r0 = blockOf(firstCellRow(), level);
+    const std::int64_t columns = blockOf(endCellColumn() - 1, level) - c0 + 1;
+    const std::int64_t rows = blockOf(endCellRow() - 1, level) - r0 + 1;
+    const std::int64_t c = blockColumn - c0;
+    const std::int64_t r = blockRow - r0;
+    if (c < 0 || r < 0 || c >= columns || r >= rows)
+        return nullptr;
+    if (level == 0) {
+        // A cell beyond the window's last node column or row does not exist.
+        if (blockColumn >= endCellColumn() || blockRow >= endCellRow())
+            return nullptr;
+    }
+    return &levels_[static_cast<std::size_t>(level)][static_cast<std::size_t>(r * columns + c)];
+}
+
+void StationTerrain::triangle(const Point& a, const Point& b, const Point& c) {
+    PlanTriangle t{{a.east, b.east, c.east}, {a.north, b.north, c.north}, {a.z, b.z, c.z}};
+    int seaVertices = 0;
+    for (double z : t.z)
+        seaVertices += z < 0.0 ? 1 : 0;  // a vertex exactly at sea level is dry
+    const double xc = (t.x[0] + t.x[1] + t.x[2]) / 3.0;
+    const double yc = (t.y[0] + t.y[1] + t.y[2]) / 3.0;
+    const double centroid = std::sqrt(xc * xc + yc * yc);
+    const int bin = std::min(static_cast<int>(std::trunc(centroid) + 1.0), MAX_BINS);
+    const NearFieldForm form = addNearFieldPrisms(t, seaVertices, stationLevel_, prisms_);
+    result_.prisms += prismCount(form);
+    pending_.push_back({bin, form});
+    if (pending_.size() == TRIANGLES_PER_BATCH)
+        flush();
+}
+
+void StationTerrain::flush() {
+    prisms_.evaluate();
+    std::size_t next = 0;
+    for (const PendingTriangle& t : pending_) {
+        double p[4] = {};
+        const int count = prismCount(t.form);
+        for (int k = 0; k < count; ++k)
+            p[k] = prisms_.value(next++);
+        const double g = nearField(t.form, p, s_.rockDensity, s_.waterDensity);
+        result_.terrainCorrection += g;
+        result_.histogram.binContribution[t.binIndex] += g;
+        result_.histogram.binTriangles[t.binIndex] += 1.0;
+    }
+    pending_.clear();
+    prisms_.clear();
+}
+
+// A merged block: a flat top at the root mean square height above the
+// station level, over the block's plan, as two triangles (a flat top has no
+// diagonal to choose).
+void StationTerrain::block(const Point corner[4], double height, double cells) {
+    Point c[4];
+    for (int k = 0; k < 4; ++k)
+        c[k] = {corner[k].east, corner[k].north, stationLevel_ + height};
+    triangle(c[0], c[1], c[2]);
+    triangle(c[0], c[2], c[3]);
+    result_.cells += static_cast<std::int64_t>(cells);
+}
+
+void StationTerrain::visit(int level, std::int64_t blockColumn, std::int64_t blockRow) {
+    const std::int64_t size = std::int64_t{1} << level;
+    const std::int64_t c0 = blockColumn * size;
+    const std::int64_t r0 = blockRow * size;
+    // Blocks (and cells) that lie beyond the window hold no node of it.
+    if (c0 >= endCellColumn() || r0 >= endCellRow() || c0 + size <= firstCellColumn() ||
+        r0 + size <= firstCellRow())
+        return;
+    if (level == 0) {
+        cell(c0, r0);
+        return;
+    }
+    // The block's corners, clockwise from its first node.
+    Point corner[4] = {node(c0, r0), node(c0 + size, r0), node(c0 + size, r0 + size),
+                       node(c0, r0 + size)};
+    double east[4], north[4];
+    double farthest = 0.0, longest = 0.0;
+    for (int k = 0; k < 4; ++k) {
+        east[k] = corner[k].east;
+        north[k] = corner[k].north;
+        farthest = std::max(farthest, std::sqrt(distanceSquared(east[k], north[k])));
+    }
+    for (int k = 0; k < 4; ++k) {
+        const int n = (k + 1) % 4;
+        longest = std::max(longest, std::hypot(east[n] - east[k], north[n] - north[k]));
+    }
+    const double nearest = nearestDistance(east, north);
+    if (!(nearest < radius_))
+        return;  // wholly outside the circle
+    const BlockMoments* m = moments(level, blockColumn, blockRow);
+    // Whole: far enough against its size, wholly inside the circle, every
+    // cell with data and none under the sea.
+    if (m != nullptr && m->complete && m->lowest >= 0.0 &&
+        nearest >= g_.blockDistanceRatio * longest && farthest < radius_) {
+        const double offset = m->mean - stationLevel_;
+        const double height = std::sqrt(m->squaredDeviations / m->cells + offset * offset);
+        block(corner, height, m->cells);
+        return;
+    }
+    for (int child = 0; child < 4; ++child)
+        visit(level - 1, 2 * blockColumn + child % 2, 2 * blockRow + child / 2);
+}
+
+void StationTerrain::cell(std::int64_t column, std::int64_t row) {
+    const Point corner[4] = {node(column, row), node(column + 1, row), node(column + 1, row + 1),
+                             node(column, row + 1)};
+    double east[4], north[4];
+    for (int k = 0; k < 4; ++k) {
+        east[k] = corner[k].east;
+        north[k] = corner[k].north;
+    }
+    const double ce = (east[0] + east[1] + east[2] + east[3]) * 0.25;
+    const double cn = (north[0] + north[1] + north[2] + north[3]) * 0.25;
+    // A cell belongs to the circle when its centre does.
+    if (!(distanceSquared(ce, cn) < radius_ * radius_))
+        return;
+    const bool hasData = !std::isnan(corner[0].z) && !std::isnan(corner[1].z) &&
+                         !std::isnan(corner[2].z) && !std::isnan(corner[3].z);
+    if (!hasData) {
+        missingArea_ += quadrilateralArea(east, north);
+        return;
+    }
+    ++result_.cells;
+    const bool near =
+        std::abs(column - stationCellColumn_) <= 1 && std::abs(row - stationCellRow_) <= 1;
+    if (near) {
+        refinedCell(column, row, corner);
+        return;
+    }
+    const Point centre{ce, cn, (corner[0].z + corner[1].z + corner[2].z + corner[3].z) * 0.25};
+    for (int k = 0; k < 4; ++k)
+        triangle(corner[k], corner[(k + 1) % 4], centre);
+}
+
+// A cell next to the station: sub-cells of its bilinear surface, each split
+// through its centre as a cell is; the sub-cell that holds the station is
+// split through the station point instead, at its surveyed elevation, so that
+// the station lies on the surface.
+void StationTerrain::refinedCell(std::int64_t column, std::int64_t row, const Point corner[4]) {
+    const int m = std::max(g_.nearSubdivision, 1);
+    const bool holdsStation = column == stationCellColumn_ && row == stationCellRow_;
+    const int stationI = std::clamp(
+        static_cast<int>(std::floor((s_.column - static_cast<double>(column)) * m)), 0, m - 1);
+    const int stationJ =
+        std::clamp(static_cast<int>(std::floor((s_.row - static_cast<double>(row)) * m)), 0, m - 1);
+    auto at = [&](int i, int j) {
+        const double u = static_cast<double>(i) / m;
+        const double v = static_cast<double>(j) / m;
+        const double w00 = (1.0 - u) * (1.0 - v), w10 = u * (1.0 - v), w11 = u * v,
+                     w01 = (1.0 - u) * v;
+        return Point{w00 * corner[0].east + w10 * corner[1].east + w11 * corner[2].east +
+                         w01 * corner[3].east,
+                     w00 * corner[0].north + w10 * corner[1].north + w11 * corner[2].north +
+                         w01 * corner[3].north,
+                     w00 * corner[0].z + w10 * corner[1].z + w11 * corner[2].z + w01 * corner[3].z};
+    };
+    for (int j = 0; j < m; ++j) {
+        for (int i = 0; i < m; ++i) {
+            const Point p[4] = {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)};
+            if (holdsStation && i == stationI && j == stationJ) {
+                const Point station{0.0, 0.0, s_.elevationKm};
+                for (int k = 0; k < 4; ++k)
+                    triangle(p[k], p[(k + 1) % 4], station);
+                continue;
+            }
+            const Point centre{(p[0].east + p[1].east + p[2].east + p[3].east) * 0.25,
+                               (p[0].north + p[1].north + p[2].north + p[3].north) * 0.25,
+                               (p[0].z + p[1].z + p[2].z + p[3].z) * 0.25};
+            for (int k = 0; k < 4; ++k)
+                triangle(p[k], p[(k + 1) % 4], centre);
+        }
+    }
+}
+
+RasterCorrection StationTerrain::run() {
+    stationCellColumn_ = static_cast<std::int64_t>(std::floor(s_.column));
+    stationCellRow_ = static_cast<std::int64_t>(std::floor(s_.row));
+    const std::int64_t c = stationCellColumn_;
+    const std::int64_t r = stationCellRow_;
+    result_.demElevationKm = NaN;
+    if (!w_.holds(c, r) || !w_.holds(c + 1, r + 1)) {
+        result_.status = RasterStatus::NoDemAtStation;
+        return result_;
+    }
+    const double z00 = w_.at(c, r), z10 = w_.at(c + 1, r), z01 = w_.at(c, r + 1),
+                 z11 = w_.at(c + 1, r + 1);
+    if (std::isnan(z00) || std::isnan(z10) || std::isnan(z01) || std::isnan(z11)) {
+        result_.status = RasterStatus::NoDemAtStation;
+        return result_;
+    }
+    const double u = s_.column - static_cast<double>(c);
+    const double v = s_.row - static_cast<double>(r);
+    result_.demElevationKm =
+        (1.0 - v) * ((1.0 - u) * z00 + u * z10) + v * ((1.0 - u) * z01 + u * z11);
+
+    buildMoments();
+    const std::int64_t bc0 = blockOf(firstCellColumn(), topLevel_);
+    const std::int64_t bc1 = blockOf(endCellColumn() - 1, topLevel_);
+    const std::int64_t br0 = blockOf(firstCellRow(), topLevel_);
+    const std::int64_t br1 = blockOf(endCellRow() - 1, topLevel_);
+    for (std::int64_t br = br0; br <= br1; ++br) {
+        for (std::int64_t bc = bc0; bc <= bc1; ++bc)
+            visit(topLevel_, bc, br);
+    }
+    flush();
+    result_.missingFraction = missingArea_ / (std::numbers::pi * radius_ * radius_);
+    return result_;
+}
+
+}  // namespace
+
+RasterCorrection rasterTerrainCorrection(const DemWindow& window, const NodeFrame& frame,
+                                         const RasterStation& station, const Grading& grading,
+                                         RasterWorkspace& workspace) {
+    if (window.columns < 2 || window.rows < 2) {
+        RasterCorrection none;
+        none.status = RasterStatus::NoDemAtStation;
+        none.demElevationKm = NaN;
+        return none;
+    }
+    StationTerrain terrain(window, frame, station, grading, workspace.east_, workspace.north_,
+                           workspace.levels_, workspace.batch_);
+    return terrain.run();
+}
+
+}  // namespace korvel::terrain
