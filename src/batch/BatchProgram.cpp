@@ -1,4 +1,5 @@
 #include "batch/BatchProgram.hpp"
+#include "batch/WrittenTogether.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -22,7 +23,7 @@ namespace korvel {
 
 namespace {
 
-constexpr std::string_view PROGRAM = "korvel-batch: ";
+constexpr std::string_view PROGRAM = PROGRAM_PREFIX;
 // Names of the tables written into each run directory.
 constexpr const char* RESULTS_FILE = "results.csv";
 constexpr const char* BINS_FILE = "bins.csv";
@@ -189,10 +190,6 @@ struct Tables {
 };
 
 // A table or the map, with its content.
-struct PendingFile {
-    std::string path;
-    std::string bytes;
-};
 
 // The table files the invocation may write: those of --csv, or one pair in
 // each directory.
@@ -232,47 +229,6 @@ std::vector<PendingFile> tables(const BatchOptions& options,
         pending.push_back({joinPath(report.runDir, BINS_FILE), std::move(one.bins)});
     }
     return pending;
-}
-
-// Writes every file under its temporary name first and, once all are
-// written, puts them in place one after the other, so that the tables and
-// the map are of one invocation: when one cannot be written, none replaces
-// its earlier version. Returns the number of files not written, each
-// failure with its error line.
-std::size_t writeTogether(const std::vector<PendingFile>& pending, BatchMachine& machine) {
-    std::vector<std::unique_ptr<ReplacementFile>> written;
-    bool failed = false;
-    auto report = [&](const std::string& path, const std::string& reason) {
-        machine.writeErr(std::string(PROGRAM) + path + ": cannot write the file: " + reason + "\n");
-        failed = true;
-    };
-    for (const PendingFile& file : pending) {
-        ReplacementResult replacement = machine.files.beginReplacement(file.path);
-        if (!replacement.file) {
-            report(file.path, replacement.error);
-        } else if (!replacement.file->write(file.bytes) || !replacement.file->finish()) {
-            report(file.path, replacement.file->error());
-        } else {
-            written.push_back(std::move(replacement.file));
-        }
-    }
-    if (failed) {
-        for (const auto& file : written)
-            file->discard();
-        if (pending.size() > 1) {
-            machine.writeErr(std::string(PROGRAM) +
-                             "no table or map was replaced: they are replaced only together\n");
-        }
-        return pending.size();
-    }
-    std::size_t notWritten = 0;
-    for (std::size_t k = 0; k < written.size(); ++k) {
-        if (!written[k]->commit()) {
-            report(pending[k].path, written[k]->error());
-            ++notWritten;
-        }
-    }
-    return notWritten;
 }
 
 std::string mapTitle(const std::vector<RunReport>& reports) {

@@ -14,6 +14,9 @@
 
 namespace korvel {
 
+// The start of every line the program writes on its own behalf.
+inline constexpr std::string_view PROGRAM_PREFIX = "korvel-batch: ";
+
 // Exit statuses.
 inline constexpr int EXIT_ALL_COMPUTED = 0;  // every station of every run computed
 inline constexpr int EXIT_NOT_ALL = 1;  // a station not computed, a run stopped, a write failed

@@ -1,5 +1,7 @@
 #include "batch/ResultsCsv.hpp"
 
+#include <span>
+
 #include <charconv>
 #include <initializer_list>
 
@@ -19,7 +21,9 @@ std::string fixed(double value, int decimals) {
     return formattedText("%.*f", decimals, value);
 }
 
-void appendRecord(std::string& table, std::initializer_list<std::string_view> fields) {
+// A record of the fields and then the extra fields.
+void appendRecord(std::string& table, std::initializer_list<std::string_view> fields,
+                  std::span<const std::string> extra = {}) {
     bool first = true;
     for (std::string_view field : fields) {
         if (!first)
@@ -27,6 +31,8 @@ void appendRecord(std::string& table, std::initializer_list<std::string_view> fi
         first = false;
         table += csvField(field);
     }
+    for (const std::string& field : extra)
+        table += ',' + csvField(field);
     table += RECORD_END;
 }
 
@@ -59,22 +65,27 @@ std::string csvField(std::string_view text) {
     return quoted;
 }
 
-std::string resultsHeader() {
+std::string resultsHeader(std::span<const std::string> extraColumns) {
     std::string table;
-    appendRecord(table, {"run_dir", "station", "identification", "unit_code", "x", "y", "latitude",
-                         "longitude", "utm_zone", "utm_northing", "utm_easting", "elevation_m",
-                         "radius_km", "points", "prisms", "terrain_correction_mgal", "status"});
+    appendRecord(table,
+                 {"run_dir", "station", "identification", "unit_code", "x", "y", "latitude",
+                  "longitude", "utm_zone", "utm_northing", "utm_easting", "elevation_m",
+                  "radius_km", "points", "prisms", "terrain_correction_mgal", "status"},
+                 extraColumns);
     return table;
 }
 
-void appendResultRecord(std::string& table, std::string_view runDir, const StationRecord& record) {
+void appendResultRecord(std::string& table, std::string_view runDir, const StationRecord& record,
+                        std::span<const std::string> extra) {
     const StationHeader& s = record.station;
     const std::string number = std::to_string(record.number);
     const std::string_view status = statusName(record.status);
     if (record.status == StationStatus::HeaderError) {
         // Nothing of the header is known to be valid.
-        appendRecord(table, {runDir, number, identification(s), "", "", "", "", "", "", "", "", "",
-                             "", "", "", "", status});
+        appendRecord(table,
+                     {runDir, number, identification(s), "", "", "", "", "", "", "", "", "", "", "",
+                      "", "", status},
+                     extra);
         return;
     }
     std::string latitude, longitude, zone, northing, easting;
@@ -88,15 +99,17 @@ void appendResultRecord(std::string& table, std::string_view runDir, const Stati
         easting = fixed(utm.easting, 3);
     }
     std::string points, prisms, correction;
-    if (record.status == StationStatus::Ok) {
+    if (isComputed(record.status)) {
         points = std::to_string(record.result.pointCount);
         prisms = std::to_string(prismCount(record.result.histogram, s.binCount));
         correction = fixed(record.result.terrainCorrection, 6);
     }
-    appendRecord(table, {runDir, number, identification(s), std::to_string(s.unitCode),
-                         shortestText(s.x), shortestText(s.y), latitude, longitude, zone, northing,
-                         easting, fixed(s.elevationKm * METRES_PER_KM, 3), fixed(s.radiusKm, 6),
-                         points, prisms, correction, status});
+    appendRecord(table,
+                 {runDir, number, identification(s), std::to_string(s.unitCode), shortestText(s.x),
+                  shortestText(s.y), latitude, longitude, zone, northing, easting,
+                  fixed(s.elevationKm * METRES_PER_KM, 3), fixed(s.radiusKm, 6), points, prisms,
+                  correction, status},
+                 extra);
 }
 
 std::string binsHeader() {
@@ -107,7 +120,7 @@ std::string binsHeader() {
 }
 
 void appendBinRecords(std::string& table, std::string_view runDir, const StationRecord& record) {
-    if (record.status != StationStatus::Ok)
+    if (!isComputed(record.status))
         return;
     const std::string number = std::to_string(record.number);
     const RadialHistogram& h = record.result.histogram;

@@ -18,6 +18,8 @@
 //   run_dir, station, from_km, to_km, triangles, contribution_mgal
 #pragma once
 
+#include <span>
+
 #include <string>
 #include <string_view>
 
@@ -29,10 +31,12 @@ namespace korvel {
 // quote, CR or LF, with its double quotes doubled; otherwise as it is.
 std::string csvField(std::string_view text);
 
-// The header record of the results table.
-std::string resultsHeader();
-// Appends the station's record to the results table.
-void appendResultRecord(std::string& table, std::string_view runDir, const StationRecord& record);
+// The header record of the results table, with extra columns at its end.
+std::string resultsHeader(std::span<const std::string> extraColumns = {});
+// Appends the station's record to the results table, with the fields of the
+// extra columns at its end.
+void appendResultRecord(std::string& table, std::string_view runDir, const StationRecord& record,
+                        std::span<const std::string> extra = {});
 
 // The header record of the bins table.
 std::string binsHeader();

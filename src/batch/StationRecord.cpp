@@ -16,6 +16,12 @@ std::string_view statusName(StationStatus status) {
             return "elevation_out_of_range";
         case StationStatus::NotFinite:
             return "not_finite";
+        case StationStatus::PartialDem:
+            return "partial_dem";
+        case StationStatus::NoDemAtStation:
+            return "no_dem_at_station";
+        case StationStatus::OutsideDem:
+            return "outside_dem";
         case StationStatus::HeaderError:
             return "header_error";
         case StationStatus::GridReadError:
@@ -38,6 +44,10 @@ StationStatus computedStatus(const StationHeader& station, const StationResult& 
             return StationStatus::NotFinite;
     }
     return StationStatus::Ok;
+}
+
+bool isComputed(StationStatus status) {
+    return status == StationStatus::Ok || status == StationStatus::PartialDem;
 }
 
 bool stopsRun(StationStatus status) {

@@ -16,6 +16,9 @@ enum class StationStatus {
     GridRotated,         // not computed: grid corner not to the north-west
     ElevationTooFar,     // not computed: station elevation beyond MAX_STATION_ELEVATION_KM
     NotFinite,           // not computed: the correction or a bin is not a finite number
+    PartialDem,          // computed from a DEM, with more of its circle without data than allowed
+    NoDemAtStation,      // not computed: the DEM has no data at the station
+    OutsideDem,          // not computed: the station lies outside the DEM
     HeaderError,         // stopped the run: header record unreadable or out of range
     GridReadError,       // stopped the run: grid row unreadable or file ended in the grid
     ElevationError,      // stopped the run: elevation record unreadable or out of range
@@ -38,6 +41,10 @@ StationStatus computedStatus(const StationHeader& station, const StationResult& 
 
 // The status word of the results table.
 std::string_view statusName(StationStatus status);
+
+// True for the statuses of a station whose correction was computed (Ok, and
+// PartialDem, computed with part of its terrain missing).
+bool isComputed(StationStatus status);
 
 // True for the statuses that stop a run.
 bool stopsRun(StationStatus status);
