@@ -206,10 +206,10 @@ double quadrilateralArea(const double east[4], const double north[4]) {
 void StationTerrain::buildMoments() {
     const std::int64_t cellColumns = std::max<std::int64_t>(w_.columns - 1, 0);
     const std::int64_t cellRows = std::max<std::int64_t>(w_.rows - 1, 0);
-    // The top level's blocks hold the whole window.
+    // The top level's blocks are as large as the window, so that at most two
+    // of them a side cover it wherever the alignment falls.
     topLevel_ = 0;
-    while (blockOf(endCellColumn() - 1, topLevel_) != blockOf(firstCellColumn(), topLevel_) ||
-           blockOf(endCellRow() - 1, topLevel_) != blockOf(firstCellRow(), topLevel_))
+    while ((std::int64_t{1} << topLevel_) < std::max(cellColumns, cellRows))
         ++topLevel_;
     levels_.resize(static_cast<std::size_t>(topLevel_) + 1);
     std::vector<BlockMoments>& cells = levels_[0];
@@ -433,25 +433,15 @@ void StationTerrain::refinedCell(std::int64_t column, std::int64_t row, const Po
 }
 
 RasterCorrection StationTerrain::run() {
+    // (a station whose cell is not in the window, or has a corner without
+    // data, has no DEM value)
+    result_.demElevationKm = bilinearElevation(w_, s_.column, s_.row);
+    if (std::isnan(result_.demElevationKm)) {
+        result_.status = RasterStatus::NoDemAtStation;
+        return result_;
+    }
     stationCellColumn_ = static_cast<std::int64_t>(std::floor(s_.column));
     stationCellRow_ = static_cast<std::int64_t>(std::floor(s_.row));
-    const std::int64_t c = stationCellColumn_;
-    const std::int64_t r = stationCellRow_;
-    result_.demElevationKm = NaN;
-    if (!w_.holds(c, r) || !w_.holds(c + 1, r + 1)) {
-        result_.status = RasterStatus::NoDemAtStation;
-        return result_;
-    }
-    const double z00 = w_.at(c, r), z10 = w_.at(c + 1, r), z01 = w_.at(c, r + 1),
-                 z11 = w_.at(c + 1, r + 1);
-    if (std::isnan(z00) || std::isnan(z10) || std::isnan(z01) || std::isnan(z11)) {
-        result_.status = RasterStatus::NoDemAtStation;
-        return result_;
-    }
-    const double u = s_.column - static_cast<double>(c);
-    const double v = s_.row - static_cast<double>(r);
-    result_.demElevationKm =
-        (1.0 - v) * ((1.0 - u) * z00 + u * z10) + v * ((1.0 - u) * z01 + u * z11);
 
     buildMoments();
     const std::int64_t bc0 = blockOf(firstCellColumn(), topLevel_);
@@ -468,6 +458,23 @@ RasterCorrection StationTerrain::run() {
 }
 
 }  // namespace
+
+double bilinearElevation(const DemWindow& window, double column, double row) {
+    const double cf = std::floor(column);
+    const double rf = std::floor(row);
+    if (!(std::fabs(cf) < 9.0e15 && std::fabs(rf) < 9.0e15))
+        return NaN;
+    const auto c = static_cast<std::int64_t>(cf);
+    const auto r = static_cast<std::int64_t>(rf);
+    if (!window.holds(c, r) || !window.holds(c + 1, r + 1))
+        return NaN;
+    const double z00 = window.at(c, r), z10 = window.at(c + 1, r), z01 = window.at(c, r + 1),
+                 z11 = window.at(c + 1, r + 1);
+    const double u = column - cf;
+    const double v = row - rf;
+    // NaN corners make NaN.
+    return (1.0 - v) * ((1.0 - u) * z00 + u * z10) + v * ((1.0 - u) * z01 + u * z11);
+}
 
 RasterCorrection rasterTerrainCorrection(const DemWindow& window, const NodeFrame& frame,
                                          const RasterStation& station, const Grading& grading,

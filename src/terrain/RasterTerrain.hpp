@@ -105,6 +105,11 @@ struct BlockMoments {
     bool complete = true;  // every cell of the block has data
 };
 
+// The DEM's bilinear elevation (km) at a place in node coordinates (node (c,
+// r) at column c, row r), between the four nodes of the cell that holds it;
+// NaN where one of them has no data or lies outside the window.
+double bilinearElevation(const DemWindow& window, double column, double row);
+
 // A thread's room for one station after another: kept and reused, so that a
 // survey allocates only while its windows grow.
 class RasterWorkspace {

@@ -164,27 +164,33 @@ TEST(RasterTerrain, GradingKeepsTheCorrectionOfEveryCell) {
 }
 
 // The value depends on the raster and the station alone: not on how far the
-// window reaches beyond the circle, nor on the instruction set.
+// window reaches beyond the circle (nor on whether it starts at a negative
+// row and column, as a window at the raster's edge does), nor on the
+// instruction set.
 TEST(RasterTerrain, SameBitsForAnyWindowAndKernelPath) {
     const double cell = 0.09, radius = 4.0;
-    const PlaneFrame frame(cell, 1000.3, 1000.6);
     auto relief = [](double e, double n) { return 0.9 + 0.3 * std::sin(e) * std::cos(1.3 * n); };
     RasterWorkspace room;
-    const RasterStation s = stationAt(1000.3, 1000.6, 0.95, radius);
-    const RasterCorrection a =
-        rasterTerrainCorrection(windowOf(frame, 1000, 50, relief), frame, s, Grading{}, room);
-    const RasterCorrection b =
-        rasterTerrainCorrection(windowOf(frame, 1003, 77, relief), frame, s, Grading{}, room);
-    EXPECT_EQ(a.terrainCorrection, b.terrainCorrection);
-    EXPECT_EQ(a.prisms, b.prisms);
-    for (KernelPath path : {KernelPath::SCALAR, KernelPath::AVX2, KernelPath::AVX512}) {
-        if (!kernelPathAvailable(path))
-            continue;
-        Grading g;
-        g.kernelPath = path;
-        const RasterCorrection c =
-            rasterTerrainCorrection(windowOf(frame, 1000, 50, relief), frame, s, g, room);
-        EXPECT_EQ(c.terrainCorrection, a.terrainCorrection) << kernelPathName(path);
+    for (const std::int64_t centre : {1000, 10}) {
+        const double column = static_cast<double>(centre) + 0.3;
+        const double row = static_cast<double>(centre) + 0.6;
+        const PlaneFrame frame(cell, column, row);
+        const RasterStation s = stationAt(column, row, 0.95, radius);
+        const RasterCorrection a =
+            rasterTerrainCorrection(windowOf(frame, centre, 50, relief), frame, s, Grading{}, room);
+        const RasterCorrection b = rasterTerrainCorrection(windowOf(frame, centre + 3, 77, relief),
+                                                           frame, s, Grading{}, room);
+        EXPECT_EQ(a.terrainCorrection, b.terrainCorrection) << centre;
+        EXPECT_EQ(a.prisms, b.prisms) << centre;
+        for (KernelPath path : {KernelPath::SCALAR, KernelPath::AVX2, KernelPath::AVX512}) {
+            if (!kernelPathAvailable(path))
+                continue;
+            Grading g;
+            g.kernelPath = path;
+            const RasterCorrection c =
+                rasterTerrainCorrection(windowOf(frame, centre, 50, relief), frame, s, g, room);
+            EXPECT_EQ(c.terrainCorrection, a.terrainCorrection) << kernelPathName(path);
+        }
     }
 }
 
