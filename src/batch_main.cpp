@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "batch/BatchProgram.hpp"
+#ifdef KORVEL_DEM_RUN
+#include "demrun/DemRun.hpp"
+#include "demrun/DemRunOptions.hpp"
+#endif
 #include "common/ConsoleText.hpp"
 #include "platform/Cores.hpp"
 #include "platform/PosixFileSystem.hpp"
@@ -52,5 +56,10 @@ int main(int argc, char** argv) {
         },
         availableCores(),
     };
+#ifdef KORVEL_DEM_RUN
+    // A station table and a DEM instead of run directories.
+    if (demrun::isDemRun(args))
+        return demrun::runDemProgram(args, machine);
+#endif
     return runBatchProgram(args, machine);
 }

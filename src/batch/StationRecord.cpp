@@ -22,6 +22,8 @@ std::string_view statusName(StationStatus status) {
             return "no_dem_at_station";
         case StationStatus::OutsideDem:
             return "outside_dem";
+        case StationStatus::DemWindowTooLarge:
+            return "dem_window_too_large";
         case StationStatus::HeaderError:
             return "header_error";
         case StationStatus::GridReadError:

@@ -19,6 +19,7 @@ enum class StationStatus {
     PartialDem,          // computed from a DEM, with more of its circle without data than allowed
     NoDemAtStation,      // not computed: the DEM has no data at the station
     OutsideDem,          // not computed: the station lies outside the DEM
+    DemWindowTooLarge,   // not computed: its circle holds more DEM cells than a station may take
     HeaderError,         // stopped the run: header record unreadable or out of range
     GridReadError,       // stopped the run: grid row unreadable or file ended in the grid
     ElevationError,      // stopped the run: elevation record unreadable or out of range

@@ -1,0 +1,175 @@
+#include "demrun/DemRunOptions.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace korvel::demrun {
+namespace {
+
+// A finite decimal number, the whole of the text.
+std::optional<double> numberOf(std::string_view text) {
+    double value = 0.0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int> unitCodeOf(std::string_view unit) {
+    static const std::map<std::string_view, int> codes = {{"m", 1},  {"ft", 2}, {"geographic", 3},
+                                                          {"km", 4}, {"mi", 5}, {"yd", 6}};
+    const auto it = codes.find(unit);
+    if (it == codes.end())
+        return std::nullopt;
+    return it->second;
+}
+
+}  // namespace
+
+bool isDemRun(std::span<const std::string_view> args) {
+    for (std::string_view a : args) {
+        if (a == "--")
+            return false;
+        if (a == "--stations" || a == "--dem" || a.starts_with("--stations=") ||
+            a.starts_with("--dem="))
+            return true;
+    }
+    return false;
+}
+
+ParsedDemRunOptions parseDemRunOptions(std::span<const std::string_view> args) {
+    DemRunOptions o;
+    bool haveStations = false, haveDem = false;
+    auto fail = [](std::string message) { return ParsedDemRunOptions{std::nullopt, message}; };
+    // Each option with a value: how it takes the value, or the reason it cannot.
+    using Setter = std::function<std::optional<std::string>(std::string_view)>;
+    auto positive = [](double& target, const char* what) {
+        return [&target, what](std::string_view v) -> std::optional<std::string> {
+            const auto n = numberOf(v);
+            if (!n || !(*n > 0.0))
+                return std::string(what) + " must be a positive number, not '" + std::string(v) +
+                       "'";
+            target = *n;
+            return std::nullopt;
+        };
+    };
+    const std::map<std::string_view, Setter> valued = {
+        {"--stations",
+         [&](std::string_view v) -> std::optional<std::string> {
+             o.stationsPath = v;
+             haveStations = true;
+             return std::nullopt;
+         }},
+        {"--dem",
+         [&](std::string_view v) -> std::optional<std::string> {
+             o.demPath = v;
+             haveDem = true;
+             return std::nullopt;
+         }},
+        {"--radius", positive(o.radiusKm, "--radius")},
+        {"--rock", positive(o.rockDensity, "--rock")},
+        {"--water",
+         [&](std::string_view v) -> std::optional<std::string> {
+             const auto n = numberOf(v);
+             if (!n || *n < 0.0)
+                 return "--water must be a number of at least 0, not '" + std::string(v) + "'";
+             o.waterDensity = *n;
+             return std::nullopt;
+         }},
+        {"--partial-percent",
+         [&](std::string_view v) -> std::optional<std::string> {
+             const auto n = numberOf(v);
+             if (!n || *n < 0.0 || *n > 100.0)
+                 return "--partial-percent must be a number from 0 to 100, not '" + std::string(v) +
+                        "'";
+             o.partialPercent = *n;
+             return std::nullopt;
+         }},
+        {"--units",
+         [&](std::string_view v) -> std::optional<std::string> {
+             o.unitCode = unitCodeOf(v);
+             if (!o.unitCode)
+                 return "--units must be m, ft, km, mi, yd or geographic, not '" + std::string(v) +
+                        "'";
+             return std::nullopt;
+         }},
+        {"--elevation-units",
+         [&](std::string_view v) -> std::optional<std::string> {
+             if (v != "m" && v != "ft")
+                 return "--elevation-units must be m or ft, not '" + std::string(v) + "'";
+             o.elevationUnitCode = v == "m" ? 1 : 2;
+             return std::nullopt;
+         }},
+        {"--stations-crs",
+         [&](std::string_view v) -> std::optional<std::string> {
+             o.stationsCrs = std::string(v);
+             return std::nullopt;
+         }},
+        {"--csv",
+         [&](std::string_view v) -> std::optional<std::string> {
+             if (v.empty() || v.back() == '/')
+                 return "--csv must name a file, not '" + std::string(v) + "'";
+             o.csvFile = v;
+             return std::nullopt;
+         }},
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view a = args[i];
+        if (a == "--quiet") {
+            o.quiet = true;
+            continue;
+        }
+        if (a == "--help") {
+            o.help = true;
+            continue;
+        }
+        std::string_view name = a;
+        std::optional<std::string_view> value;
+        if (const auto eq = a.find('='); a.starts_with("--") && eq != std::string_view::npos) {
+            name = a.substr(0, eq);
+            value = a.substr(eq + 1);
+        }
+        const auto it = valued.find(name);
+        if (it == valued.end())
+            return fail("unknown option or argument '" + std::string(a) +
+                        "' (a run from a DEM takes no run directories)");
+        if (!value) {
+            if (i + 1 >= args.size())
+                return fail(std::string(name) + " needs a value");
+            value = args[++i];
+        }
+        if (auto error = it->second(*value))
+            return fail(*error);
+    }
+    if (o.help)
+        return {o, ""};
+    if (!haveStations || !haveDem)
+        return fail("a run from a DEM needs both --stations FILE and --dem FILE");
+    return {o, ""};
+}
+
+std::string demRunUsage() {
+    return "usage: korvel-batch --stations STATIONS.csv --dem DEM [--radius KM] [--units U]\n"
+           "                    [--elevation-units m|ft] [--stations-crs CRS] [--rock G/CM3]\n"
+           "                    [--water G/CM3] [--partial-percent P] [--csv FILE] [--quiet]\n"
+           "Computes every station of the table from the DEM's own cells, graded by distance\n"
+           "(no elevation file, no capacity). The table is korvel-prep's: id, lon and lat or x\n"
+           "and y, elevation (empty: the DEM's value), radius (km, optional).\n"
+           "  --radius KM           radius of stations without their own, 0.5-50 (default 10)\n"
+           "  --units U             the table's x and y: m, ft, km, mi, yd (default m)\n"
+           "  --elevation-units U   the table's and the DEM's elevations: m or ft (default m)\n"
+           "  --stations-crs CRS    the table's CRS (default: WGS 84 for lon/lat, else the DEM's)\n"
+           "  --rock, --water       densities, g/cm3 (default 2.67 and 1.03)\n"
+           "  --partial-percent P   share of a circle without data above which a station is\n"
+           "                        partial_dem (default 1)\n"
+           "  --csv FILE            the results table (default results.csv), bins.csv beside it;\n"
+           "                        both replaced together, without asking\n"
+           "  --quiet               no summary line at the end\n"
+           "Exit status: 0 when every station was computed fully, 1 when one was not (or was\n"
+           "partial) or a file could not be read or written, 2 on bad usage.\n";
+}
+
+}  // namespace korvel::demrun

@@ -1,0 +1,50 @@
+// The command line of korvel-batch's runs from a station table and a DEM.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace korvel::demrun {
+
+// Share of a station's circle without data above which its correction is
+// reported as partial, percent.
+inline constexpr double DEFAULT_PARTIAL_PERCENT = 1.0;
+// The radius of the stations without one of their own, km.
+inline constexpr double DEFAULT_RADIUS_KM = 10.0;
+
+struct DemRunOptions {
+    std::string stationsPath;
+    std::string demPath;
+    double radiusKm = DEFAULT_RADIUS_KM;
+    std::optional<int> unitCode;  // of the table's x and y; geographic for lon and lat
+    int elevationUnitCode = 1;    // 1 metres, 2 feet: the table's and the DEM's
+    std::optional<std::string> stationsCrs;
+    double rockDensity = 2.67;   // g/cm3
+    double waterDensity = 1.03;  // g/cm3
+    double partialPercent = DEFAULT_PARTIAL_PERCENT;
+    std::string csvFile = "results.csv";  // its bins beside it as bins.csv
+    bool quiet = false;
+    bool help = false;
+};
+
+struct ParsedDemRunOptions {
+    std::optional<DemRunOptions> options;
+    std::string error;
+};
+
+// Whether the arguments ask for a run from a station table and a DEM (they
+// name --stations or --dem).
+bool isDemRun(std::span<const std::string_view> args);
+
+// Reads the arguments after the program name: --stations FILE --dem FILE
+// [--radius KM] [--units U] [--elevation-units m|ft] [--stations-crs CRS]
+// [--rock G/CM3] [--water G/CM3] [--partial-percent P] [--csv FILE] [--quiet]
+// [--help]; "--opt=value" or "--opt value".
+ParsedDemRunOptions parseDemRunOptions(std::span<const std::string_view> args);
+
+// The text of --help for these runs.
+std::string demRunUsage();
+
+}  // namespace korvel::demrun
