@@ -100,7 +100,10 @@ RasterRead readWindow(GDALDataset& dataset, const std::string& path, double stat
 // Opens the raster and checks a north-up geotransform without rotation.
 Dataset openNorthUp(const std::string& path, double geoTransform[6], std::string& error) {
     GDALAllRegister();
+    // The cause goes into the message; GDAL's own report stays off stderr.
+    CPLPushErrorHandler(CPLQuietErrorHandler);
     Dataset dataset(static_cast<GDALDataset*>(GDALOpen(path.c_str(), GA_ReadOnly)));
+    CPLPopErrorHandler();
     if (!dataset) {
         error = path + ": cannot open the raster";
         return nullptr;

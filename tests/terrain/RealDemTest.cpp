@@ -187,7 +187,8 @@ TEST_F(RealDems, WindowNodesAreTheRastersNodes) {
     EXPECT_NEAR(grid.dxKm, pixel / 1000.0, 1e-15);
     // The elevation there is the raster's value at pixel (10, 20), in km.
     EXPECT_NEAR(bilinearElevation(grid, 0.0, 0.0), grid.at(i, j), 1e-12);
-    EXPECT_TRUE(std::isfinite(grid.at(i, j)));
+    // 71 m, as gdallocationinfo reads pixel (10, 20).
+    EXPECT_NEAR(grid.at(i, j), 0.071, 1e-12);
 }
 
 }  // namespace
