@@ -14,6 +14,7 @@
 
 #include "ColumnReference.hpp"
 #include "RasterPlaneGrid.hpp"
+#include "terrain/RasterTerrain.hpp"
 
 namespace korvel::testing {
 namespace {
@@ -79,7 +80,54 @@ struct Station {
     double radiusKm;
 };
 
-// The reference at the station at two orders: printed, and checked to agree.
+// The graded model within 0.5 % or 0.002 mGal (whichever is larger) of the
+// reference, where both integrate the same surface: the station on it.
+constexpr double MODEL_RELATIVE = 0.005;
+constexpr double MODEL_ABSOLUTE = 0.002;  // mGal
+
+// The window's nodes placed as the reference places them: grid node (i, j)
+// is raster node (firstColumn + i, lastRow - j) at (x0 + i dx, y0 + j dy).
+class GridFrame : public terrain::NodeFrame {
+  public:
+    explicit GridFrame(const RasterPlaneGrid& w) : w_(w) {}
+    void place(std::int64_t column, std::int64_t row, double& east, double& north) const override {
+        east = w_.grid.x0Km + static_cast<double>(column - w_.firstColumn) * w_.grid.dxKm;
+        north = w_.grid.y0Km + static_cast<double>(w_.lastRow - row) * w_.grid.dyKm;
+    }
+
+  private:
+    const RasterPlaneGrid& w_;
+};
+
+// The graded model's correction of the window's DEM at the station, its
+// elevation that of the DEM's surface there.
+terrain::RasterCorrection modelCorrection(const RasterPlaneGrid& w, double elevationKm,
+                                          double radiusKm) {
+    terrain::DemWindow window;
+    window.firstColumn = w.firstColumn;
+    window.columns = w.grid.columns;
+    window.rows = w.grid.rows;
+    window.firstRow = w.lastRow - (w.grid.rows - 1);
+    window.elevationKm.resize(static_cast<std::size_t>(window.columns * window.rows));
+    for (std::int64_t r = 0; r < window.rows; ++r) {
+        for (std::int64_t c = 0; c < window.columns; ++c)
+            window.elevationKm[static_cast<std::size_t>(r * window.columns + c)] =
+                w.grid.at(c, w.lastRow - (window.firstRow + r));
+    }
+    const GridFrame frame(w);
+    terrain::RasterStation s;
+    s.column = w.stationColumn;
+    s.row = w.stationRow;
+    s.elevationKm = elevationKm;
+    s.radiusKm = radiusKm;
+    s.rockDensity = ROCK_DENSITY;
+    s.waterDensity = 1.03;
+    terrain::RasterWorkspace room;
+    return terrain::rasterTerrainCorrection(window, frame, s, terrain::Grading{}, room);
+}
+
+// The reference at the station at two orders: printed, and checked to agree;
+// the graded model against it.
 void computeAndCompare(const char* dem, const Station& station, const RasterRead& read) {
     ASSERT_TRUE(read.ok) << read.error;
     const PlaneGrid& grid = read.window.grid;
@@ -101,6 +149,22 @@ void computeAndCompare(const char* dem, const Station& station, const RasterRead
     EXPECT_EQ(low.cells, high.cells);
     EXPECT_NEAR(low.terrainCorrection, high.terrainCorrection,
                 ORDERS_AGREEMENT * high.terrainCorrection)
+        << station.label;
+
+    // The model holds the station at its surveyed elevation, the reference's
+    // surface runs through the DEM's: they integrate the same surface only
+    // for a station on it. Water: none of these circles reaches below sea
+    // level but Olinda's coast, whose water the reference takes as rock.
+    if (station.misfitKm != 0.0 || high.cellsWithoutData > 0)
+        return;
+    const terrain::RasterCorrection model = modelCorrection(read.window, surface, station.radiusKm);
+    ASSERT_EQ(model.status, terrain::RasterStatus::Computed);
+    std::printf("%-9s %-16s model %12.8f mGal (%+.3f %%), %lld prisms\n", dem, station.label,
+                model.terrainCorrection,
+                100.0 * (model.terrainCorrection / high.terrainCorrection - 1.0),
+                static_cast<long long>(model.prisms));
+    EXPECT_NEAR(model.terrainCorrection, high.terrainCorrection,
+                std::max(MODEL_RELATIVE * high.terrainCorrection, MODEL_ABSOLUTE))
         << station.label;
 }
 
