@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# korvel-batch from a station table and a DEM (no run directory): the hills
+# of make_prep_fixture in UTM and in geographic coordinates, a table whose
+# stations lie at the raster's edge, beyond it and on its no-data, and the
+# refusals of bad usage. Compares the tables, the messages and the exit
+# status with tests/e2e/dem_expected; then checks that the rows do not depend
+# on the order of the table's stations nor on the number of cores.
+#
+#   dem_run.sh [--bless] KORVEL_BATCH MAKE_PREP_FIXTURE
+set -u
+bless=0
+if [ "${1:-}" = "--bless" ]; then bless=1; shift; fi
+batch=$(realpath "$1"); fixture=$(realpath "$2")
+expected=$(realpath "$(dirname "$0")")/dem_expected
+work=$(mktemp -d "${TMPDIR:-/tmp}/korvel-dem-run.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+fail=0
+
+"$fixture" hills utm utm >/dev/null || { echo "no utm fixture"; exit 1; }
+"$fixture" hills geographic geo >/dev/null || { echo "no geographic fixture"; exit 1; }
+# Stations of the UTM raster (300 x 300 cells of 100 m from 300000 E,
+# 6250000 N): inside, with its circle leaving the raster, beyond it.
+cat >edge.csv <<'CSV'
+id,x,y,elevation,radius
+inside,312000,6236000,,4
+edge,301000,6240000,,6
+beyond,299000,6240000,200,4
+CSV
+
+# One case: its name, then the arguments (the tables go to out/NAME/, as
+# --csv out/NAME/results.csv). Keeps stdout, stderr and the status beside them.
+run() {
+    local name=$1; shift
+    mkdir -p "out/$name"
+    "$batch" "$@" >"out/$name/stdout" 2>"out/$name/stderr"
+    echo $? >"out/$name/status"
+}
+run utm --stations utm/stations.csv --dem utm/dem.tif --radius 8 --csv out/utm/results.csv
+run geo --stations geo/stations.csv --dem geo/dem.tif --csv out/geo/results.csv
+run edge --stations edge.csv --dem utm/dem.tif --csv out/edge/results.csv
+run no_dem --stations utm/stations.csv --csv out/no_dem/results.csv
+run csv_is_input --stations utm/stations.csv --dem utm/dem.tif --csv utm/stations.csv
+
+if [ $bless -eq 1 ]; then
+    rm -rf "$expected"; cp -a out "$expected"
+    echo "blessed $(ls out | wc -w) cases"
+    exit 0
+fi
+for d in "$expected"/*; do
+    name=$(basename "$d")
+    for f in "$d"/*; do
+        base=$(basename "$f")
+        if ! cmp -s "$f" "out/$name/$base"; then
+            echo "$name: $base differs"; diff "$f" "out/$name/$base" | head -20; fail=1
+        fi
+    done
+    for f in out/"$name"/*; do
+        [ -f "$d/$(basename "$f")" ] || { echo "$name: unexpected $(basename "$f")"; fail=1; }
+    done
+done
+
+# The rows of the stations do not depend on their order in the table (the
+# station number aside) nor on the number of cores.
+{ head -n 1 geo/stations.csv; tail -n +2 geo/stations.csv | tac; } >reversed.csv
+mkdir reversed one-core
+"$batch" --quiet --stations reversed.csv --dem geo/dem.tif --csv reversed/results.csv 2>/dev/null
+rows() { tail -n +2 "$1" | cut -d, -f3- | sort; }
+if [ "$(rows reversed/results.csv)" != "$(rows out/geo/results.csv)" ]; then
+    echo "the stations in another order give other rows"; fail=1
+fi
+if command -v taskset >/dev/null; then
+    taskset -c 0 "$batch" --quiet --stations geo/stations.csv --dem geo/dem.tif \
+        --csv one-core/results.csv 2>/dev/null
+    if ! cmp -s one-core/results.csv out/geo/results.csv || ! cmp -s one-core/bins.csv out/geo/bins.csv; then
+        echo "one core and all cores give other rows"; fail=1
+    fi
+fi
+exit $fail
