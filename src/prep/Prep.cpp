@@ -36,9 +36,6 @@ namespace fs = std::filesystem;
 // Mean radius of the Earth, km: ground distances between geographic positions
 // are only used to choose cells, with a margin.
 constexpr double EARTH_RADIUS_KM = 6371.0088;
-// Half the diagonal of a grid, km (the corner lies 3.889 km from the station),
-// with a little room for the bilinear neighbours.
-constexpr double GRID_REACH_KM = 4.0;
 // Extra reach of the elevation file beyond a station's radius: a fraction of
 // the radius and a fixed distance, km, for the approximate distances and
 // korvel's own rounding.
