@@ -18,11 +18,13 @@
 #include "batch/StationRecord.hpp"
 #include "batch/WrittenTogether.hpp"
 #include "common/FormattedText.hpp"
+#include "common/Settings.hpp"
 #include "common/Units.hpp"
 #include "demrun/DemNodeFrame.hpp"
 #include "demrun/DemRunOptions.hpp"
 #include "prep/StationTable.hpp"
 #include "projection/LambertConformalConic.hpp"
+#include "run/Listing.hpp"
 #include "run/StationReader.hpp"
 
 namespace korvel::demrun {
@@ -299,10 +301,33 @@ std::optional<std::string> readText(const std::string& path) {
     return text.str();
 }
 
-// The bins table beside the results table.
-std::string binsPathOf(const std::string& csv) {
+// A file beside the results table.
+std::string besideResults(const std::string& csv, const char* name) {
     const std::filesystem::path p(csv);
-    return (p.parent_path() / "bins.csv").string();
+    return (p.parent_path() / name).string();
+}
+
+// The summary listing of the run, as korvel writes it for a run directory:
+// its header (the station table and the DEM named as the station and
+// elevation files, no printer codes) and a page for every computed station.
+std::string listingOf(const DemRunOptions& o, const std::vector<Outcome>& outcomes,
+                      const RunDate& date) {
+    Settings settings = builtInSettings();
+    settings.stationFileName = padName(o.stationsPath);
+    settings.elevationFileName = padName(o.demPath);
+    settings.summaryFileName = padName(besideResults(o.csvFile, "SUMMARY.LST"));
+    settings.rockDensity = o.rockDensity;
+    settings.waterDensity = o.waterDensity;
+    settings.initCodes = settings.compressOnCodes = settings.compressOffCodes = PrinterCodeSet{};
+    const PrinterStrings codes = buildPrinterStrings(settings);
+    std::string listing = composeSummaryHeader(codes, settings, date);
+    std::int32_t page = 0;
+    for (const Outcome& outcome : outcomes) {
+        if (isComputed(outcome.record.status))
+            listing += composeStationPage(codes, outcome.record.station, outcome.record.result,
+                                          ++page, date);
+    }
+    return listing;
 }
 
 }  // namespace
@@ -324,13 +349,14 @@ int runDemProgram(std::span<const std::string_view> args, BatchMachine& machine)
     };
 
     // Outputs never replace an input, nor each other.
-    const std::string binsPath = binsPathOf(o.csvFile);
+    const std::string binsPath = besideResults(o.csvFile, "bins.csv");
+    const std::string listingPath = besideResults(o.csvFile, "SUMMARY.LST");
     if (std::filesystem::path(o.csvFile).filename() == "bins.csv")
         return fail(EXIT_USAGE,
                     "--csv cannot be named bins.csv: the bins table is written beside it");
     const std::pair<std::string, std::string> inputs[] = {{o.stationsPath, "the station table"},
                                                           {o.demPath, "the DEM"}};
-    for (const std::string& output : {o.csvFile, binsPath}) {
+    for (const std::string& output : {o.csvFile, binsPath, listingPath}) {
         const auto key = machine.files.identity(output);
         for (const auto& [input, what] : inputs) {
             if (key && key == machine.files.identity(input))
@@ -431,7 +457,11 @@ int runDemProgram(std::span<const std::string_view> args, BatchMachine& machine)
         else
             ++notComputed;
     }
-    const std::size_t notWritten = writeTogether({{o.csvFile, results}, {binsPath, bins}}, machine);
+    const std::size_t notWritten =
+        writeTogether({{o.csvFile, results},
+                       {binsPath, bins},
+                       {listingPath, listingOf(o, outcomes, machine.clock.today())}},
+                      machine);
     if (!o.quiet) {
         std::string line = std::string(PROGRAM_PREFIX) + std::to_string(n) +
                            (n == 1 ? " station" : " stations") + " from " + o.demPath + ": " +

@@ -165,8 +165,9 @@ std::string demRunUsage() {
            "  --rock, --water       densities, g/cm3 (default 2.67 and 1.03)\n"
            "  --partial-percent P   share of a circle without data above which a station is\n"
            "                        partial_dem (default 1)\n"
-           "  --csv FILE            the results table (default results.csv), bins.csv beside it;\n"
-           "                        both replaced together, without asking\n"
+           "  --csv FILE            the results table (default results.csv), bins.csv and the\n"
+           "                        listing SUMMARY.LST beside it; replaced together, without\n"
+           "                        asking\n"
            "  --quiet               no summary line at the end\n"
            "Exit status: 0 when every station was computed fully, 1 when one was not (or was\n"
            "partial) or a file could not be read or written, 2 on bad usage.\n";

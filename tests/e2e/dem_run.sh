@@ -42,6 +42,14 @@ run edge --stations edge.csv --dem utm/dem.tif --csv out/edge/results.csv
 run no_dem --stations utm/stations.csv --csv out/no_dem/results.csv
 run csv_is_input --stations utm/stations.csv --dem utm/dem.tif --csv utm/stations.csv
 
+# The run date in a listing comes from the clock.
+undated() {
+    sed -E -e 's#(PROGRAM EXECUTED ON\.+:)[ 0-9]{2}/[0-9]{2}/[0-9 ]{4}#\1DD/MM/YYYY#' \
+           -e 's#( DATE OF RUN )[ 0-9]{2}/[ 0-9]{2}/[0-9 ]{4}#\1DD/MM/YYYY#'
+}
+for f in out/*/SUMMARY.LST; do
+    [ -f "$f" ] && undated <"$f" >"$f.undated" && mv "$f.undated" "$f"
+done
 if [ $bless -eq 1 ]; then
     rm -rf "$expected"; cp -a out "$expected"
     echo "blessed $(ls out | wc -w) cases"
@@ -72,7 +80,9 @@ fi
 if command -v taskset >/dev/null; then
     taskset -c 0 "$batch" --quiet --stations geo/stations.csv --dem geo/dem.tif \
         --csv one-core/results.csv 2>/dev/null
-    if ! cmp -s one-core/results.csv out/geo/results.csv || ! cmp -s one-core/bins.csv out/geo/bins.csv; then
+    if ! cmp -s one-core/results.csv out/geo/results.csv || ! cmp -s one-core/bins.csv out/geo/bins.csv ||
+       ! cmp -s <(grep -a -v 'SUMMARY FILE CREATED' one-core/SUMMARY.LST | undated) \
+                <(grep -a -v 'SUMMARY FILE CREATED' out/geo/SUMMARY.LST); then
         echo "one core and all cores give other rows"; fail=1
     fi
 fi
