@@ -155,6 +155,27 @@ std::optional<double> shiftIntoDem(const StationPosition& p, const PositionMappi
     return std::nullopt;
 }
 
+// The least and greatest fractional pixel column and row of DEM positions
+// (c0 > c1 when none is finite); positions that are not finite are passed over.
+struct PixelBounds {
+    double c0, c1, r0, r1;
+};
+PixelBounds pixelBounds(const std::vector<double>& xs, const std::vector<double>& ys,
+                        const DemRaster& dem) {
+    PixelBounds b{1e300, -1e300, 1e300, -1e300};
+    for (std::size_t k = 0; k < xs.size(); ++k) {
+        if (!std::isfinite(xs[k]))
+            continue;
+        double c = 0.0, r = 0.0;
+        dem.pixelOf(xs[k], ys[k], c, r);
+        b.c0 = std::min(b.c0, c);
+        b.c1 = std::max(b.c1, c);
+        b.r0 = std::min(b.r0, r);
+        b.r1 = std::max(b.r1, r);
+    }
+    return b;
+}
+
 // The window of the raster within `reachKm` of a station.
 PixelWindow windowAround(const StationPosition& p, double shift, double reachKm, int unitCode,
                          const PositionMapping& mapping, const DemRaster& dem,
@@ -172,17 +193,7 @@ PixelWindow windowAround(const StationPosition& p, double shift, double reachKm,
     xs.push_back(p.x);
     ys.push_back(p.y);
     toDem(mapping, shift, xs.size(), xs.data(), ys.data());
-    double c0 = 1e300, c1 = -1e300, r0 = 1e300, r1 = -1e300;
-    for (std::size_t k = 0; k < xs.size(); ++k) {
-        if (!std::isfinite(xs[k]))
-            continue;
-        double c = 0.0, r = 0.0;
-        dem.pixelOf(xs[k], ys[k], c, r);
-        c0 = std::min(c0, c);
-        c1 = std::max(c1, c);
-        r0 = std::min(r0, r);
-        r1 = std::max(r1, r);
-    }
+    const auto [c0, c1, r0, r1] = pixelBounds(xs, ys, dem);
     PixelWindow w;
     if (c0 > c1)
         return w;
@@ -201,17 +212,7 @@ PixelWindow windowAround(const StationPosition& p, double shift, double reachKm,
 // Positions that are not finite are passed over.
 PixelWindow windowOfSamples(const std::vector<double>& xs, const std::vector<double>& ys,
                             const DemRaster& dem) {
-    double c0 = 1e300, c1 = -1e300, r0 = 1e300, r1 = -1e300;
-    for (std::size_t k = 0; k < xs.size(); ++k) {
-        if (!std::isfinite(xs[k]))
-            continue;
-        double c = 0.0, r = 0.0;
-        dem.pixelOf(xs[k], ys[k], c, r);
-        c0 = std::min(c0, c);
-        c1 = std::max(c1, c);
-        r0 = std::min(r0, r);
-        r1 = std::max(r1, r);
-    }
+    const auto [c0, c1, r0, r1] = pixelBounds(xs, ys, dem);
     PixelWindow w;
     if (!(c0 <= c1 && r0 <= r1))
         return w;
