@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # korvel-batch from a station table and a DEM (no run directory): the hills
 # of make_prep_fixture in UTM and in geographic coordinates, a table whose
-# stations lie at the raster's edge, beyond it and on its no-data, and the
-# refusals of bad usage. Compares the tables, the messages and the exit
+# stations lie at the raster's edge and beyond it, the refusals of bad usage
+# and bad input (a table without a column, a file that is no raster, a raster
+# without georeferencing, a missing table). Compares the tables, the messages and the exit
 # status with tests/e2e/dem_expected; then checks that the rows do not depend
 # on the order of the table's stations nor on the number of cores.
 #
@@ -19,6 +20,8 @@ fail=0
 
 "$fixture" hills utm utm >/dev/null || { echo "no utm fixture"; exit 1; }
 "$fixture" hills geographic geo >/dev/null || { echo "no geographic fixture"; exit 1; }
+"$fixture" bad bad >/dev/null || { echo "no bad rasters"; exit 1; }
+printf 'id,x\nA,1\n' >no_y_column.csv
 # Stations of the UTM raster (300 x 300 cells of 100 m from 300000 E,
 # 6250000 N): inside, with its circle leaving the raster, beyond it.
 cat >edge.csv <<'CSV'
@@ -41,6 +44,13 @@ run geo --stations geo/stations.csv --dem geo/dem.tif --csv out/geo/results.csv
 run edge --stations edge.csv --dem utm/dem.tif --csv out/edge/results.csv
 run no_dem --stations utm/stations.csv --csv out/no_dem/results.csv
 run csv_is_input --stations utm/stations.csv --dem utm/dem.tif --csv utm/stations.csv
+# Bad input: one line naming the file and the cause, exit status 1, nothing written.
+run no_y_column --stations no_y_column.csv --dem utm/dem.tif --csv out/no_y_column/results.csv
+run not_a_raster --stations utm/stations.csv --dem bad/not_a_raster.tif \
+    --csv out/not_a_raster/results.csv
+run no_georeferencing --stations utm/stations.csv --dem bad/plain.tif \
+    --csv out/no_georeferencing/results.csv
+run missing_table --stations none.csv --dem utm/dem.tif --csv out/missing_table/results.csv
 
 # The run date in a listing comes from the clock.
 undated() {
