@@ -55,8 +55,10 @@ int main(int argc, char** argv) {
             return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         },
         availableCores(),
+        {},
     };
 #ifdef KORVEL_DEM_RUN
+    machine.moreUsage = "\nor, from a station table and a DEM raster:\n" + demrun::demRunUsage();
     // A station table and a DEM instead of run directories.
     if (demrun::isDemRun(args))
         return demrun::runDemProgram(args, machine);

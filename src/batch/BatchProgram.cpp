@@ -317,7 +317,7 @@ int runBatchProgram(std::span<const std::string_view> args, BatchMachine& machin
     }
     const BatchOptions& options = *parsed.options;
     if (options.help) {
-        machine.writeOut(batchUsage());
+        machine.writeOut(batchUsage() + machine.moreUsage);
         return EXIT_ALL_COMPUTED;
     }
     // Every directory must exist, and none may come twice: two runs would

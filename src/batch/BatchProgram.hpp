@@ -33,6 +33,9 @@ struct BatchMachine {
     std::function<std::optional<std::string>(const std::string&)> directoryPath;
     std::function<double()> seconds;  // a steady clock, for the progress line
     int cores = 1;                    // cores the program may use
+    // Appended to the usage text of --help: the runs from a station table
+    // and a DEM, where the program is built with them.
+    std::string moreUsage;
 };
 
 // Runs the program for the arguments after its name; returns the exit status.
