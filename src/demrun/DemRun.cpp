@@ -230,7 +230,7 @@ Outcome computeStation(const prep::StationRow& row, int number, const RunSetting
         return notComputed(StationStatus::OutsideDem, "has no local frame (a pole)");
     h.stationXkm = frame->stationXkm();
     h.stationYkm = frame->stationYkm();
-    const DemNodeFrame nodes(*context.dem, *context.mapping, shift, *frame);
+    DemNodeFrame nodes(*context.dem, *context.mapping, shift, *frame);
 
     std::int64_t c0 = 0, r0 = 0, c1 = 0, r1 = 0;
     if (!windowAround(nodes, column, nodeRow, radiusKm, c0, r0, c1, r1))
@@ -238,6 +238,7 @@ Outcome computeStation(const prep::StationRow& row, int number, const RunSetting
                            "its circle holds more DEM cells than a station may take (" +
                                std::to_string(MAX_WINDOW_NODES) +
                                "): a smaller radius or a coarser DEM");
+    nodes.prepare(c0, r0, c1, r1);
     terrain::DemWindow window;
     std::string message;
     if (!readWindow(context, o.elevationUnitCode, c0, r0, c1, r1, window, message))

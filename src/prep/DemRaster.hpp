@@ -45,6 +45,11 @@ class DemRaster {
     // it is geographic.
     const OGRSpatialReference& crs() const { return crs_; }
 
+    // Whether the raster's rows run along its CRS's x and its columns along
+    // y (no rotation terms), so that a cell centre's x depends on its column
+    // alone and its y on its row alone.
+    bool northUp() const { return geoTransform_[2] == 0.0 && geoTransform_[4] == 0.0; }
+
     // The centre of cell (row, column) in the raster's CRS.
     void cellCentre(int row, int column, double& x, double& y) const;
     // The fractional pixel position (column, row from the raster's upper-left

@@ -34,6 +34,9 @@ class PositionMapping {
     void toDem(std::size_t n, double* x, double* y) const;
     // DEM positions to station positions, in place.
     void toStations(std::size_t n, double* x, double* y) const;
+    // Whether the positions go through a coordinate transformation (the two
+    // CRSs differ), not only an exchange of axes or a change of unit.
+    bool transforms() const { return toStations_ != nullptr; }
 
   private:
     PositionMapping() = default;

@@ -55,12 +55,16 @@ LambertConformalConic::LambertConformalConic(double parallel1, double parallel2)
 
 PlanePosition LambertConformalConic::geographicToLambert(double latitude, double longitude,
                                                          double centralMeridian) const {
+    const double rho = planeRadius(latitude);
+    const double theta = convergence(longitude, centralMeridian);
+    return {-rho * std::sin(theta), -rho * std::cos(theta)};
+}
+
+double LambertConformalConic::planeRadius(double latitude) const {
     const double r = latitude * DEG;
     const double s = std::sin(r);
     const double t = coneFunctionT(latitude, s);
-    const double rho = cone_.aF * std::pow(t, cone_.n);
-    const double theta = convergence(longitude, centralMeridian);
-    return {-rho * std::sin(theta), -rho * std::cos(theta)};
+    return cone_.aF * std::pow(t, cone_.n);
 }
 
 double LambertConformalConic::convergence(double longitude, double centralMeridian) const {

@@ -47,6 +47,11 @@ class LambertConformalConic {
     PlanePosition geographicToLambert(double latitude, double longitude,
                                       double centralMeridian) const;
 
+    // The plane radius rho of a parallel (latitude in decimal degrees, positive
+    // north), metres: geographicToLambert's distance from the apex, which
+    // depends on the latitude alone.
+    double planeRadius(double latitude) const;
+
     // The cone's angle theta = n (longitude - centralMeridian), radians, positive
     // west of the central meridian: the angle by which plane north at that
     // longitude is turned from the plane's y axis (the meridian convergence).

@@ -51,6 +51,19 @@ PlanePosition StationFrame::planeKm(double x, double y) const {
     return {x * unitFactor_, y * unitFactor_};
 }
 
+double StationFrame::lambertRadius(double latitude) const {
+    return cone_->planeRadius(latitude);
+}
+
+double StationFrame::lambertAngle(double longitude) const {
+    return cone_->convergence(unrolledLongitude(longitude), LAMBERT_CENTRAL_MERIDIAN);
+}
+
+PlanePosition StationFrame::localOfLambert(double rho, double sinTheta, double cosTheta) const {
+    // As geographicToLambert and lambertKm form the plane position.
+    return local({-rho * sinTheta / METRES_PER_KM, -rho * cosTheta / METRES_PER_KM});
+}
+
 PlanePosition StationFrame::stationImageKm(double turn) const {
     return lambertKm(*cone_, stationLatitude_, stationLongitude_ + turn);
 }

@@ -92,6 +92,16 @@ class StationFrame {
     // unrolled by -turn.
     PlanePosition stationImageKm(double turn) const;
 
+    // A geographic position's place in the frame from its two separable
+    // parts, the same bits as localOf(latitude, longitude): the plane radius
+    // of its parallel (lambertRadius(latitude), metres) and the sine and
+    // cosine of the cone's angle at its meridian (lambertAngle(longitude)),
+    // so that the nodes of a raster in latitude and longitude take one radius
+    // per row and one angle per column.
+    double lambertRadius(double latitude) const;
+    double lambertAngle(double longitude) const;
+    PlanePosition localOfLambert(double rho, double sinTheta, double cosTheta) const;
+
     // local(planeKm(x, y)).
     PlanePosition localOf(double x, double y) const { return local(planeKm(x, y)); }
 
