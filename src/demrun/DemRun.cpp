@@ -189,12 +189,15 @@ bool readWindow(DemContext& context, int elevationUnitCode, std::int64_t c0, std
         return true;
     if (!dem.readWindow(inside, nullptr, nullptr, message))
         return false;
+    const std::vector<double>& values = dem.windowValues();
+    const std::int64_t width = inside.col1 - inside.col0;
     for (int r = inside.row0; r < inside.row1; ++r) {
-        for (int c = inside.col0; c < inside.col1; ++c) {
-            const auto z = dem.cell(r, c);
-            if (z)
-                w.elevationKm[static_cast<std::size_t>((r - r0) * w.columns + (c - c0))] =
-                    elevationKmOf(*z, elevationUnitCode);
+        const double* stored = &values[static_cast<std::size_t>((r - inside.row0) * width)];
+        double* node = &w.elevationKm[static_cast<std::size_t>((r - r0) * w.columns +
+                                                               (inside.col0 - c0))];
+        for (std::int64_t c = 0; c < width; ++c) {
+            if (!dem.isNoData(stored[c]))
+                node[c] = elevationKmOf(stored[c], elevationUnitCode);
         }
     }
     return true;

@@ -108,7 +108,7 @@ std::optional<double> DemRaster::cell(int row, int column) const {
     const double v =
         values_[static_cast<std::size_t>(row - window_.row0) * (window_.col1 - window_.col0) +
                 (column - window_.col0)];
-    if (!std::isfinite(v) || (noData_ && v == *noData_))
+    if (isNoData(v))
         return std::nullopt;
     return v;
 }

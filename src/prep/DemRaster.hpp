@@ -2,6 +2,8 @@
 // reference system it knows, its first band taken as elevations.
 #pragma once
 
+#include <cmath>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,6 +67,13 @@ class DemRaster {
 
     // The elevation of a cell of the window read, none for a no-data cell.
     std::optional<double> cell(int row, int column) const;
+    // The window's cells as stored, row by row, and whether a stored value
+    // means no data (not finite, or the raster's no-data value): cell() for
+    // a whole window at once.
+    const std::vector<double>& windowValues() const { return values_; }
+    bool isNoData(double value) const {
+        return !std::isfinite(value) || (noData_ && value == *noData_);
+    }
 
     // Bilinear interpolation between the four cell centres around a position
     // of the raster's CRS; between the raster's edge and its edge cells'
