@@ -342,7 +342,8 @@ void StationTerrain::visit(int level, std::int64_t blockColumn, std::int64_t blo
     }
     for (int k = 0; k < 4; ++k) {
         const int n = (k + 1) % 4;
-        longest = std::max(longest, std::hypot(east[n] - east[k], north[n] - north[k]));
+        longest =
+            std::max(longest, std::sqrt(distanceSquared(east[n] - east[k], north[n] - north[k])));
     }
     const double nearest = nearestDistance(east, north);
     if (!(nearest < radius_))
