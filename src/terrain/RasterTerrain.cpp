@@ -1,6 +1,7 @@
 #include "terrain/RasterTerrain.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -154,6 +155,12 @@ class StationTerrain {
     std::int64_t stationCellColumn_ = 0;
     std::int64_t stationCellRow_ = 0;
     int topLevel_ = 0;
+    // The blocks of each level that the window reaches: the first block's
+    // column and row, and how many a row and a column.
+    struct LevelExtent {
+        std::int64_t firstColumn = 0, firstRow = 0, columns = 0, rows = 0;
+    };
+    std::array<LevelExtent, 64> extents_{};
     double missingArea_ = 0.0;  // km^2 of cells of the circle without data
     RasterCorrection result_;
 };
@@ -212,6 +219,13 @@ void StationTerrain::buildMoments() {
     while ((std::int64_t{1} << topLevel_) < std::max(cellColumns, cellRows))
         ++topLevel_;
     levels_.resize(static_cast<std::size_t>(topLevel_) + 1);
+    for (int level = 0; level <= topLevel_; ++level) {
+        LevelExtent& e = extents_[static_cast<std::size_t>(level)];
+        e.firstColumn = blockOf(firstCellColumn(), level);
+        e.firstRow = blockOf(firstCellRow(), level);
+        e.columns = blockOf(endCellColumn() - 1, level) - e.firstColumn + 1;
+        e.rows = blockOf(endCellRow() - 1, level) - e.firstRow + 1;
+    }
     std::vector<BlockMoments>& cells = levels_[0];
     cells.assign(static_cast<std::size_t>(cellColumns * cellRows), BlockMoments{});
     for (std::int64_t r = 0; r < cellRows; ++r) {
@@ -230,10 +244,11 @@ void StationTerrain::buildMoments() {
     // Each level's block (bc, br) merges the four blocks of the level below;
     // blocks reaching beyond the window are incomplete.
     for (int level = 1; level <= topLevel_; ++level) {
-        const std::int64_t c0 = blockOf(firstCellColumn(), level);
-        const std::int64_t r0 = blockOf(firstCellRow(), level);
-        const std::int64_t columns = blockOf(endCellColumn() - 1, level) - c0 + 1;
-        const std::int64_t rows = blockOf(endCellRow() - 1, level) - r0 + 1;
+        const LevelExtent& e = extents_[static_cast<std::size_t>(level)];
+        const std::int64_t c0 = e.firstColumn;
+        const std::int64_t r0 = e.firstRow;
+        const std::int64_t columns = e.columns;
+        const std::int64_t rows = e.rows;
         std::vector<BlockMoments>& here = levels_[static_cast<std::size_t>(level)];
         here.assign(static_cast<std::size_t>(columns * rows), BlockMoments{});
         for (std::int64_t br = 0; br < rows; ++br) {
@@ -257,20 +272,12 @@ void StationTerrain::buildMoments() {
 
 const BlockMoments* StationTerrain::moments(int level, std::int64_t blockColumn,
                                             std::int64_t blockRow) const {
-    const std::int64_t c0 = blockOf(firstCellColumn(), level);
-    const std::int64_t r0 = blockOf(firstCellRow(), level);
-    const std::int64_t columns = blockOf(endCellColumn() - 1, level) - c0 + 1;
-    const std::int64_t rows = blockOf(endCellRow() - 1, level) - r0 + 1;
-    const std::int64_t c = blockColumn - c0;
-    const std::int64_t r = blockRow - r0;
-    if (c < 0 || r < 0 || c >= columns || r >= rows)
+    const LevelExtent& e = extents_[static_cast<std::size_t>(level)];
+    const std::int64_t c = blockColumn - e.firstColumn;
+    const std::int64_t r = blockRow - e.firstRow;
+    if (c < 0 || r < 0 || c >= e.columns || r >= e.rows)
         return nullptr;
-    if (level == 0) {
-        // A cell beyond the window's last node column or row does not exist.
-        if (blockColumn >= endCellColumn() || blockRow >= endCellRow())
-            return nullptr;
-    }
-    return &levels_[static_cast<std::size_t>(level)][static_cast<std::size_t>(r * columns + c)];
+    return &levels_[static_cast<std::size_t>(level)][static_cast<std::size_t>(r * e.columns + c)];
 }
 
 void StationTerrain::triangle(const Point& a, const Point& b, const Point& c) {
