@@ -62,6 +62,9 @@ int main(int argc, char** argv) {
     // A station table and a DEM instead of run directories.
     if (demrun::isDemRun(args))
         return demrun::runDemProgram(args, machine);
+    // Run directories that korvel-prep --dem-model wrote.
+    if (const auto status = demrun::runDemDirectories(args, machine))
+        return *status;
 #endif
     return runBatchProgram(args, machine);
 }

@@ -14,6 +14,7 @@
 
 #include <ogr_spatialref.h>
 
+#include "batch/BatchOptions.hpp"
 #include "batch/ResultsCsv.hpp"
 #include "batch/StationRecord.hpp"
 #include "batch/WrittenTogether.hpp"
@@ -22,6 +23,7 @@
 #include "common/Units.hpp"
 #include "demrun/DemNodeFrame.hpp"
 #include "demrun/DemRunOptions.hpp"
+#include "prep/DemSettings.hpp"
 #include "prep/StationTable.hpp"
 #include "projection/LambertConformalConic.hpp"
 #include "run/Listing.hpp"
@@ -193,8 +195,8 @@ bool readWindow(DemContext& context, int elevationUnitCode, std::int64_t c0, std
     const std::int64_t width = inside.col1 - inside.col0;
     for (int r = inside.row0; r < inside.row1; ++r) {
         const double* stored = &values[static_cast<std::size_t>((r - inside.row0) * width)];
-        double* node = &w.elevationKm[static_cast<std::size_t>((r - r0) * w.columns +
-                                                               (inside.col0 - c0))];
+        double* node =
+            &w.elevationKm[static_cast<std::size_t>((r - r0) * w.columns + (inside.col0 - c0))];
         for (std::int64_t c = 0; c < width; ++c) {
             if (!dem.isNoData(stored[c]))
                 node[c] = elevationKmOf(stored[c], elevationUnitCode);
@@ -342,11 +344,77 @@ int runDemProgram(std::span<const std::string_view> args, BatchMachine& machine)
         machine.writeErr(std::string(PROGRAM_PREFIX) + parsed.error + "\n" + demRunUsage());
         return EXIT_USAGE;
     }
-    const DemRunOptions& o = *parsed.options;
-    if (o.help) {
+    if (parsed.options->help) {
         machine.writeOut(demRunUsage());
         return EXIT_ALL_COMPUTED;
     }
+    return runDem(*parsed.options, machine);
+}
+
+std::optional<int> runDemDirectories(std::span<const std::string_view> args,
+                                     BatchMachine& machine) {
+    const ParsedOptions parsed = parseBatchOptions(args);
+    if (!parsed.options || parsed.options->help)
+        return std::nullopt;
+    const BatchOptions& b = *parsed.options;
+    std::size_t fromDem = 0;
+    for (const std::string& dir : b.runDirs) {
+        std::error_code error;
+        if (std::filesystem::exists(std::filesystem::path(dir) / prep::DEM_SETTINGS_FILE_NAME,
+                                    error))
+            ++fromDem;
+    }
+    if (fromDem == 0)
+        return std::nullopt;
+    auto usage = [&](const std::string& message) {
+        machine.writeErr(std::string(PROGRAM_PREFIX) + message + "\n");
+        return EXIT_USAGE;
+    };
+    if (fromDem != b.runDirs.size())
+        return usage("run directories computed from their DEM (" +
+                     std::string(prep::DEM_SETTINGS_FILE_NAME) +
+                     ") and from elevation files are run by separate invocations");
+    if (b.csvFile || b.mapFile)
+        return usage(
+            "--csv and --map are not available for run directories computed from "
+            "their DEM: each writes results.csv, bins.csv and SUMMARY.LST of its own");
+    int status = EXIT_ALL_COMPUTED;
+    for (const std::string& dir : b.runDirs) {
+        const std::filesystem::path root(dir);
+        const std::string settingsPath = (root / prep::DEM_SETTINGS_FILE_NAME).string();
+        const auto text = readText(settingsPath);
+        if (!text) {
+            machine.writeErr(std::string(PROGRAM_PREFIX) + settingsPath + ": cannot be read\n");
+            status = std::max(status, EXIT_NOT_ALL);
+            continue;
+        }
+        auto settingsOrError = prep::parseDemSettings(*text);
+        if (auto* e = std::get_if<std::string>(&settingsOrError)) {
+            machine.writeErr(std::string(PROGRAM_PREFIX) + settingsPath + ": " + *e + "\n");
+            status = std::max(status, EXIT_NOT_ALL);
+            continue;
+        }
+        const prep::DemSettings& d = std::get<prep::DemSettings>(settingsOrError);
+        auto inDir = [&](const std::string& path) {
+            return std::filesystem::path(path).is_absolute() ? path : (root / path).string();
+        };
+        DemRunOptions o;
+        o.stationsPath = inDir(d.stations);
+        o.demPath = inDir(d.dem);
+        o.radiusKm = d.radiusKm;
+        o.unitCode = d.unitCode;
+        o.elevationUnitCode = d.elevationUnitCode;
+        o.stationsCrs = d.stationsCrs;
+        o.rockDensity = d.rockDensity;
+        o.waterDensity = d.waterDensity;
+        o.csvFile = (root / "results.csv").string();
+        o.quiet = b.quiet;
+        status = std::max(status, runDem(o, machine));
+    }
+    return status;
+}
+
+int runDem(const DemRunOptions& o, BatchMachine& machine) {
     auto fail = [&](int status, const std::string& message) {
         machine.writeErr(std::string(PROGRAM_PREFIX) + message + "\n");
         return status;

@@ -1,6 +1,7 @@
 #include "prep/Prep.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "platform/StagedDirectory.hpp"
 #include "prep/CoarseToFine.hpp"
 #include "prep/DemRaster.hpp"
+#include "prep/DemSettings.hpp"
 #include "prep/GridPositions.hpp"
 #include "prep/PositionMapping.hpp"
 #include "prep/ProgressLine.hpp"
@@ -419,6 +421,58 @@ std::optional<std::string> writeRunFile(
     return std::nullopt;
 }
 
+// A CSV field, quoted when it holds a comma, a quote or a line end.
+std::string csvCell(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (char c : text) {
+        quoted += c;
+        if (c == '"')
+            quoted += '"';
+    }
+    return quoted + "\"";
+}
+
+// The shortest text that reads back to the same double.
+std::string shortestNumber(double value) {
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return ec == std::errc() ? std::string(buffer, end) : std::string("nan");
+}
+
+// The station table of a run directory computed from its DEM: the stations
+// of the tile as the table gave them (an empty elevation stays empty, and
+// the DEM's value is taken again).
+std::string demStationTable(const std::vector<int>& members, const std::vector<Station>& stations,
+                            bool geographic) {
+    std::string table = geographic ? "id,lon,lat,elevation,radius\n" : "id,x,y,elevation,radius\n";
+    for (int i : members) {
+        const StationRow& row = stations[static_cast<std::size_t>(i)].row;
+        table += csvCell(row.id) + "," + shortestNumber(row.first) + "," +
+                 shortestNumber(row.second) + "," +
+                 (row.elevation ? shortestNumber(*row.elevation) : std::string()) + "," +
+                 shortestNumber(stations[static_cast<std::size_t>(i)].radiusKm) + "\n";
+    }
+    return table;
+}
+
+// The settings of a run directory computed from its DEM: the raster by its
+// absolute path, so that the directory runs from anywhere.
+DemSettings demSettingsOf(const PrepOptions& o, int unitCode, double rock, double water) {
+    DemSettings d;
+    std::error_code error;
+    const fs::path dem = fs::absolute(o.demPath, error);
+    d.dem = error ? o.demPath : dem.lexically_normal().string();
+    d.radiusKm = o.radiusKm;
+    d.unitCode = unitCode;
+    d.elevationUnitCode = o.elevationUnitCode;
+    d.stationsCrs = o.stationsCrs;
+    d.rockDensity = rock;
+    d.waterDensity = water;
+    return d;
+}
+
 // Tables that korvel-batch writes into a run directory it runs.
 constexpr const char* BATCH_TABLE_NAMES[] = {"results.csv", "bins.csv"};
 
@@ -431,7 +485,8 @@ bool isRunFileName(const std::string& name) {
             return true;
     }
     return name == STATION_FILE_NAME || name == ELEVATION_FILE_NAME || name == DEFAULTS_FILE_NAME ||
-           name == SUMMARY_FILE_NAME;
+           name == SUMMARY_FILE_NAME || name == DEM_SETTINGS_FILE_NAME ||
+           name == DEM_STATIONS_FILE_NAME;
 }
 bool isTileName(const std::string& name) {
     return name.size() >= 7 && name.compare(0, 5, "tile-") == 0 &&
@@ -719,6 +774,16 @@ int prepare(const PrepOptions& o, std::ostream& out, std::ostream& err, bool ter
             const std::string defaults = formatRunDefaults(!cells.empty(), rock, water);
             problem = writeRunFile(staging / DEFAULTS_FILE_NAME, shown / DEFAULTS_FILE_NAME,
                                    [&](NewFile& file) { return file.write(defaults); });
+        }
+        if (!problem && o.demModel) {
+            const std::string table = demStationTable(groups[t], stations, geographic);
+            problem = writeRunFile(staging / DEM_STATIONS_FILE_NAME, shown / DEM_STATIONS_FILE_NAME,
+                                   [&](NewFile& file) { return file.write(table); });
+        }
+        if (!problem && o.demModel) {
+            const std::string settings = formatDemSettings(demSettingsOf(o, unitCode, rock, water));
+            problem = writeRunFile(staging / DEM_SETTINGS_FILE_NAME, shown / DEM_SETTINGS_FILE_NAME,
+                                   [&](NewFile& file) { return file.write(settings); });
         }
         if (problem)
             return fail(*problem + leftAsItWas);

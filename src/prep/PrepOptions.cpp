@@ -52,6 +52,8 @@ std::string helpText() {
            "                        CRS for x and y\n"
            "  --rock G/CM3          rock density (default 2.67)\n"
            "  --water G/CM3         water density (default 1.03)\n"
+           "  --dem-model           also DEM.CFG and STATIONS.CSV, with which korvel-batch\n"
+           "                        RUN_DIR computes the stations from the DEM itself\n"
            "  --tiles N             split the survey into N run directories of nearby\n"
            "                        stations, RUN_DIR/tile-01 ...\n"
            "  --help                this text\n";
@@ -65,6 +67,10 @@ ParsedArguments parseArguments(const std::vector<std::string>& arguments) {
             return HelpRequest{};
         if (a.rfind("--", 0) != 0)
             return UsageError{"unexpected argument '" + a + "'"};
+        if (a == "--dem-model") {
+            o.demModel = true;
+            continue;
+        }
         if (i + 1 >= arguments.size())
             return UsageError{a + " needs a value"};
         const std::string& v = arguments[++i];

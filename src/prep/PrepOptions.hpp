@@ -24,6 +24,9 @@ struct PrepOptions {
     std::optional<double> rockDensity;   // g/cm3; none: korvel's built-in value
     std::optional<double> waterDensity;  // g/cm3
     int tiles = 1;
+    // Also the settings and the station table with which korvel-batch
+    // computes the run directory from the DEM itself (DEM.CFG, STATIONS.CSV).
+    bool demModel = false;
 };
 
 // What the command line asks for: a run, the help text, or a usage fault.

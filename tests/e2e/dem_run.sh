@@ -7,11 +7,14 @@
 # status with tests/e2e/dem_expected; then checks that the rows do not depend
 # on the order of the table's stations nor on the number of cores.
 #
-#   dem_run.sh [--bless] KORVEL_BATCH MAKE_PREP_FIXTURE
+# Last, a run directory of korvel-prep --dem-model (two tiles) run by
+# korvel-batch RUN_DIR gives the rows of the run from the table itself.
+#
+#   dem_run.sh [--bless] KORVEL_BATCH MAKE_PREP_FIXTURE KORVEL_PREP
 set -u
 bless=0
 if [ "${1:-}" = "--bless" ]; then bless=1; shift; fi
-batch=$(realpath "$1"); fixture=$(realpath "$2")
+batch=$(realpath "$1"); fixture=$(realpath "$2"); prep=$(realpath "$3")
 expected=$(realpath "$(dirname "$0")")/dem_expected
 work=$(mktemp -d "${TMPDIR:-/tmp}/korvel-dem-run.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -96,4 +99,16 @@ if command -v taskset >/dev/null; then
         echo "one core and all cores give other rows"; fail=1
     fi
 fi
+# korvel-prep --dem-model: each tile a run directory that korvel-batch computes
+# from the DEM, its rows those of the table's own run (the station numbers and
+# run_dir counting within the tile aside).
+"$prep" --stations utm/stations.csv --dem utm/dem.tif --out tiles --radius 8 --tiles 2 \
+    --dem-model >/dev/null 2>&1 || { echo "korvel-prep --dem-model failed"; fail=1; }
+"$batch" --quiet tiles/tile-01 tiles/tile-02 2>/dev/null || { echo "the tiles did not run"; fail=1; }
+for f in results bins; do
+    merged=$(for t in tiles/tile-*; do tail -n +2 "$t/$f.csv"; done | cut -d, -f3- | sort)
+    [ "$merged" = "$(tail -n +2 "out/utm/$f.csv" | cut -d, -f3- | sort)" ] ||
+        { echo "the tiles' $f.csv differ from the table's run"; fail=1; }
+done
+for t in tiles/tile-*; do [ -s "$t/SUMMARY.LST" ] || { echo "$t: no listing"; fail=1; }; done
 exit $fail
