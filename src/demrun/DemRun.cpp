@@ -7,6 +7,7 @@
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <thread>
 #include <variant>
@@ -15,6 +16,7 @@
 #include <ogr_spatialref.h>
 
 #include "batch/BatchOptions.hpp"
+#include "batch/Progress.hpp"
 #include "batch/ResultsCsv.hpp"
 #include "batch/StationRecord.hpp"
 #include "batch/WrittenTogether.hpp"
@@ -307,6 +309,44 @@ std::optional<std::string> readText(const std::string& path) {
     return text.str();
 }
 
+// The progress line on a terminal: stations done of the table's, counted in
+// place at most every PROGRESS_INTERVAL_S seconds, erased at the end.
+class DemProgress {
+  public:
+    DemProgress(BatchMachine& machine, std::int64_t total)
+        : machine_(machine), total_(total), start_(machine.seconds()) {}
+    void stationDone() {
+        if (!machine_.outIsTerminal)
+            return;
+        std::lock_guard lock(mutex_);
+        ++done_;
+        const double now = machine_.seconds();
+        if (shown_ && now - lastShown_ < PROGRESS_INTERVAL_S && done_ != total_)
+            return;
+        machine_.writeOut(std::string(ERASE_LINE) + progressLine(done_, total_, now - start_));
+        shown_ = true;
+        lastShown_ = now;
+    }
+    void finish() {
+        if (shown_)
+            machine_.writeOut(ERASE_LINE);
+        shown_ = false;
+    }
+
+  private:
+    // Seconds between two counts of the line.
+    static constexpr double PROGRESS_INTERVAL_S = 0.2;
+    // Back to the line's start and clear it.
+    static constexpr std::string_view ERASE_LINE = "\r\x1b[K";
+    BatchMachine& machine_;
+    std::mutex mutex_;
+    std::int64_t total_;
+    std::int64_t done_ = 0;
+    double start_;
+    double lastShown_ = 0.0;
+    bool shown_ = false;
+};
+
 // A file beside the results table.
 std::string besideResults(const std::string& csv, const char* name) {
     const std::filesystem::path p(csv);
@@ -489,6 +529,7 @@ int runDem(const DemRunOptions& o, BatchMachine& machine) {
     std::atomic<bool> contextFailed{false};
     std::string contextFailure;
     const LambertConformalConic cone;
+    DemProgress progress(machine, static_cast<std::int64_t>(n));
     auto work = [&](std::unique_ptr<DemContext> context) {
         if (!context) {
             auto opened = openContext(run);
@@ -499,9 +540,11 @@ int runDem(const DemRunOptions& o, BatchMachine& machine) {
             }
             context = std::move(std::get<std::unique_ptr<DemContext>>(opened));
         }
-        for (std::size_t i = next++; i < n; i = next++)
+        for (std::size_t i = next++; i < n; i = next++) {
             outcomes[i] =
                 computeStation(table.rows[i], static_cast<int>(i + 1), run, *context, cone);
+            progress.stationDone();
+        }
     };
     {
         std::vector<std::thread> pool;
@@ -511,6 +554,7 @@ int runDem(const DemRunOptions& o, BatchMachine& machine) {
         for (std::thread& t : pool)
             t.join();
     }
+    progress.finish();
     if (contextFailed)
         return fail(EXIT_NOT_ALL, contextFailure);
 

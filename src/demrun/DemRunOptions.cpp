@@ -169,6 +169,7 @@ std::string demRunUsage() {
            "                        listing SUMMARY.LST beside it; replaced together, without\n"
            "                        asking\n"
            "  --quiet               no summary line at the end\n"
+           "On a terminal a progress line counts the stations in place.\n"
            "Exit status: 0 when every station was computed fully, 1 when one was not (or was\n"
            "partial) or a file could not be read or written, 2 on bad usage.\n";
 }

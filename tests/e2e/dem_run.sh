@@ -99,6 +99,17 @@ if command -v taskset >/dev/null; then
         echo "one core and all cores give other rows"; fail=1
     fi
 fi
+# On a terminal a progress line counts the stations in place and is erased
+# at the end (script gives the program a pseudo-terminal).
+if command -v script >/dev/null; then
+    mkdir terminal
+    script -qec "'$batch' --quiet --stations geo/stations.csv --dem geo/dem.tif --csv terminal/results.csv" \
+        terminal/typescript >/dev/null 2>&1
+    grep -aq '4 of 4 stations' terminal/typescript || { echo "no progress line on a terminal"; fail=1; }
+    cmp -s terminal/results.csv out/geo/results.csv || { echo "the run on a terminal differs"; fail=1; }
+fi
+if grep -aq 'of 4 stations' out/geo/stdout; then echo "a progress line when not on a terminal"; fail=1; fi
+
 # korvel-prep --dem-model: each tile a run directory that korvel-batch computes
 # from the DEM, its rows those of the table's own run (the station numbers and
 # run_dir counting within the tile aside).
