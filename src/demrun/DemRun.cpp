@@ -40,9 +40,11 @@ constexpr double METRES_PER_FOOT = 0.3048;
 // The model's name in the results table.
 constexpr const char* MODEL_NAME = "dem_graded";
 // Most nodes of a station's window: its circle is read at the DEM's own
-// resolution (8 bytes a node, per thread), so a finer DEM or a larger radius
-// asks for more than a thread's workspace should hold.
-constexpr std::int64_t MAX_WINDOW_NODES = 40'000'000;
+// resolution, and a thread's workspace holds about 80 bytes a node (the
+// elevation, its place in the frame and the moments of its blocks), so this
+// bounds a thread's workspace at about 1.3 GB (a 10 km circle of a 10 m DEM
+// takes 5 million nodes, a 50 km circle of a 1 arc-second DEM 12 million).
+constexpr std::int64_t MAX_WINDOW_NODES = 16'000'000;
 // The window reaches this much beyond the circle, as a fraction of the
 // radius and in nodes, for the curvature of the mapping between the raster
 // and the station's frame.
