@@ -30,11 +30,21 @@ if [ "$(id -u)" -eq 0 ]; then
     echo "installing ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
     # An install cut off before (a kill during dpkg's unpacking) is finished
-    # first, and a dpkg still exiting is waited for, instead of stopping on
-    # dpkg's "you must manually run dpkg --configure -a" or its lock.
+    # first, instead of stopping on dpkg's "you must manually run dpkg
+    # --configure -a". A dpkg that outlived the kill finishes its package and
+    # exits a few seconds later: its lock is waited for (dpkg itself does not
+    # wait; apt-get is told to).
+    for attempt in $(seq 60); do
+        if output=$(dpkg --configure -a 2>&1); then
+            break
+        fi
+        case $output in
+            *lock*) [ "$attempt" -eq 60 ] && { echo "$output" >&2; exit 1; }; sleep 5 ;;
+            *) echo "$output" >&2; exit 1 ;;
+        esac
+    done
     lock=(-o DPkg::Lock::Timeout=300)
-    dpkg --configure -a &&
-        apt-get "${lock[@]}" update -q &&
+    apt-get "${lock[@]}" update -q &&
         apt-get "${lock[@]}" install -y -q "${missing[@]}" && exit 0
     exit 1
 fi

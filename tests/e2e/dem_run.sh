@@ -25,6 +25,11 @@ fail=0
 "$fixture" hills geographic geo >/dev/null || { echo "no geographic fixture"; exit 1; }
 "$fixture" bad bad >/dev/null || { echo "no bad rasters"; exit 1; }
 printf 'id,x\nA,1\n' >no_y_column.csv
+# The hills' raster relabelled to 1 m cells: a 50 km circle would take ten
+# billion of them.
+gdal_translate -q -a_ullr 300000 6250000 300300 6249700 utm/dem.tif metre_cells.tif ||
+    { echo "gdal_translate failed"; exit 1; }
+printf 'id,x,y,elevation,radius\nfine,300150,6249850,,50\n' >fine.csv
 # Stations of the UTM raster (300 x 300 cells of 100 m from 300000 E,
 # 6250000 N): inside, with its circle leaving the raster, beyond it.
 cat >edge.csv <<'CSV'
@@ -47,6 +52,7 @@ run geo --stations geo/stations.csv --dem geo/dem.tif --csv out/geo/results.csv
 run edge --stations edge.csv --dem utm/dem.tif --csv out/edge/results.csv
 run no_dem --stations utm/stations.csv --csv out/no_dem/results.csv
 run csv_is_input --stations utm/stations.csv --dem utm/dem.tif --csv utm/stations.csv
+run window_too_large --stations fine.csv --dem metre_cells.tif --csv out/window_too_large/results.csv
 # Bad input: one line naming the file and the cause, exit status 1, nothing written.
 run no_y_column --stations no_y_column.csv --dem utm/dem.tif --csv out/no_y_column/results.csv
 run not_a_raster --stations utm/stations.csv --dem bad/not_a_raster.tif \
