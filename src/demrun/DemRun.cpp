@@ -289,6 +289,21 @@ Outcome computeStation(const prep::StationRow& row, int number, const RunSetting
                       " of its circle (radius " + formattedText("%g", radiusKm) +
                       " km) has no data in the DEM; computed from the rest (partial_dem)";
     }
+    // The station stands on the surface at its surveyed elevation; a large
+    // step to the DEM around it is most often an error of one or the other.
+    const double misfitM = (h.elevationKm - tc.demElevationKm) * METRES_PER_KM;
+    if (std::fabs(misfitM) > o.misfitWarningM) {
+        const std::string misfit = o.stationsPath + ": " + name + ": its elevation, " +
+                                   formattedText("%.3f", h.elevationKm * METRES_PER_KM) +
+                                   " m, lies " + formattedText("%.1f", std::fabs(misfitM)) + " m " +
+                                   (misfitM > 0.0 ? "above" : "below") +
+                                   " the DEM's at its place, " +
+                                   formattedText("%.3f", tc.demElevationKm * METRES_PER_KM) +
+                                   " m (computed with its own elevation)";
+        out.warning = out.warning.empty()
+                          ? misfit
+                          : out.warning + "\n" + std::string(PROGRAM_PREFIX) + misfit;
+    }
     return out;
 }
 

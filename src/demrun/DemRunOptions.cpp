@@ -88,6 +88,15 @@ ParsedDemRunOptions parseDemRunOptions(std::span<const std::string_view> args) {
              o.partialPercent = *n;
              return std::nullopt;
          }},
+        {"--misfit-warning",
+         [&](std::string_view v) -> std::optional<std::string> {
+             const auto n = numberOf(v);
+             if (!n || *n < 0.0)
+                 return "--misfit-warning must be a number of metres of at least 0, not '" +
+                        std::string(v) + "'";
+             o.misfitWarningM = *n;
+             return std::nullopt;
+         }},
         {"--units",
          [&](std::string_view v) -> std::optional<std::string> {
              o.unitCode = unitCodeOf(v);
@@ -154,7 +163,8 @@ ParsedDemRunOptions parseDemRunOptions(std::span<const std::string_view> args) {
 std::string demRunUsage() {
     return "usage: korvel-batch --stations STATIONS.csv --dem DEM [--radius KM] [--units U]\n"
            "                    [--elevation-units m|ft] [--stations-crs CRS] [--rock G/CM3]\n"
-           "                    [--water G/CM3] [--partial-percent P] [--csv FILE] [--quiet]\n"
+           "                    [--water G/CM3] [--partial-percent P] [--misfit-warning M]\n"
+           "                    [--csv FILE] [--quiet]\n"
            "Computes every station of the table from the DEM's own cells, graded by distance\n"
            "(no elevation file, no capacity). The table is korvel-prep's: id, lon and lat or x\n"
            "and y, elevation (empty: the DEM's value), radius (km, optional).\n"
@@ -165,6 +175,8 @@ std::string demRunUsage() {
            "  --rock, --water       densities, g/cm3 (default 2.67 and 1.03)\n"
            "  --partial-percent P   share of a circle without data above which a station is\n"
            "                        partial_dem (default 1)\n"
+           "  --misfit-warning M    name a station whose surveyed elevation is more than M\n"
+           "                        metres from the DEM's at its place (default 10)\n"
            "  --csv FILE            the results table (default results.csv), bins.csv and the\n"
            "                        listing SUMMARY.LST beside it; replaced together, without\n"
            "                        asking\n"

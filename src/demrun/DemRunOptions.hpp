@@ -11,6 +11,12 @@ namespace korvel::demrun {
 // Share of a station's circle without data above which its correction is
 // reported as partial, percent.
 inline constexpr double DEFAULT_PARTIAL_PERCENT = 1.0;
+// Difference between a station's surveyed elevation and the DEM's at its
+// place beyond which the station is named in a warning, metres: the surface
+// stands on the station, and such a step around it changes the correction by
+// up to mGal (23 m moved one station of the 3 arc-second Trinidad DEM from
+// 1.30 to 4.14 mGal).
+inline constexpr double DEFAULT_MISFIT_WARNING_M = 10.0;
 // The radius of the stations without one of their own, km.
 inline constexpr double DEFAULT_RADIUS_KM = 10.0;
 
@@ -24,6 +30,7 @@ struct DemRunOptions {
     double rockDensity = 2.67;   // g/cm3
     double waterDensity = 1.03;  // g/cm3
     double partialPercent = DEFAULT_PARTIAL_PERCENT;
+    double misfitWarningM = DEFAULT_MISFIT_WARNING_M;
     std::string csvFile = "results.csv";  // its bins beside it as bins.csv
     bool quiet = false;
     bool help = false;
@@ -40,7 +47,8 @@ bool isDemRun(std::span<const std::string_view> args);
 
 // Reads the arguments after the program name: --stations FILE --dem FILE
 // [--radius KM] [--units U] [--elevation-units m|ft] [--stations-crs CRS]
-// [--rock G/CM3] [--water G/CM3] [--partial-percent P] [--csv FILE] [--quiet]
+// [--rock G/CM3] [--water G/CM3] [--partial-percent P] [--misfit-warning M]
+// [--csv FILE] [--quiet]
 // [--help]; "--opt=value" or "--opt value".
 ParsedDemRunOptions parseDemRunOptions(std::span<const std::string_view> args);
 

@@ -30,6 +30,9 @@ printf 'id,x\nA,1\n' >no_y_column.csv
 gdal_translate -q -a_ullr 300000 6250000 300300 6249700 utm/dem.tif metre_cells.tif ||
     { echo "gdal_translate failed"; exit 1; }
 printf 'id,x,y,elevation,radius\nfine,300150,6249850,,50\n' >fine.csv
+# Surveyed elevations 23.3 m above and 15.4 m below the DEM's, and one within
+# the default 10 m: the first two are named, all three computed.
+printf 'id,x,y,elevation\nhigh,312000,6236000,833.305\nlow,315500,6241200,400\nnear,309800,6229700,430\n' >misfit.csv
 # Stations of the UTM raster (300 x 300 cells of 100 m from 300000 E,
 # 6250000 N): inside, with its circle leaving the raster, beyond it.
 cat >edge.csv <<'CSV'
@@ -52,6 +55,7 @@ run geo --stations geo/stations.csv --dem geo/dem.tif --csv out/geo/results.csv
 run edge --stations edge.csv --dem utm/dem.tif --csv out/edge/results.csv
 run no_dem --stations utm/stations.csv --csv out/no_dem/results.csv
 run csv_is_input --stations utm/stations.csv --dem utm/dem.tif --csv utm/stations.csv
+run misfit --stations misfit.csv --dem utm/dem.tif --radius 3 --csv out/misfit/results.csv
 run window_too_large --stations fine.csv --dem metre_cells.tif --csv out/window_too_large/results.csv
 # Bad input: one line naming the file and the cause, exit status 1, nothing written.
 run no_y_column --stations no_y_column.csv --dem utm/dem.tif --csv out/no_y_column/results.csv
