@@ -14,8 +14,8 @@ inline constexpr double DEFAULT_PARTIAL_PERCENT = 1.0;
 // Difference between a station's surveyed elevation and the DEM's at its
 // place beyond which the station is named in a warning, metres: the surface
 // stands on the station, and such a step around it changes the correction by
-// up to mGal (23 m moved one station of the 3 arc-second Trinidad DEM from
-// 1.30 to 4.14 mGal).
+// up to mGal (on the 3 arc-second Trinidad DEM a station 23 m above the DEM's
+// surface sees 4.14 mGal where one on it sees 1.30).
 inline constexpr double DEFAULT_MISFIT_WARNING_M = 10.0;
 // The radius of the stations without one of their own, km.
 inline constexpr double DEFAULT_RADIUS_KM = 10.0;
