@@ -157,6 +157,14 @@ std::optional<double> shiftIntoDem(const StationPosition& p, const PositionMappi
     return std::nullopt;
 }
 
+// A geographic cell's longitude (y, degrees) within half a turn of its
+// station's; a projected cell's y as it is.
+double unrolledNear(double y, double stationY, bool geographic) {
+    if (geographic && std::abs(y - stationY) > 180.0)
+        return y - 360.0 * std::round((y - stationY) / 360.0);
+    return y;
+}
+
 // The least and greatest fractional pixel column and row of DEM positions
 // (c0 > c1 when none is finite); positions that are not finite are passed over.
 struct PixelBounds {
@@ -320,10 +328,7 @@ bool chooseCells(const std::vector<int>& members, const std::vector<Station>& st
                     // A cell taken holds data: it is nothing more to any station.
                     if (taken[k] || !std::isfinite(cx[k]))
                         continue;
-                    double y = cy[k];
-                    // A geographic cell's longitude within half a turn of its station's.
-                    if (geographicUnits && std::abs(y - s.position.y) > 180.0)
-                        y -= 360.0 * std::round((y - s.position.y) / 360.0);
+                    const double y = unrolledNear(cy[k], s.position.y, geographicUnits);
                     const double dx = cx[k] - s.position.x;
                     const double dy = y - s.position.y;
                     const double distanceKm =
@@ -379,9 +384,7 @@ long long cellsInCircle(const Station& s, int unitCode, const PositionMapping& m
         for (std::size_t k = 0; k < cx.size(); ++k) {
             if (!std::isfinite(cx[k]))
                 continue;
-            double y = cy[k];
-            if (geographicUnits && std::abs(y - s.position.y) > 180.0)
-                y -= 360.0 * std::round((y - s.position.y) / 360.0);
+            const double y = unrolledNear(cy[k], s.position.y, geographicUnits);
             const double dx = cx[k] - s.position.x;
             const double dy = y - s.position.y;
             const bool inCircle =
