@@ -73,7 +73,7 @@ void BM_RasterStation(benchmark::State& state) {
     }
     state.counters["prisms"] = static_cast<double>(prisms);
 }
-BENCHMARK(BM_RasterStation)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RasterStation)->Arg(4)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
 
 // The same terrain as a file-based station: the station and the DEM's nodes
 // within the radius thinned evenly to the capacity (every k-th column and

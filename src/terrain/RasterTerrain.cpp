@@ -26,47 +26,51 @@ struct PendingTriangle {
     NearFieldForm form;
 };
 
-// The two moments of one cell of the surface: its top is four triangles
-// through the centre at the mean m of the corners, so its mean elevation is
-// m, and a triangle with corner deviations d1, d2 from m (and 0 at the centre)
-// has the mean squared deviation (d1^2 + d1 d2 + d2^2) / 6.
-BlockMoments cellMoments(double z00, double z10, double z11, double z01) {
+// The moments of one cell (the raster's cell column c, row r) about the level
+// `base`: its top is four triangles through the centre at the mean m of the
+// corners. With the corners' deviations d0..d3 from m (clockwise from the
+// cell's first node, at (-1/2, -1/2), (1/2, -1/2), (1/2, 1/2), (-1/2, 1/2)
+// about the centre, in node units) and 0 at the centre, the integrals over
+// the four triangles are, exactly:
+//   of d^2:      sum over the edges of (d_k^2 + d_k d_k+1 + d_k+1^2) / 24,
+//   of d u:      (d1 + d2 - d0 - d3) / 24,
+//   of d^2 u:    (3 (d1^2 + d2^2 - d0^2 - d3^2) + 2 (d1 d2 - d0 d3)) / 120,
+// and likewise along v (the corners rotated). With h = (m - base) + d, the
+// integral of h^2 is the first plus (m - base)^2, and of h^2 u twice (m -
+// base) times the second plus the third.
+BlockMoments cellMoments(double z00, double z10, double z11, double z01, double base, double column,
+                         double row) {
     BlockMoments m;
     m.cells = 1.0;
-    m.mean = (z00 + z10 + z11 + z01) * 0.25;
-    const double d[4] = {z00 - m.mean, z10 - m.mean, z11 - m.mean, z01 - m.mean};
-    double sum = 0.0;
-    for (int k = 0; k < 4; ++k) {
-        const double a = d[k];
-        const double b = d[(k + 1) % 4];
-        sum += a * a + a * b + b * b;
-    }
-    m.squaredDeviations = sum / 24.0;
+    const double mean = (z00 + z10 + z11 + z01) * 0.25;
+    const double d0 = z00 - mean, d1 = z10 - mean, d2 = z11 - mean, d3 = z01 - mean;
+    constexpr double ONE_24TH = 1.0 / 24.0;
+    constexpr double ONE_120TH = 1.0 / 120.0;
+    const double s0 = d0 * d0, s1 = d1 * d1, s2 = d2 * d2, s3 = d3 * d3;
+    const double p01 = d0 * d1, p12 = d1 * d2, p23 = d2 * d3, p30 = d3 * d0;
+    const double squares = (2.0 * (s0 + s1 + s2 + s3) + (p01 + p12 + p23 + p30)) * ONE_24TH;
+    const double alongU = (d1 + d2 - d0 - d3) * ONE_24TH;
+    const double alongV = (d2 + d3 - d0 - d1) * ONE_24TH;
+    const double squaresU = (3.0 * (s1 + s2 - s0 - s3) + 2.0 * (p12 - p30)) * ONE_120TH;
+    const double squaresV = (3.0 * (s2 + s3 - s0 - s1) + 2.0 * (p23 - p01)) * ONE_120TH;
+    const double offset = mean - base;
+    m.q = squares + offset * offset;
+    m.qColumn = 2.0 * offset * alongU + squaresU + (column + 0.5) * m.q;
+    m.qRow = 2.0 * offset * alongV + squaresV + (row + 0.5) * m.q;
     m.lowest = std::min(std::min(z00, z10), std::min(z11, z01));
     return m;
 }
 
-// Merges the moments of two sets of cells (Chan, Golub and LeVeque).
-BlockMoments merged(const BlockMoments& a, const BlockMoments& b) {
-    if (b.cells == 0.0) {
-        BlockMoments m = a;
-        m.complete = a.complete && b.complete;
-        return m;
-    }
-    if (a.cells == 0.0) {
-        BlockMoments m = b;
-        m.complete = a.complete && b.complete;
-        return m;
-    }
-    BlockMoments m;
-    m.cells = a.cells + b.cells;
-    const double delta = b.mean - a.mean;
-    m.mean = a.mean + delta * (b.cells / m.cells);
-    m.squaredDeviations =
-        a.squaredDeviations + b.squaredDeviations + delta * delta * (a.cells * b.cells / m.cells);
-    m.lowest = std::min(a.lowest, b.lowest);
-    m.complete = a.complete && b.complete;
-    return m;
+// Adds the moments of a set of cells to those of another.
+void accumulate(BlockMoments& into, const BlockMoments& part) {
+    into.complete = into.complete && part.complete;
+    if (part.cells == 0.0)
+        return;
+    into.lowest = into.cells == 0.0 ? part.lowest : std::min(into.lowest, part.lowest);
+    into.cells += part.cells;
+    into.q += part.q;
+    into.qColumn += part.qColumn;
+    into.qRow += part.qRow;
 }
 
 // Floor division by a power of two for negative indices too.
@@ -138,6 +142,8 @@ class StationTerrain {
     void cell(std::int64_t column, std::int64_t row);
     void refinedCell(std::int64_t column, std::int64_t row, const Point corner[4]);
     void block(const Point corner[4], double height, double cells);
+    void firstMoment(const BlockMoments& m, const double east[4], const double north[4],
+                     double size, double firstColumn, double firstRow);
     void triangle(const Point& a, const Point& b, const Point& c);
     void flush();
 
@@ -226,24 +232,36 @@ void StationTerrain::buildMoments() {
         e.columns = blockOf(endCellColumn() - 1, level) - e.firstColumn + 1;
         e.rows = blockOf(endCellRow() - 1, level) - e.firstRow + 1;
     }
-    std::vector<BlockMoments>& cells = levels_[0];
-    cells.assign(static_cast<std::size_t>(cellColumns * cellRows), BlockMoments{});
+    if (topLevel_ == 0)
+        return;  // one cell: taken as a cell
+    // The cells' moments go straight into the blocks of 2 x 2 cells that
+    // hold them; a block with a cell without data, or beyond the window, is
+    // incomplete.
+    const LevelExtent& pairs = extents_[1];
+    std::vector<BlockMoments>& blocks = levels_[1];
+    blocks.assign(static_cast<std::size_t>(pairs.columns * pairs.rows), BlockMoments{});
     for (std::int64_t r = 0; r < cellRows; ++r) {
         const double* upper = &w_.elevationKm[static_cast<std::size_t>(r * w_.columns)];
         const double* lower = upper + w_.columns;
+        BlockMoments* blockRow = &blocks[static_cast<std::size_t>(
+            (blockOf(firstCellRow() + r, 1) - pairs.firstRow) * pairs.columns)];
         for (std::int64_t c = 0; c < cellColumns; ++c) {
-            BlockMoments& m = cells[static_cast<std::size_t>(r * cellColumns + c)];
+            BlockMoments& m = blockRow[blockOf(firstCellColumn() + c, 1) - pairs.firstColumn];
             const double z00 = upper[c], z10 = upper[c + 1], z01 = lower[c], z11 = lower[c + 1];
             if (std::isnan(z00) || std::isnan(z10) || std::isnan(z01) || std::isnan(z11)) {
                 m.complete = false;
                 continue;
             }
-            m = cellMoments(z00, z10, z11, z01);
+            accumulate(m, cellMoments(z00, z10, z11, z01, stationLevel_,
+                                      static_cast<double>(firstCellColumn() + c),
+                                      static_cast<double>(firstCellRow() + r)));
         }
     }
+    for (BlockMoments& m : blocks)
+        m.complete = m.complete && m.cells == 4.0;
     // Each level's block (bc, br) merges the four blocks of the level below;
     // blocks reaching beyond the window are incomplete.
-    for (int level = 1; level <= topLevel_; ++level) {
+    for (int level = 2; level <= topLevel_; ++level) {
         const LevelExtent& e = extents_[static_cast<std::size_t>(level)];
         const std::int64_t c0 = e.firstColumn;
         const std::int64_t r0 = e.firstRow;
@@ -262,7 +280,7 @@ void StationTerrain::buildMoments() {
                         m.complete = false;
                         continue;
                     }
-                    m = merged(m, *part);
+                    accumulate(m, *part);
                 }
                 here[static_cast<std::size_t>(br * columns + bc)] = m;
             }
@@ -325,6 +343,39 @@ void StationTerrain::block(const Point corner[4], double height, double cells) {
     result_.cells += static_cast<std::int64_t>(cells);
 }
 
+// The flat top at the root mean square height Q^(1/2) puts the block's mass
+// as if h^2 were spread evenly over it; where h^2 grows across the block, its
+// centroid lies off the block's centre. The column's attraction per area,
+// G rho (1/r - (r^2 + q)^(-1/2)), changes with q at the rate
+// G rho (r^2 + q)^(-3/2) / 2, whose gradient at the centre (X, Y) is
+// -3/2 G rho (X, Y) (X^2 + Y^2 + Q)^(-5/2); times the first moment of q about
+// the centre it is the first-order correction. The moments are taken in node
+// units and carried into the station frame through the block's own axes.
+void StationTerrain::firstMoment(const BlockMoments& m, const double east[4], const double north[4],
+                                 double size, double firstColumn, double firstRow) {
+    const double centreColumn = firstColumn + 0.5 * size;
+    const double centreRow = firstRow + 0.5 * size;
+    const double momentU = m.qColumn - centreColumn * m.q;
+    const double momentV = m.qRow - centreRow * m.q;
+    // The block's axes in the frame, km per node, and its area per node.
+    const double eastU = ((east[1] - east[0]) + (east[2] - east[3])) / (2.0 * size);
+    const double northU = ((north[1] - north[0]) + (north[2] - north[3])) / (2.0 * size);
+    const double eastV = ((east[3] - east[0]) + (east[2] - east[1])) / (2.0 * size);
+    const double northV = ((north[3] - north[0]) + (north[2] - north[1])) / (2.0 * size);
+    const double area = std::fabs(eastU * northV - eastV * northU);
+    const double momentEast = area * (eastU * momentU + eastV * momentV);
+    const double momentNorth = area * (northU * momentU + northV * momentV);
+    const double x = (east[0] + east[1] + east[2] + east[3]) * 0.25;
+    const double y = (north[0] + north[1] + north[2] + north[3]) * 0.25;
+    const double d = x * x + y * y + m.q / m.cells;
+    const double g = -1.5 * GRAVITY_FACTOR * s_.rockDensity * (x * momentEast + y * momentNorth) /
+                     (d * d * std::sqrt(d));
+    const int bin =
+        std::min(static_cast<int>(std::trunc(std::sqrt(x * x + y * y)) + 1.0), MAX_BINS);
+    result_.terrainCorrection += g;
+    result_.histogram.binContribution[bin] += g;
+}
+
 void StationTerrain::visit(int level, std::int64_t blockColumn, std::int64_t blockRow) {
     const std::int64_t size = std::int64_t{1} << level;
     const std::int64_t c0 = blockColumn * size;
@@ -360,9 +411,11 @@ void StationTerrain::visit(int level, std::int64_t blockColumn, std::int64_t blo
     // cell with data and none under the sea.
     if (m != nullptr && m->complete && m->lowest >= 0.0 &&
         nearest >= g_.blockDistanceRatio * longest && farthest < radius_) {
-        const double offset = m->mean - stationLevel_;
-        const double height = std::sqrt(m->squaredDeviations / m->cells + offset * offset);
-        block(corner, height, m->cells);
+        const double meanSquare = m->q / m->cells;
+        block(corner, std::sqrt(meanSquare), m->cells);
+        if (g_.firstMomentCorrection)
+            firstMoment(*m, east, north, static_cast<double>(size), static_cast<double>(c0),
+                        static_cast<double>(r0));
         return;
     }
     for (int child = 0; child < 4; ++child)

@@ -70,7 +70,10 @@ struct RasterStation {
 struct Grading {
     // A block is taken whole once its nearest distance to the station is at
     // least this many times its size (its longest side).
-    double blockDistanceRatio = 16.0;
+    double blockDistanceRatio = 4.0;
+    // A whole block's flat top is corrected for where within the block its
+    // height lies (the first moment of h^2 about the block's centre).
+    bool firstMomentCorrection = true;
     // The cells next to the station (the station's cell and its eight
     // neighbours) are divided into this many sub-cells a side.
     int nearSubdivision = 4;
@@ -93,14 +96,18 @@ struct RasterCorrection {
     std::int64_t prisms = 0;         // prisms evaluated
 };
 
-// The mean and spread of the surface's elevation over a cell or a block of
-// cells: `cells` cells, mean elevation (km) and the sum of squared deviations
-// from it (km^2 per cell), merged pairwise so that no precision is lost to
-// the elevation's size.
+// What a distant block of cells needs of the surface, taken about the
+// station level: q = h^2, the square of the height h above or below it,
+// integrated over the block (in node units: a cell has area 1) and its first
+// moments in the raster's own columns and rows, so that a block's mean of q
+// and the offset of q's centroid from the block's centre follow, the same for
+// any window. Every term is a sum of squares, or of squares times positions,
+// so nothing is lost to cancellation but in the offset, a small correction.
 struct BlockMoments {
     double cells = 0.0;
-    double mean = 0.0;
-    double squaredDeviations = 0.0;
+    double q = 0.0;        // integral of h^2, km^2 x cells
+    double qColumn = 0.0;  // integral of h^2 x the raster's column
+    double qRow = 0.0;     // integral of h^2 x the raster's row
     double lowest = 0.0;   // the lowest node, km (sea below 0)
     bool complete = true;  // every cell of the block has data
 };
