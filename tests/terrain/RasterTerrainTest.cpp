@@ -157,6 +157,8 @@ TEST(RasterTerrain, GradingKeepsTheCorrectionOfEveryCell) {
     expectClose(graded.terrainCorrection, full.terrainCorrection, "graded against full");
     EXPECT_LT(graded.prisms * 4, full.prisms) << "the grading merges most of the cells";
     EXPECT_EQ(graded.cells, full.cells) << "every cell is counted once";
+    // The merging error stays within its target of 0.1 %.
+    EXPECT_NEAR(graded.terrainCorrection, full.terrainCorrection, 1e-3 * full.terrainCorrection);
     double bins = 0.0;
     for (double b : graded.histogram.binContribution)
         bins += b;

@@ -84,6 +84,8 @@ struct Station {
 // reference, where both integrate the same surface: the station on it.
 constexpr double MODEL_RELATIVE = 0.005;
 constexpr double MODEL_ABSOLUTE = 0.002;  // mGal
+// The merging of distant cells into blocks errs by less than this, relative.
+constexpr double MERGING_RELATIVE = 0.001;
 
 // The window's nodes placed as the reference places them: grid node (i, j)
 // is raster node (firstColumn + i, lastRow - j) at (x0 + i dx, y0 + j dy).
@@ -102,7 +104,8 @@ class GridFrame : public terrain::NodeFrame {
 // The graded model's correction of the window's DEM at the station, its
 // elevation that of the DEM's surface there.
 terrain::RasterCorrection modelCorrection(const RasterPlaneGrid& w, double elevationKm,
-                                          double radiusKm) {
+                                          double radiusKm,
+                                          const terrain::Grading& grading = terrain::Grading{}) {
     terrain::DemWindow window;
     window.firstColumn = w.firstColumn;
     window.columns = w.grid.columns;
@@ -123,7 +126,7 @@ terrain::RasterCorrection modelCorrection(const RasterPlaneGrid& w, double eleva
     s.rockDensity = ROCK_DENSITY;
     s.waterDensity = 1.03;
     terrain::RasterWorkspace room;
-    return terrain::rasterTerrainCorrection(window, frame, s, terrain::Grading{}, room);
+    return terrain::rasterTerrainCorrection(window, frame, s, grading, room);
 }
 
 // The reference at the station at two orders: printed, and checked to agree;
@@ -165,6 +168,19 @@ void computeAndCompare(const char* dem, const Station& station, const RasterRead
                 static_cast<long long>(model.prisms));
     EXPECT_NEAR(model.terrainCorrection, high.terrainCorrection,
                 std::max(MODEL_RELATIVE * high.terrainCorrection, MODEL_ABSOLUTE))
+        << station.label;
+
+    // The grading's own share: against the model with every cell at full
+    // resolution, within its target.
+    terrain::Grading every;
+    every.blockDistanceRatio = 1e9;
+    const terrain::RasterCorrection full =
+        modelCorrection(read.window, surface, station.radiusKm, every);
+    std::printf("%-9s %-16s every cell %12.8f mGal, merging error %+.4f %%\n", dem, station.label,
+                full.terrainCorrection,
+                100.0 * (model.terrainCorrection / full.terrainCorrection - 1.0));
+    EXPECT_NEAR(model.terrainCorrection, full.terrainCorrection,
+                MERGING_RELATIVE * full.terrainCorrection)
         << station.label;
 }
 
