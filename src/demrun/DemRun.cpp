@@ -25,6 +25,7 @@
 #include "common/Units.hpp"
 #include "demrun/DemNodeFrame.hpp"
 #include "demrun/DemRunOptions.hpp"
+#include "demrun/DemTileCache.hpp"
 #include "prep/DemSettings.hpp"
 #include "prep/StationTable.hpp"
 #include "projection/LambertConformalConic.hpp"
@@ -53,6 +54,10 @@ constexpr double WINDOW_MARGIN_NODES = 3.0;
 
 const std::vector<std::string> EXTRA_COLUMNS = {"model", "cells", "nodata_fraction",
                                                 "dem_elevation_m"};
+
+// The raster's tiles kept for the stations of a run, bytes: with GDAL's own
+// cache of blocks, the run's memory beside the threads' workspaces.
+constexpr std::size_t TILE_CACHE_BYTES = std::size_t{512} << 20;
 
 struct Failure {
     int status;
@@ -177,36 +182,75 @@ bool windowAround(const terrain::NodeFrame& frame, double column, double row, do
     return true;
 }
 
-// Reads the window's nodes, km; NaN for no data and beyond the raster.
-bool readWindow(DemContext& context, int elevationUnitCode, std::int64_t c0, std::int64_t r0,
-                std::int64_t c1, std::int64_t r1, terrain::DemWindow& w, std::string& message) {
+// Reads nodes of the raster as km, NaN for no data: a tile of the shared
+// cache, read with the calling thread's raster.
+bool readTile(DemContext& context, int elevationUnitCode, std::int64_t c0, std::int64_t r0,
+              std::int64_t c1, std::int64_t r1, std::vector<double>& km, std::string& message) {
     prep::DemRaster& dem = *context.dem;
+    prep::PixelWindow pixels;
+    pixels.col0 = static_cast<int>(c0);
+    pixels.row0 = static_cast<int>(r0);
+    pixels.col1 = static_cast<int>(c1);
+    pixels.row1 = static_cast<int>(r1);
+    if (!dem.readWindow(pixels, nullptr, nullptr, message))
+        return false;
+    const std::vector<double>& values = dem.windowValues();
+    km.resize(values.size());
+    for (std::size_t k = 0; k < values.size(); ++k)
+        km[k] = dem.isNoData(values[k]) ? NaN : elevationKmOf(values[k], elevationUnitCode);
+    return true;
+}
+
+// Reads the window's nodes, km; NaN for no data and beyond the raster.
+bool readWindow(DemContext& context, DemTileCache& cache, int elevationUnitCode, std::int64_t c0,
+                std::int64_t r0, std::int64_t c1, std::int64_t r1, terrain::DemWindow& w,
+                std::string& message) {
     w.firstColumn = c0;
     w.firstRow = r0;
     w.columns = c1 - c0;
     w.rows = r1 - r0;
     w.elevationKm.assign(static_cast<std::size_t>(w.columns * w.rows), NaN);
-    prep::PixelWindow inside;
-    inside.col0 = static_cast<int>(std::max<std::int64_t>(c0, 0));
-    inside.row0 = static_cast<int>(std::max<std::int64_t>(r0, 0));
-    inside.col1 = static_cast<int>(std::min<std::int64_t>(c1, dem.columns()));
-    inside.row1 = static_cast<int>(std::min<std::int64_t>(r1, dem.rows()));
-    if (inside.empty())
-        return true;
-    if (!dem.readWindow(inside, nullptr, nullptr, message))
-        return false;
-    const std::vector<double>& values = dem.windowValues();
-    const std::int64_t width = inside.col1 - inside.col0;
-    for (int r = inside.row0; r < inside.row1; ++r) {
-        const double* stored = &values[static_cast<std::size_t>((r - inside.row0) * width)];
-        double* node =
-            &w.elevationKm[static_cast<std::size_t>((r - r0) * w.columns + (inside.col0 - c0))];
-        for (std::int64_t c = 0; c < width; ++c) {
-            if (!dem.isNoData(stored[c]))
-                node[c] = elevationKmOf(stored[c], elevationUnitCode);
-        }
+    return cache.fill(
+        w,
+        [&](std::int64_t tc0, std::int64_t tr0, std::int64_t tc1, std::int64_t tr1,
+            std::vector<double>& km, std::string& why) {
+            return readTile(context, elevationUnitCode, tc0, tr0, tc1, tr1, km, why);
+        },
+        message);
+}
+
+// The stations' indices along a Z-order curve through their positions in the
+// table (a station's neighbours on the curve are mostly its neighbours on the
+// ground); ties in table order.
+std::vector<std::size_t> neighboursTogether(const std::vector<prep::StationRow>& rows) {
+    double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+    for (const prep::StationRow& r : rows) {
+        x0 = std::min(x0, r.first);
+        x1 = std::max(x1, r.first);
+        y0 = std::min(y0, r.second);
+        y1 = std::max(y1, r.second);
     }
-    return true;
+    // Positions quantised to 2^16 steps a side, their bits interleaved.
+    auto quantised = [](double v, double lo, double hi) -> std::uint64_t {
+        const double f = hi > lo ? (v - lo) / (hi - lo) : 0.0;
+        return static_cast<std::uint64_t>(std::clamp(f, 0.0, 1.0) * 65535.0);
+    };
+    auto spread = [](std::uint64_t v) {
+        std::uint64_t s = 0;
+        for (int bit = 0; bit < 16; ++bit)
+            s |= ((v >> bit) & 1u) << (2 * bit);
+        return s;
+    };
+    std::vector<std::pair<std::uint64_t, std::size_t>> keyed(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        keyed[i] = {spread(quantised(rows[i].first, x0, x1)) |
+                        (spread(quantised(rows[i].second, y0, y1)) << 1),
+                    i};
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<std::size_t> order(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        order[i] = keyed[i].second;
+    return order;
 }
 
 std::string percentText(double fraction) {
@@ -214,7 +258,8 @@ std::string percentText(double fraction) {
 }
 
 Outcome computeStation(const prep::StationRow& row, int number, const RunSettings& run,
-                       DemContext& context, const LambertConformalConic& cone) {
+                       DemContext& context, DemTileCache& cache,
+                       const LambertConformalConic& cone) {
     const DemRunOptions& o = *run.options;
     Outcome out;
     const double radiusKm =
@@ -250,7 +295,7 @@ Outcome computeStation(const prep::StationRow& row, int number, const RunSetting
     nodes.prepare(c0, r0, c1, r1);
     terrain::DemWindow window;
     std::string message;
-    if (!readWindow(context, o.elevationUnitCode, c0, r0, c1, r1, window, message))
+    if (!readWindow(context, cache, o.elevationUnitCode, c0, r0, c1, r1, window, message))
         return notComputed(StationStatus::NoDemAtStation, o.demPath + ": " + message);
     out.demElevationKm = terrain::bilinearElevation(window, column, nodeRow);
     if (!row.elevation) {
@@ -537,9 +582,14 @@ int runDem(const DemRunOptions& o, BatchMachine& machine) {
     if (auto* f = std::get_if<Failure>(&firstOrError))
         return fail(f->status, f->message);
 
-    // The stations on every core, each thread with its own raster and mapping.
+    // The stations on every core, each thread with its own raster and mapping,
+    // the raster's tiles shared; the stations taken in an order that keeps
+    // neighbours together, so that the tiles they share are read once.
     const std::size_t n = table.rows.size();
     std::vector<Outcome> outcomes(n);
+    const prep::DemRaster& firstDem = *std::get<std::unique_ptr<DemContext>>(firstOrError)->dem;
+    DemTileCache cache(firstDem.columns(), firstDem.rows(), TILE_CACHE_BYTES);
+    const std::vector<std::size_t> order = neighboursTogether(table.rows);
     const unsigned threads = static_cast<unsigned>(
         std::clamp<std::size_t>(n, 1, static_cast<std::size_t>(std::max(machine.cores, 1))));
     std::atomic<std::size_t> next{0};
@@ -557,9 +607,10 @@ int runDem(const DemRunOptions& o, BatchMachine& machine) {
             }
             context = std::move(std::get<std::unique_ptr<DemContext>>(opened));
         }
-        for (std::size_t i = next++; i < n; i = next++) {
+        for (std::size_t k = next++; k < n; k = next++) {
+            const std::size_t i = order[k];
             outcomes[i] =
-                computeStation(table.rows[i], static_cast<int>(i + 1), run, *context, cone);
+                computeStation(table.rows[i], static_cast<int>(i + 1), run, *context, cache, cone);
             progress.stationDone();
         }
     };
