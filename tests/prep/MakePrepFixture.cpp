@@ -7,10 +7,10 @@
 //       raster in metres; or lon, lat in degrees east of WGS 84, the raster at
 //       30 arc-seconds)
 //   make_prep_fixture reference utm|utm-feet|geographic RUN_DIR REF_DIR
-//       REF_DIR: the run directory RUN_DIR (its DEFAULT.CFG copied) with every elevation replaced by
-//       the hills' exact value: at each station, at each point of its grid
-//       (laid out here from the grid's own definition, true to north and scale
-//       around the station) and at each elevation record
+//       REF_DIR: the run directory RUN_DIR (its DEFAULT.CFG copied) with every elevation replaced
+//       by the hills' exact value: at each station, at each point of its grid (laid out here from
+//       the grid's own definition, true to north and scale around the station) and at each
+//       elevation record
 //   make_prep_fixture bad DIR
 //       the rasters and tables of the bad-input cases
 //   make_prep_fixture sparse DIR
@@ -18,9 +18,11 @@
 //       sparse (every block unwritten, read as 0 m: a file of a few kB), and
 //       DIR/corners.csv, a station 4 km inside each of two opposite corners,
 //       and DIR/centre.csv, one station in the middle
-//   make_prep_fixture large DIR CELLS STATIONS
-//       a CELLS x CELLS raster of 25 m cells in UTM zone 34 S and a table of
-//       STATIONS stations spread over its inner part, for timing large surveys
+//   make_prep_fixture large DIR CELLS STATIONS [CELL_M]
+//       a CELLS x CELLS raster of CELL_M (default 25) m cells in UTM zone 34 S,
+//       a tiled and compressed GeoTIFF, and a table of STATIONS stations
+//       spread over its inner part, for timing large surveys
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -307,19 +309,44 @@ int writeSparse(const std::string& dir) {
     return writeText(dir + "/centre.csv", text) ? 0 : 1;
 }
 
-int writeLarge(const std::string& dir, int cells, int stationCount) {
-    RasterLayout layout;
-    layout.crs = "EPSG:32734";
-    layout.originX = UTM_WEST;
-    layout.originY = UTM_NORTH;
-    layout.cellX = layout.cellY = 25.0;
-    layout.columns = layout.rows = cells;
-    const double side = 25.0 * cells;
-    if (!writeRaster(dir + "/dem.tif", layout, [&](double x, double y) {
-            return 500.0 +
-                   200.0 * std::sin((x - UTM_WEST) / 7500.0) * std::cos((y - UTM_NORTH) / 6250.0);
-        }))
+int writeLarge(const std::string& dir, int cells, int stationCount, double cellM) {
+    // Written straight into a tiled, compressed GeoTIFF a band of rows at a
+    // time (a raster of 40,000 x 40,000 cells would not fit in memory).
+    GDALAllRegister();
+    GDALDriver* gtiff = GetGDALDriverManager()->GetDriverByName("GTiff");
+    if (gtiff == nullptr)
         return 1;
+    const char* options[] = {"TILED=YES", "COMPRESS=DEFLATE", "BIGTIFF=IF_SAFER", nullptr};
+    GDALDataset* ds = gtiff->Create((dir + "/dem.tif").c_str(), cells, cells, 1, GDT_Float32,
+                                    const_cast<char**>(options));
+    if (ds == nullptr)
+        return 1;
+    double gt[6] = {UTM_WEST, cellM, 0.0, UTM_NORTH, 0.0, -cellM};
+    ds->SetGeoTransform(gt);
+    OGRSpatialReference srs;
+    srs.SetFromUserInput("EPSG:32734");
+    ds->SetSpatialRef(&srs);
+    constexpr int BAND_ROWS = 256;
+    std::vector<float> band(static_cast<std::size_t>(cells) * BAND_ROWS);
+    bool ok = true;
+    for (int r0 = 0; r0 < cells && ok; r0 += BAND_ROWS) {
+        const int n = std::min(BAND_ROWS, cells - r0);
+        for (int r = 0; r < n; ++r) {
+            const double y = UTM_NORTH - (r0 + r + 0.5) * cellM;
+            const double across = std::cos((y - UTM_NORTH) / 6250.0);
+            for (int c = 0; c < cells; ++c) {
+                const double x = UTM_WEST + (c + 0.5) * cellM;
+                band[static_cast<std::size_t>(r) * cells + c] =
+                    static_cast<float>(500.0 + 200.0 * std::sin((x - UTM_WEST) / 7500.0) * across);
+            }
+        }
+        ok = ds->GetRasterBand(1)->RasterIO(GF_Write, 0, r0, cells, n, band.data(), cells, n,
+                                            GDT_Float32, 0, 0, nullptr) == CE_None;
+    }
+    GDALClose(ds);
+    if (!ok)
+        return 1;
+    const double side = cellM * cells;
     std::ostringstream csv;
     csv << "id,x,y,elevation\n";
     // A fixed sequence spreads the stations over the middle 60 % of the raster.
@@ -359,11 +386,14 @@ int main(int argc, char** argv) {
         return makeDirectory(a[1]) ? writeBad(a[1]) : 1;
     if (a.size() == 2 && a[0] == "sparse")
         return makeDirectory(a[1]) ? writeSparse(a[1]) : 1;
-    if (a.size() == 4 && a[0] == "large")
-        return makeDirectory(a[1]) ? writeLarge(a[1], std::stoi(a[2]), std::stoi(a[3])) : 1;
-    std::cerr << "usage: make_prep_fixture hills KIND DIR | reference KIND "
-                 "RUN_DIR REF_DIR | bad DIR | sparse DIR | large DIR CELLS STATIONS (KIND: utm, "
-                 "utm-feet or "
-                 "geographic)\n";
+    if ((a.size() == 4 || a.size() == 5) && a[0] == "large")
+        return makeDirectory(a[1]) ? writeLarge(a[1], std::stoi(a[2]), std::stoi(a[3]),
+                                                a.size() == 5 ? std::stod(a[4]) : 25.0)
+                                   : 1;
+    std::cerr
+        << "usage: make_prep_fixture hills KIND DIR | reference KIND "
+           "RUN_DIR REF_DIR | bad DIR | sparse DIR | large DIR CELLS STATIONS [CELL_M] (KIND: utm, "
+           "utm-feet or "
+           "geographic)\n";
     return 2;
 }
