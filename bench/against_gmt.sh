@@ -21,12 +21,13 @@
 # plane lies at or above the grid's highest node, where grdgravmag3d turns
 # the body over); the correction is its absolute value. Its level is one per
 # command, so each station is one command. With -F it sums every cell of the
-# grid (its -S radius applies to grids of two surfaces only), so each station
-# gets the square around its 10 km circle cut from the raster, and korvel-batch
-# is run both on its circle (the full raster) and on the same square (the cut
-# raster with a radius that holds the whole square: the circle beyond the cut
-# has no data and is left out, so its status is partial_dem). The square's
-# corners are the difference of the two korvel columns.
+# grid (its -S radius is refused for one grid and serves output grids only:
+# -G, not -F), so each station gets the square around its 10 km circle cut
+# from the raster, and korvel-batch is run both on its circle (the full
+# raster) and on the same square (the cut raster with a radius that holds the
+# whole square: the circle beyond the cut has no data and is left out, so its
+# status is partial_dem). The square's corners are the difference of the two
+# korvel columns, as a share of the square's correction.
 #
 # grdgravmag3d gets each square as a gridline-registered grid whose nodes are
 # the GeoTIFF's pixel centres: given a pixel-registered grid, it places the
