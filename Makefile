@@ -59,12 +59,16 @@ test-sanitize:
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV):detect_leaks=1 ctest --output-on-failure -j $(JOBS) -E '$(UNDER_PTRACE)'
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV):detect_leaks=0 ctest --output-on-failure -j $(JOBS) -R '$(UNDER_PTRACE)'
 
+# The last benchmark sets korvel-batch beside GMT's grdgravmag3d on a real DEM,
+# where GMT is installed (an optional peer: need_packages.sh does not install it).
 bench:
 	@tools/need_packages.sh bench
 	$(CONFIGURE) -DKORVEL_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	@for b in $(BUILD)/*_bench; do [ -x "$$b" ] && "$$b"; done
 	bench/run_survey.sh $(BUILD)
+	@if command -v gmt >/dev/null 2>&1; then bench/against_gmt.sh $(BUILD); \
+	else echo "bench/against_gmt.sh skipped: GMT is not installed (Debian package gmt)"; fi
 
 # korvel, korvel-batch and korvel-prep into $(PREFIX)/bin (as root for
 # /usr/local; `make install PREFIX=~/.local` for one user).
