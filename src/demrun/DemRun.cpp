@@ -31,6 +31,7 @@
 #include "projection/LambertConformalConic.hpp"
 #include "run/Listing.hpp"
 #include "run/StationReader.hpp"
+#include "terrain/CurvedEarth.hpp"
 
 namespace korvel::demrun {
 namespace {
@@ -52,8 +53,9 @@ constexpr std::int64_t MAX_WINDOW_NODES = 16'000'000;
 constexpr double WINDOW_MARGIN_FRACTION = 0.1;
 constexpr double WINDOW_MARGIN_NODES = 3.0;
 
-const std::vector<std::string> EXTRA_COLUMNS = {"model", "cells", "nodata_fraction",
-                                                "dem_elevation_m"};
+const std::vector<std::string> EXTRA_COLUMNS = {
+    "model",         "cells",         "nodata_fraction", "dem_elevation_m",
+    "tc_inner_mgal", "tc_outer_mgal", "tc_total_mgal",   "far_nodata_fraction"};
 
 // The raster's tiles kept for the stations of a run, bytes: with GDAL's own
 // cache of blocks, the run's memory beside the threads' workspaces.
@@ -69,6 +71,12 @@ struct Failure {
 struct DemContext {
     std::unique_ptr<prep::DemRaster> dem;
     std::unique_ptr<prep::PositionMapping> mapping;
+    // The far zone's raster and mapping (when the run has a far zone).
+    std::unique_ptr<prep::DemRaster> farDem;
+    std::unique_ptr<prep::PositionMapping> farMapping;
+    // Projected stations to longitude and latitude of their datum (for the
+    // Earth's radius at the station; none for geographic stations).
+    std::unique_ptr<prep::PositionMapping> toGeographic;
     terrain::RasterWorkspace room;
 };
 
@@ -90,12 +98,40 @@ std::variant<std::unique_ptr<DemContext>, Failure> openContext(const RunSettings
     if (auto* e = std::get_if<std::string>(&mappingOrError))
         return Failure{EXIT_NOT_ALL, run.options->stationsPath + ": " + *e};
     context->mapping = std::move(std::get<std::unique_ptr<prep::PositionMapping>>(mappingOrError));
+    if (run.options->outerRadiusKm) {
+        const std::string farPath = run.options->farDemPath.value_or(run.options->demPath);
+        auto farOrError = prep::DemRaster::open(farPath);
+        if (auto* e = std::get_if<std::string>(&farOrError))
+            return Failure{EXIT_NOT_ALL, *e};
+        context->farDem = std::move(std::get<std::unique_ptr<prep::DemRaster>>(farOrError));
+        auto farMappingOrError =
+            prep::PositionMapping::create(run.stationsCrs, run.unitCode, context->farDem->crs());
+        if (auto* e = std::get_if<std::string>(&farMappingOrError))
+            return Failure{EXIT_NOT_ALL, run.options->stationsPath + ": " + *e};
+        context->farMapping =
+            std::move(std::get<std::unique_ptr<prep::PositionMapping>>(farMappingOrError));
+    }
+    if (run.options->curvature && run.unitCode != UNIT_GEOGRAPHIC) {
+        std::unique_ptr<OGRSpatialReference> geographic(run.stationsCrs.CloneGeogCS());
+        if (!geographic)
+            return Failure{EXIT_NOT_ALL, run.options->stationsPath +
+                                             ": its CRS has no datum to find the latitude in"};
+        auto toGeographicOrError =
+            prep::PositionMapping::create(run.stationsCrs, run.unitCode, *geographic);
+        if (auto* e = std::get_if<std::string>(&toGeographicOrError))
+            return Failure{EXIT_NOT_ALL, run.options->stationsPath + ": " + *e};
+        context->toGeographic =
+            std::move(std::get<std::unique_ptr<prep::PositionMapping>>(toGeographicOrError));
+    }
     return context;
 }
 
 // One station's outcome: its record for the tables and the model's values.
 struct Outcome {
     StationRecord record;
+    double innerCorrection = 0.0;           // mGal, to the radius
+    std::optional<double> outerCorrection;  // mGal, from the radius to the outer radius
+    double farMissingFraction = 0.0;
     double missingFraction = 0.0;
     double demElevationKm = NaN;
     std::int64_t cells = 0;
@@ -109,11 +145,10 @@ double elevationKmOf(double value, int elevationUnitCode) {
 // The station's place in the raster's node coordinates (node (c, r) at the
 // centre of pixel (c, r)), trying the longitude a turn either way on a
 // geographic raster; false when the station lies outside the raster's nodes.
-bool placeInRaster(const DemContext& c, double x, double y, double& column, double& row,
-                   double& shift) {
-    const prep::DemRaster& dem = *c.dem;
+bool placeInRaster(const prep::DemRaster& dem, const prep::PositionMapping& mapping, double x,
+                   double y, double& column, double& row, double& shift) {
     double xd = x, yd = y;
-    c.mapping->toDem(1, &xd, &yd);
+    mapping.toDem(1, &xd, &yd);
     if (!std::isfinite(xd) || !std::isfinite(yd))
         return false;
     const double turns[3] = {0.0, 360.0, -360.0};
@@ -147,7 +182,7 @@ StationHeader headerOf(const prep::StationRow& row, const RunSettings& run, doub
     h.gridType = 0;
     h.maxRadius = geographic ? radiusKm : radiusKm / KM_PER_UNIT[run.unitCode];
     h.radiusKm = radiusKm;
-    h.binCount = static_cast<std::int32_t>(std::trunc(radiusKm)) + 1;
+    h.binCount = std::min(static_cast<std::int32_t>(std::trunc(radiusKm)) + 1, MAX_BINS);
     return h;
 }
 
@@ -182,11 +217,17 @@ bool windowAround(const terrain::NodeFrame& frame, double column, double row, do
     return true;
 }
 
+// The tiles of the run's rasters, shared by its threads: the DEM's, and the
+// far zone's raster's when the run has a far zone.
+struct RunCaches {
+    DemTileCache& dem;
+    DemTileCache* far;
+};
+
 // Reads nodes of the raster as km, NaN for no data: a tile of the shared
 // cache, read with the calling thread's raster.
-bool readTile(DemContext& context, int elevationUnitCode, std::int64_t c0, std::int64_t r0,
+bool readTile(prep::DemRaster& dem, int elevationUnitCode, std::int64_t c0, std::int64_t r0,
               std::int64_t c1, std::int64_t r1, std::vector<double>& km, std::string& message) {
-    prep::DemRaster& dem = *context.dem;
     prep::PixelWindow pixels;
     pixels.col0 = static_cast<int>(c0);
     pixels.row0 = static_cast<int>(r0);
@@ -202,7 +243,7 @@ bool readTile(DemContext& context, int elevationUnitCode, std::int64_t c0, std::
 }
 
 // Reads the window's nodes, km; NaN for no data and beyond the raster.
-bool readWindow(DemContext& context, DemTileCache& cache, int elevationUnitCode, std::int64_t c0,
+bool readWindow(prep::DemRaster& dem, DemTileCache& cache, int elevationUnitCode, std::int64_t c0,
                 std::int64_t r0, std::int64_t c1, std::int64_t r1, terrain::DemWindow& w,
                 std::string& message) {
     w.firstColumn = c0;
@@ -214,7 +255,7 @@ bool readWindow(DemContext& context, DemTileCache& cache, int elevationUnitCode,
         w,
         [&](std::int64_t tc0, std::int64_t tr0, std::int64_t tc1, std::int64_t tr1,
             std::vector<double>& km, std::string& why) {
-            return readTile(context, elevationUnitCode, tc0, tr0, tc1, tr1, km, why);
+            return readTile(dem, elevationUnitCode, tc0, tr0, tc1, tr1, km, why);
         },
         message);
 }
@@ -257,13 +298,76 @@ std::string percentText(double fraction) {
     return formattedText("%.1f %%", 100.0 * fraction);
 }
 
+// The station's latitude (degrees) in its datum: its own for geographic
+// stations, through the datum's longitude and latitude otherwise.
+std::optional<double> stationLatitude(const DemContext& context, const StationHeader& h) {
+    if (h.unitCode == UNIT_GEOGRAPHIC)
+        return h.x;
+    double x = h.x, y = h.y;
+    context.toGeographic->toDem(1, &x, &y);
+    if (!std::isfinite(y))
+        return std::nullopt;
+    return y;
+}
+
+// The far zone of a station (the annulus of `far`) from the far raster: its
+// window about the station, wherever the station lies on that raster; a
+// message when the window would be too large.
+std::optional<terrain::RasterCorrection> farZone(DemContext& context, DemTileCache& farCache,
+                                                 const StationHeader& h, terrain::RasterStation far,
+                                                 int elevationUnitCode, const std::string& farPath,
+                                                 const LambertConformalConic& cone,
+                                                 std::string& why) {
+    const prep::DemRaster& dem = *context.farDem;
+    double column = 0.0, row = 0.0, shift = 0.0;
+    if (!placeInRaster(dem, *context.farMapping, h.x, h.y, column, row, shift)) {
+        // Beyond the far raster's nodes: its window as the raster's own
+        // coordinates place it (the nodes beyond the raster have no data).
+        double xd = h.x, yd = h.y;
+        context.farMapping->toDem(1, &xd, &yd);
+        double px = NaN, py = NaN;
+        if (std::isfinite(xd) && std::isfinite(yd))
+            dem.pixelOf(xd, yd, px, py);
+        column = px - 0.5;
+        row = py - 0.5;
+        shift = 0.0;
+        if (!(std::fabs(column) < 1e9 && std::fabs(row) < 1e9)) {
+            why = "has no place on the far zone's raster";
+            return std::nullopt;
+        }
+    }
+    const auto frame = StationFrame::forStation(h, cone);
+    if (!frame) {
+        why = "has no local frame (a pole)";
+        return std::nullopt;
+    }
+    DemNodeFrame nodes(dem, *context.farMapping, shift, *frame);
+    std::int64_t c0 = 0, r0 = 0, c1 = 0, r1 = 0;
+    if (!windowAround(nodes, column, row, far.radiusKm, c0, r0, c1, r1)) {
+        why = "its far zone holds more cells than a station may take (" +
+              std::to_string(MAX_WINDOW_NODES) + "): a coarser --far-dem";
+        return std::nullopt;
+    }
+    nodes.prepare(c0, r0, c1, r1);
+    terrain::DemWindow window;
+    std::string message;
+    if (!readWindow(*context.farDem, farCache, elevationUnitCode, c0, r0, c1, r1, window,
+                    message)) {
+        why = farPath + ": " + message;
+        return std::nullopt;
+    }
+    far.column = column;
+    far.row = row;
+    return terrain::rasterTerrainCorrection(window, nodes, far, terrain::Grading{}, context.room);
+}
+
 Outcome computeStation(const prep::StationRow& row, int number, const RunSettings& run,
-                       DemContext& context, DemTileCache& cache,
+                       DemContext& context, const RunCaches& caches,
                        const LambertConformalConic& cone) {
     const DemRunOptions& o = *run.options;
     Outcome out;
     const double radiusKm =
-        std::clamp(row.radiusKm.value_or(o.radiusKm), MIN_RADIUS_KM, MAX_RADIUS_KM);
+        std::clamp(row.radiusKm.value_or(o.radiusKm), MIN_RADIUS_KM, largestRadiusKm(o.curvature));
     StationHeader h = headerOf(row, run, radiusKm);
     out.record.number = number;
     const std::string name = "station " + std::to_string(number) + " (" + row.id + ")";
@@ -277,7 +381,7 @@ Outcome computeStation(const prep::StationRow& row, int number, const RunSetting
     h.elevation = row.elevation.value_or(0.0);
 
     double column = 0.0, nodeRow = 0.0, shift = 0.0;
-    if (!placeInRaster(context, h.x, h.y, column, nodeRow, shift))
+    if (!placeInRaster(*context.dem, *context.mapping, h.x, h.y, column, nodeRow, shift))
         return notComputed(StationStatus::OutsideDem, "lies outside the DEM " + o.demPath);
     const auto frame = StationFrame::forStation(h, cone);
     if (!frame)
@@ -295,7 +399,7 @@ Outcome computeStation(const prep::StationRow& row, int number, const RunSetting
     nodes.prepare(c0, r0, c1, r1);
     terrain::DemWindow window;
     std::string message;
-    if (!readWindow(context, cache, o.elevationUnitCode, c0, r0, c1, r1, window, message))
+    if (!readWindow(*context.dem, caches.dem, o.elevationUnitCode, c0, r0, c1, r1, window, message))
         return notComputed(StationStatus::NoDemAtStation, o.demPath + ": " + message);
     out.demElevationKm = terrain::bilinearElevation(window, column, nodeRow);
     if (!row.elevation) {
@@ -314,6 +418,12 @@ Outcome computeStation(const prep::StationRow& row, int number, const RunSetting
     station.radiusKm = radiusKm;
     station.rockDensity = o.rockDensity;
     station.waterDensity = o.waterDensity;
+    if (o.curvature) {
+        const auto latitude = stationLatitude(context, h);
+        if (!latitude)
+            return notComputed(StationStatus::OutsideDem, "has no latitude in its datum");
+        station.earthRadiusKm = terrain::gaussianRadiusKm(*latitude);
+    }
     const terrain::RasterCorrection tc =
         terrain::rasterTerrainCorrection(window, nodes, station, terrain::Grading{}, context.room);
     out.record.station = h;
@@ -324,6 +434,21 @@ Outcome computeStation(const prep::StationRow& row, int number, const RunSetting
     out.record.result.pointCount =
         static_cast<std::int32_t>(std::min<std::int64_t>(tc.cells, INT32_MAX));
     out.record.result.terrainCorrection = tc.terrainCorrection;
+    out.innerCorrection = tc.terrainCorrection;
+    if (o.outerRadiusKm && *o.outerRadiusKm > radiusKm) {
+        terrain::RasterStation far = station;
+        far.innerRadiusKm = radiusKm;
+        far.radiusKm = *o.outerRadiusKm;
+        std::string why;
+        const auto outer = farZone(context, *caches.far, h, far, o.elevationUnitCode,
+                                   o.farDemPath.value_or(o.demPath), cone, why);
+        if (!outer)
+            return notComputed(StationStatus::DemWindowTooLarge, why);
+        out.outerCorrection = outer->terrainCorrection;
+        out.farMissingFraction = outer->missingFraction;
+    } else if (o.outerRadiusKm) {
+        out.outerCorrection = 0.0;
+    }
     out.record.result.histogram = tc.histogram;
     out.record.status = computedStatus(h, out.record.result);
     if (out.record.status != StationStatus::Ok)
@@ -333,6 +458,16 @@ Outcome computeStation(const prep::StationRow& row, int number, const RunSetting
         out.warning = o.stationsPath + ": " + name + ": " + percentText(tc.missingFraction) +
                       " of its circle (radius " + formattedText("%g", radiusKm) +
                       " km) has no data in the DEM; computed from the rest (partial_dem)";
+    }
+    if (100.0 * out.farMissingFraction > o.partialPercent) {
+        out.record.status = StationStatus::PartialDem;
+        const std::string far =
+            o.stationsPath + ": " + name + ": " + percentText(out.farMissingFraction) +
+            " of its far zone (" + formattedText("%g", radiusKm) + " to " +
+            formattedText("%g", *o.outerRadiusKm) + " km) has no data in " +
+            o.farDemPath.value_or(o.demPath) + "; computed from the rest (partial_dem)";
+        out.warning =
+            out.warning.empty() ? far : out.warning + "\n" + std::string(PROGRAM_PREFIX) + far;
     }
     // The station stands on the surface at its surveyed elevation; a large
     // step to the DEM around it is most often an error of one or the other.
@@ -354,10 +489,17 @@ Outcome computeStation(const prep::StationRow& row, int number, const RunSetting
 
 std::vector<std::string> extraFields(const Outcome& o) {
     const bool computed = isComputed(o.record.status);
-    return {MODEL_NAME, computed ? std::to_string(o.cells) : std::string(),
+    const bool far = computed && o.outerCorrection.has_value();
+    return {MODEL_NAME,
+            computed ? std::to_string(o.cells) : std::string(),
             computed ? formattedText("%.6f", o.missingFraction) : std::string(),
             std::isnan(o.demElevationKm) ? std::string()
-                                         : formattedText("%.3f", o.demElevationKm * METRES_PER_KM)};
+                                         : formattedText("%.3f", o.demElevationKm * METRES_PER_KM),
+            computed ? formattedText("%.6f", o.innerCorrection) : std::string(),
+            far ? formattedText("%.6f", *o.outerCorrection) : std::string(),
+            computed ? formattedText("%.6f", o.innerCorrection + o.outerCorrection.value_or(0.0))
+                     : std::string(),
+            far ? formattedText("%.6f", o.farMissingFraction) : std::string()};
 }
 
 std::optional<std::string> readText(const std::string& path) {
@@ -549,6 +691,19 @@ int runDem(const DemRunOptions& o, BatchMachine& machine) {
                                       e->message);
     const prep::StationTable table = std::get<prep::StationTable>(std::move(tableOrError));
     const bool geographic = table.columns == prep::PositionColumns::Geographic;
+    // A station's own radius beyond the zone O radius is refused before any
+    // station runs (on the plane, radii are held at 50 km as korvel holds them).
+    if (o.curvature) {
+        for (std::size_t i = 0; i < table.rows.size(); ++i) {
+            const auto& radius = table.rows[i].radiusKm;
+            if (radius && *radius > terrain::ZONE_O_RADIUS_KM)
+                return fail(EXIT_NOT_ALL, o.stationsPath + ": station " + std::to_string(i + 1) +
+                                              " (" + table.rows[i].id + "): its radius, " +
+                                              formattedText("%g", *radius) +
+                                              " km, exceeds 166.735 km (the zone O radius); "
+                                              "nothing was run");
+        }
+    }
 
     RunSettings run;
     run.options = &o;
@@ -587,8 +742,13 @@ int runDem(const DemRunOptions& o, BatchMachine& machine) {
     // neighbours together, so that the tiles they share are read once.
     const std::size_t n = table.rows.size();
     std::vector<Outcome> outcomes(n);
-    const prep::DemRaster& firstDem = *std::get<std::unique_ptr<DemContext>>(firstOrError)->dem;
-    DemTileCache cache(firstDem.columns(), firstDem.rows(), TILE_CACHE_BYTES);
+    const DemContext& first = *std::get<std::unique_ptr<DemContext>>(firstOrError);
+    DemTileCache cache(first.dem->columns(), first.dem->rows(), TILE_CACHE_BYTES);
+    // (a far zone from the DEM itself shares its tiles)
+    std::optional<DemTileCache> farCache;
+    if (first.farDem && o.farDemPath && *o.farDemPath != o.demPath)
+        farCache.emplace(first.farDem->columns(), first.farDem->rows(), TILE_CACHE_BYTES);
+    const RunCaches caches{cache, farCache ? &*farCache : first.farDem ? &cache : nullptr};
     const std::vector<std::size_t> order = neighboursTogether(table.rows);
     const unsigned threads = static_cast<unsigned>(
         std::clamp<std::size_t>(n, 1, static_cast<std::size_t>(std::max(machine.cores, 1))));
@@ -610,7 +770,7 @@ int runDem(const DemRunOptions& o, BatchMachine& machine) {
         for (std::size_t k = next++; k < n; k = next++) {
             const std::size_t i = order[k];
             outcomes[i] =
-                computeStation(table.rows[i], static_cast<int>(i + 1), run, *context, cache, cone);
+                computeStation(table.rows[i], static_cast<int>(i + 1), run, *context, caches, cone);
             progress.stationDone();
         }
     };

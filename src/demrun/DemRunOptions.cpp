@@ -2,8 +2,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
+
+#include "run/StationReader.hpp"
+#include "terrain/CurvedEarth.hpp"
 
 namespace korvel::demrun {
 namespace {
@@ -27,7 +31,34 @@ std::optional<int> unitCodeOf(std::string_view unit) {
     return it->second;
 }
 
+std::string formatted(double km) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", km);
+    return text;
+}
+
 }  // namespace
+
+std::optional<std::string> radiusError(const DemRunOptions& o) {
+    const double most = largestRadiusKm(o.curvature);
+    const std::string limit = o.curvature ? "at most 166.735 km (the zone O radius)"
+                                          : "at most 50 km with --curvature off (the plane model)";
+    if (o.radiusKm > most)
+        return "--radius must be " + limit + ", not " + formatted(o.radiusKm);
+    if (o.outerRadiusKm) {
+        if (*o.outerRadiusKm > most)
+            return "--outer-radius must be " + limit + ", not " + formatted(*o.outerRadiusKm);
+        if (!(*o.outerRadiusKm > o.radiusKm))
+            return "--outer-radius must exceed --radius (" + formatted(o.radiusKm) + " km)";
+    } else if (o.farDemPath) {
+        return "--far-dem needs --outer-radius (the far zone's reach)";
+    }
+    return std::nullopt;
+}
+
+double largestRadiusKm(bool curvature) {
+    return curvature ? terrain::ZONE_O_RADIUS_KM : MAX_RADIUS_KM;
+}
 
 bool isDemRun(std::span<const std::string_view> args) {
     for (std::string_view a : args) {
@@ -70,6 +101,26 @@ ParsedDemRunOptions parseDemRunOptions(std::span<const std::string_view> args) {
              return std::nullopt;
          }},
         {"--radius", positive(o.radiusKm, "--radius")},
+        {"--outer-radius",
+         [&](std::string_view v) -> std::optional<std::string> {
+             const auto n = numberOf(v);
+             if (!n || !(*n > 0.0))
+                 return "--outer-radius must be a positive number, not '" + std::string(v) + "'";
+             o.outerRadiusKm = *n;
+             return std::nullopt;
+         }},
+        {"--far-dem",
+         [&](std::string_view v) -> std::optional<std::string> {
+             o.farDemPath = std::string(v);
+             return std::nullopt;
+         }},
+        {"--curvature",
+         [&](std::string_view v) -> std::optional<std::string> {
+             if (v != "on" && v != "off")
+                 return "--curvature must be on or off, not '" + std::string(v) + "'";
+             o.curvature = v == "on";
+             return std::nullopt;
+         }},
         {"--rock", positive(o.rockDensity, "--rock")},
         {"--water",
          [&](std::string_view v) -> std::optional<std::string> {
@@ -157,18 +208,29 @@ ParsedDemRunOptions parseDemRunOptions(std::span<const std::string_view> args) {
         return {o, ""};
     if (!haveStations || !haveDem)
         return fail("a run from a DEM needs both --stations FILE and --dem FILE");
+    if (auto error = radiusError(o))
+        return fail(*error);
     return {o, ""};
 }
 
 std::string demRunUsage() {
-    return "usage: korvel-batch --stations STATIONS.csv --dem DEM [--radius KM] [--units U]\n"
+    return "usage: korvel-batch --stations STATIONS.csv --dem DEM [--radius KM]\n"
+           "                    [--outer-radius KM] [--far-dem FILE] [--curvature on|off] [--units "
+           "U]\n"
            "                    [--elevation-units m|ft] [--stations-crs CRS] [--rock G/CM3]\n"
            "                    [--water G/CM3] [--partial-percent P] [--misfit-warning M]\n"
            "                    [--csv FILE] [--quiet]\n"
            "Computes every station of the table from the DEM's own cells, graded by distance\n"
            "(no elevation file, no capacity). The table is korvel-prep's: id, lon and lat or x\n"
            "and y, elevation (empty: the DEM's value), radius (km, optional).\n"
-           "  --radius KM           radius of stations without their own, 0.5-50 (default 10)\n"
+           "  --radius KM           the inner zone's radius of stations without their own,\n"
+           "                        0.5-166.735 (with --curvature off 0.5-50; default 10)\n"
+           "  --outer-radius KM     a far zone from the inner zone's radius to KM, at most\n"
+           "                        166.735 (default: none)\n"
+           "  --far-dem FILE        the far zone's raster, coarser (default: the DEM)\n"
+           "  --curvature on|off    on: the terrain on the curved Earth, relative to the\n"
+           "                        spherical cap through the station (default); off: the\n"
+           "                        plane model\n"
            "  --units U             the table's x and y: m, ft, km, mi, yd (default m)\n"
            "  --elevation-units U   the table's and the DEM's elevations: m or ft (default m)\n"
            "  --stations-crs CRS    the table's CRS (default: WGS 84 for lon/lat, else the DEM's)\n"

@@ -23,7 +23,16 @@ inline constexpr double DEFAULT_RADIUS_KM = 10.0;
 struct DemRunOptions {
     std::string stationsPath;
     std::string demPath;
-    double radiusKm = DEFAULT_RADIUS_KM;
+    double radiusKm = DEFAULT_RADIUS_KM;  // the inner zone
+    // The terrain on the curved Earth, relative to the spherical cap through
+    // the station (off: the plane model, to 50 km).
+    bool curvature = true;
+    // The far zone from the inner zone's radius to this one, km (none: no far
+    // zone; a run that computes the anomaly takes the zone O radius when it
+    // is not given).
+    std::optional<double> outerRadiusKm;
+    // The raster of the far zone (none: the DEM itself).
+    std::optional<std::string> farDemPath;
     std::optional<int> unitCode;  // of the table's x and y; geographic for lon and lat
     int elevationUnitCode = 1;    // 1 metres, 2 feet: the table's and the DEM's
     std::optional<std::string> stationsCrs;
@@ -41,12 +50,20 @@ struct ParsedDemRunOptions {
     std::string error;
 };
 
+// The largest radius of a run, km: the zone O radius on the curved Earth,
+// 50 km on the plane.
+double largestRadiusKm(bool curvature);
+
+// Why the options' radii cannot be run (a radius beyond the largest, an
+// outer radius within the inner one, a far DEM without an outer radius).
+std::optional<std::string> radiusError(const DemRunOptions& options);
+
 // Whether the arguments ask for a run from a station table and a DEM (they
 // name --stations or --dem).
 bool isDemRun(std::span<const std::string_view> args);
 
 // Reads the arguments after the program name: --stations FILE --dem FILE
-// [--radius KM] [--units U] [--elevation-units m|ft] [--stations-crs CRS]
+// [--radius KM] [--outer-radius KM] [--far-dem FILE] [--curvature on|off] [--units U] [--elevation-units m|ft] [--stations-crs CRS]
 // [--rock G/CM3] [--water G/CM3] [--partial-percent P] [--misfit-warning M]
 // [--csv FILE] [--quiet]
 // [--help]; "--opt=value" or "--opt value".

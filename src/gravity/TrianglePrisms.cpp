@@ -13,14 +13,19 @@ Heights seaLevelHeights(double stationLevel) {
     return {{-stationLevel, -stationLevel, -stationLevel}};
 }
 
-// The corner of a triangle that is cut by sea level: the submerged corner when
-// one vertex lies below sea level, the emergent corner when two do. Each edge
-// that sea level crosses (one end below 0, the other above) is shortened to
-// the point where it meets sea level, by moving the end on the other side from
-// the lone vertex. The edges are taken in the order (1,2), (2,3), (1,3); a moved
-// vertex lies at 0 and so crosses nothing afterwards.
-PlanTriangle seaLevelCorner(const PlanTriangle& t, int seaVertexCount) {
-    PlanTriangle corner = t;
+// Where sea level cuts a triangle, carrying heights above the station level of the terrain
+// (top) and of sea level (sea) at each vertex: a moved vertex lies on sea
+// level, its sea height interpolated with its plan position.
+struct CurvedCorner {
+    PlanTriangle plan;
+    double top[3];
+    double sea[3];
+};
+
+CurvedCorner curvedSeaLevelCorner(const PlanTriangle& t, const double top[3], const double sea[3],
+                                  int seaVertexCount) {
+    CurvedCorner c{t, {top[0], top[1], top[2]}, {sea[0], sea[1], sea[2]}};
+    PlanTriangle& corner = c.plan;
     constexpr int PAIRS[3][2] = {{0, 1}, {1, 2}, {0, 2}};
     for (const auto& pair : PAIRS) {
         const int p = pair[0];
@@ -29,7 +34,6 @@ PlanTriangle seaLevelCorner(const PlanTriangle& t, int seaVertexCount) {
             (corner.z[p] < 0.0 && corner.z[q] > 0.0) || (corner.z[p] > 0.0 && corner.z[q] < 0.0);
         if (!crossed)
             continue;
-        // One below: the vertex above sea level moves; two below: the vertex below moves.
         const bool pMoves = seaVertexCount == 1 ? corner.z[p] > 0.0 : corner.z[p] < 0.0;
         const int j = pMoves ? p : q;  // moves
         const int k = pMoves ? q : p;  // stays
@@ -37,8 +41,21 @@ PlanTriangle seaLevelCorner(const PlanTriangle& t, int seaVertexCount) {
         corner.x[j] = corner.x[k] * (1.0 - w) + corner.x[j] * w;
         corner.y[j] = corner.y[k] * (1.0 - w) + corner.y[j] * w;
         corner.z[j] = 0.0;
+        c.sea[j] = c.sea[k] * (1.0 - w) + c.sea[j] * w;
+        c.top[j] = c.sea[j];
     }
-    return corner;
+    return c;
+}
+
+// The corner of a triangle that is cut by sea level: the submerged corner when
+// one vertex lies below sea level, the emergent corner when two do. Each edge
+// that sea level crosses (one end below 0, the other above) is shortened to
+// the point where it meets sea level, by moving the end on the other side from
+// the lone vertex. The edges are taken in the order (1,2), (2,3), (1,3); a moved
+// vertex lies at 0 and so crosses nothing afterwards.
+PlanTriangle seaLevelCorner(const PlanTriangle& t, int seaVertexCount) {
+    const double none[3] = {0.0, 0.0, 0.0};
+    return curvedSeaLevelCorner(t, none, none, seaVertexCount).plan;
 }
 
 }  // namespace
@@ -76,6 +93,36 @@ NearFieldForm addNearFieldPrisms(const PlanTriangle& t, int seaVertexCount, doub
             prisms.add(b, zrB.z);
             prisms.add(t, sea.z);
             prisms.add(b, sea.z);
+            return NearFieldForm::EMERGENT_CORNER;
+        }
+    }
+}
+
+NearFieldForm addCurvedNearFieldPrisms(const PlanTriangle& t, const double top[3],
+                                       const double sea[3], int seaVertexCount,
+                                       StationPrisms& prisms) {
+    const bool noVertexAboveSea = t.z[0] <= 0.0 && t.z[1] <= 0.0 && t.z[2] <= 0.0;
+    if (seaVertexCount == 2 && noVertexAboveSea)
+        seaVertexCount = 3;
+
+    prisms.add(t, top);
+    switch (seaVertexCount) {
+        case 0:
+            return NearFieldForm::LAND;
+        case 3:
+            prisms.add(t, sea);
+            return NearFieldForm::UNDER_WATER;
+        case 1: {
+            const CurvedCorner b = curvedSeaLevelCorner(t, top, sea, seaVertexCount);
+            prisms.add(b.plan, b.top);
+            prisms.add(b.plan, b.sea);
+            return NearFieldForm::SUBMERGED_CORNER;
+        }
+        default: {
+            const CurvedCorner b = curvedSeaLevelCorner(t, top, sea, seaVertexCount);
+            prisms.add(b.plan, b.top);
+            prisms.add(t, sea);
+            prisms.add(b.plan, b.sea);
             return NearFieldForm::EMERGENT_CORNER;
         }
     }

@@ -91,6 +91,17 @@ enum class NearFieldForm {
 NearFieldForm addNearFieldPrisms(const PlanTriangle& t, int seaVertexCount, double stationLevel,
                                  StationPrisms& prisms);
 
+// The same on a curved Earth: `t` in plan (x, y) with its vertices'
+// elevations above sea level (z, which decide where the sea lies), `top` the
+// heights of the terrain surface and `sea` those of sea level above the
+// station level at its vertices (the surfaces follow the Earth, so they are
+// not t.z less one level). Where sea level cuts the triangle, the cut's
+// heights are interpolated along the edges as its plan position is. The
+// prisms in the order and the form of addNearFieldPrisms.
+NearFieldForm addCurvedNearFieldPrisms(const PlanTriangle& t, const double top[3],
+                                       const double sea[3], int seaVertexCount,
+                                       StationPrisms& prisms);
+
 // The near-field contribution of one triangle, mGal, from the values p of its
 // prisms in the order addNearFieldPrisms gave them; rock density rho and
 // water density rhoW in g/cm3.

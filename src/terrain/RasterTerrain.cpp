@@ -5,8 +5,10 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 #include "gravity/TrianglePrisms.hpp"
+#include "terrain/CurvedEarth.hpp"
 
 namespace korvel::terrain {
 
@@ -24,6 +26,7 @@ constexpr std::size_t TRIANGLES_PER_BATCH = 256;
 struct PendingTriangle {
     int binIndex;
     NearFieldForm form;
+    bool capped;  // a last prism, to the spherical cap, is taken off
 };
 
 // The moments of one cell (the raster's cell column c, row r) about the level
@@ -54,6 +57,7 @@ BlockMoments cellMoments(double z00, double z10, double z11, double z01, double 
     const double squaresU = (3.0 * (s1 + s2 - s0 - s3) + 2.0 * (p12 - p30)) * ONE_120TH;
     const double squaresV = (3.0 * (s2 + s3 - s0 - s1) + 2.0 * (p23 - p01)) * ONE_120TH;
     const double offset = mean - base;
+    m.h = offset;
     m.q = squares + offset * offset;
     m.qColumn = 2.0 * offset * alongU + squaresU + (column + 0.5) * m.q;
     m.qRow = 2.0 * offset * alongV + squaresV + (row + 0.5) * m.q;
@@ -68,6 +72,7 @@ void accumulate(BlockMoments& into, const BlockMoments& part) {
         return;
     into.lowest = into.cells == 0.0 ? part.lowest : std::min(into.lowest, part.lowest);
     into.cells += part.cells;
+    into.h += part.h;
     into.q += part.q;
     into.qColumn += part.qColumn;
     into.qRow += part.qRow;
@@ -95,6 +100,9 @@ class StationTerrain {
           prisms_(true, grading.kernelPath, batch) {
         stationLevel_ = station.elevationKm >= 0.0 ? station.elevationKm : 0.0;
         radius_ = station.radiusKm;
+        inner_ = station.innerRadiusKm;
+        if (station.earthRadiusKm > 0.0)
+            earth_.emplace(station.earthRadiusKm, stationLevel_);
         const std::size_t nodes = static_cast<std::size_t>(w_.columns * w_.rows);
         east_.assign(nodes, NaN);
         north_.assign(nodes, NaN);
@@ -145,6 +153,8 @@ class StationTerrain {
     void firstMoment(const BlockMoments& m, const double east[4], const double north[4],
                      double size, double firstColumn, double firstRow);
     void triangle(const Point& a, const Point& b, const Point& c);
+    void curvedTriangle(const Point& a, const Point& b, const Point& c);
+    void curvedBlock(const Point corner[4], const BlockMoments& m);
     void flush();
 
     const DemWindow& w_;
@@ -158,6 +168,8 @@ class StationTerrain {
     std::vector<PendingTriangle> pending_;
     double stationLevel_ = 0.0;
     double radius_ = 0.0;
+    double inner_ = 0.0;
+    std::optional<CurvedEarth> earth_;
     std::int64_t stationCellColumn_ = 0;
     std::int64_t stationCellRow_ = 0;
     int topLevel_ = 0;
@@ -299,6 +311,10 @@ const BlockMoments* StationTerrain::moments(int level, std::int64_t blockColumn,
 }
 
 void StationTerrain::triangle(const Point& a, const Point& b, const Point& c) {
+    if (earth_) {
+        curvedTriangle(a, b, c);
+        return;
+    }
     PlanTriangle t{{a.east, b.east, c.east}, {a.north, b.north, c.north}, {a.z, b.z, c.z}};
     int seaVertices = 0;
     for (double z : t.z)
@@ -309,9 +325,101 @@ void StationTerrain::triangle(const Point& a, const Point& b, const Point& c) {
     const int bin = std::min(static_cast<int>(std::trunc(centroid) + 1.0), MAX_BINS);
     const NearFieldForm form = addNearFieldPrisms(t, seaVertices, stationLevel_, prisms_);
     result_.prisms += prismCount(form);
-    pending_.push_back({bin, form});
+    pending_.push_back({bin, form, false});
     if (pending_.size() == TRIANGLES_PER_BATCH)
         flush();
+}
+
+// The histogram's bin of a triangle by the distance of its centroid in the
+// frame.
+int binOf(const double east[3], const double north[3]) {
+    const double xc = (east[0] + east[1] + east[2]) / 3.0;
+    const double yc = (north[0] + north[1] + north[2]) / 3.0;
+    const double centroid = std::sqrt(xc * xc + yc * yc);
+    return std::min(static_cast<int>(std::trunc(centroid) + 1.0), MAX_BINS);
+}
+
+// A triangle on the sphere: its vertices on their verticals (plan positions
+// scaled from the frame's), the terrain's and sea level's heights there, and
+// the prism to the cap taken off.
+void StationTerrain::curvedTriangle(const Point& a, const Point& b, const Point& c) {
+    const Point* v[3] = {&a, &b, &c};
+    PlanTriangle t;
+    double east[3], north[3], top[3], sea[3], cap[3];
+    int seaVertices = 0;
+    for (int k = 0; k < 3; ++k) {
+        east[k] = v[k]->east;
+        north[k] = v[k]->north;
+        const double arc = std::sqrt(distanceSquared(east[k], north[k]));
+        const double scale = earth_->planScale(arc);
+        const double plan = arc * scale;
+        t.x[k] = east[k] * scale;
+        t.y[k] = north[k] * scale;
+        t.z[k] = v[k]->z;
+        top[k] = earth_->heightAbove(v[k]->z, plan);
+        sea[k] = earth_->heightAbove(0.0, plan);
+        cap[k] = earth_->heightAbove(stationLevel_, plan);
+        seaVertices += v[k]->z < 0.0 ? 1 : 0;  // a vertex exactly at sea level is dry
+    }
+    const NearFieldForm form = addCurvedNearFieldPrisms(t, top, sea, seaVertices, prisms_);
+    prisms_.add(t, cap);
+    result_.prisms += prismCount(form) + 1;
+    pending_.push_back({binOf(east, north), form, true});
+    if (pending_.size() == TRIANGLES_PER_BATCH)
+        flush();
+}
+
+// A merged block on the sphere: a uniform layer at one elevation Hb over the
+// block's plan, following the Earth, as two triangles from the cap to it.
+// Hb is the elevation whose height at the block's centre is the root mean
+// square of the block's heights there (signed as their mean), which keeps the
+// leading term of the block's attraction, top^2 - cap^2, and gives the
+// block's own elevation where the block is level.
+void StationTerrain::curvedBlock(const Point corner[4], const BlockMoments& m) {
+    double x[4], y[4], plan[4];
+    double ce = 0.0, cn = 0.0;
+    for (int k = 0; k < 4; ++k) {
+        const double arc = std::sqrt(distanceSquared(corner[k].east, corner[k].north));
+        const double scale = earth_->planScale(arc);
+        x[k] = corner[k].east * scale;
+        y[k] = corner[k].north * scale;
+        plan[k] = arc * scale;
+        ce += corner[k].east * 0.25;
+        cn += corner[k].north * 0.25;
+    }
+    const double centreArc = std::sqrt(distanceSquared(ce, cn));
+    const double centrePlan = centreArc * earth_->planScale(centreArc);
+    // The block's mean elevation and the spread about it, from its moments
+    // about the station level.
+    const double offset = m.h / m.cells;
+    const double mean = stationLevel_ + offset;
+    const double spread = std::max(m.q / m.cells - offset * offset, 0.0);
+    const double meanHeight = earth_->heightAbove(mean, centrePlan);
+    const double rms = std::sqrt(spread + meanHeight * meanHeight);
+    const double layer = mean + (std::copysign(rms, meanHeight) - meanHeight) /
+                                    earth_->heightPerElevation(mean, centrePlan);
+    constexpr int HALVES[2][3] = {{0, 1, 2}, {0, 2, 3}};
+    for (const auto& half : HALVES) {
+        PlanTriangle t;
+        double top[3], cap[3], east[3], north[3];
+        for (int k = 0; k < 3; ++k) {
+            const int n = half[k];
+            t.x[k] = x[n];
+            t.y[k] = y[n];
+            t.z[k] = layer;
+            top[k] = earth_->heightAbove(layer, plan[n]);
+            cap[k] = earth_->heightAbove(stationLevel_, plan[n]);
+            east[k] = corner[n].east;
+            north[k] = corner[n].north;
+        }
+        prisms_.add(t, top);
+        prisms_.add(t, cap);
+        result_.prisms += 2;
+        pending_.push_back({binOf(east, north), NearFieldForm::LAND, true});
+        if (pending_.size() == TRIANGLES_PER_BATCH)
+            flush();
+    }
+    result_.cells += static_cast<std::int64_t>(m.cells);
 }
 
 void StationTerrain::flush() {
@@ -322,7 +430,9 @@ void StationTerrain::flush() {
         const int count = prismCount(t.form);
         for (int k = 0; k < count; ++k)
             p[k] = prisms_.value(next++);
-        const double g = nearField(t.form, p, s_.rockDensity, s_.waterDensity);
+        double g = nearField(t.form, p, s_.rockDensity, s_.waterDensity);
+        if (t.capped)
+            g -= prisms_.value(next++) * s_.rockDensity * GRAVITY_FACTOR;
         result_.terrainCorrection += g;
         result_.histogram.binContribution[t.binIndex] += g;
         result_.histogram.binTriangles[t.binIndex] += 1.0;
@@ -406,13 +516,17 @@ void StationTerrain::visit(int level, std::int64_t blockColumn, std::int64_t blo
     const double nearest = nearestDistance(east, north);
     if (!(nearest < radius_))
         return;  // wholly outside the circle
+    if (inner_ > 0.0 && farthest <= inner_)
+        return;  // wholly inside the inner zone
     const BlockMoments* m = moments(level, blockColumn, blockRow);
     // Whole: far enough against its size, wholly inside the circle, every
     // cell with data and none under the sea.
     if (m != nullptr && m->complete && m->lowest >= 0.0 &&
-        nearest >= g_.blockDistanceRatio * longest && farthest < radius_) {
-        const double meanSquare = m->q / m->cells;
-        block(corner, std::sqrt(meanSquare), m->cells);
+        nearest >= g_.blockDistanceRatio * longest && farthest < radius_ && nearest >= inner_) {
+        if (earth_)
+            curvedBlock(corner, *m);
+        else
+            block(corner, std::sqrt(m->q / m->cells), m->cells);
         if (g_.firstMomentCorrection)
             firstMoment(*m, east, north, static_cast<double>(size), static_cast<double>(c0),
                         static_cast<double>(r0));
@@ -435,6 +549,8 @@ void StationTerrain::cell(std::int64_t column, std::int64_t row) {
     // A cell belongs to the circle when its centre does.
     if (!(distanceSquared(ce, cn) < radius_ * radius_))
         return;
+    if (inner_ > 0.0 && distanceSquared(ce, cn) < inner_ * inner_)
+        return;  // in the inner zone
     const bool hasData = !std::isnan(corner[0].z) && !std::isnan(corner[1].z) &&
                          !std::isnan(corner[2].z) && !std::isnan(corner[3].z);
     if (!hasData) {
@@ -442,8 +558,8 @@ void StationTerrain::cell(std::int64_t column, std::int64_t row) {
         return;
     }
     ++result_.cells;
-    const bool near =
-        std::abs(column - stationCellColumn_) <= 1 && std::abs(row - stationCellRow_) <= 1;
+    const bool near = inner_ == 0.0 && std::abs(column - stationCellColumn_) <= 1 &&
+                      std::abs(row - stationCellRow_) <= 1;
     if (near) {
         refinedCell(column, row, corner);
         return;
@@ -497,7 +613,7 @@ RasterCorrection StationTerrain::run() {
     // (a station whose cell is not in the window, or has a corner without
     // data, has no DEM value)
     result_.demElevationKm = bilinearElevation(w_, s_.column, s_.row);
-    if (std::isnan(result_.demElevationKm)) {
+    if (std::isnan(result_.demElevationKm) && inner_ == 0.0) {
         result_.status = RasterStatus::NoDemAtStation;
         return result_;
     }
@@ -514,7 +630,8 @@ RasterCorrection StationTerrain::run() {
             visit(topLevel_, bc, br);
     }
     flush();
-    result_.missingFraction = missingArea_ / (std::numbers::pi * radius_ * radius_);
+    result_.missingFraction =
+        missingArea_ / (std::numbers::pi * (radius_ * radius_ - inner_ * inner_));
     return result_;
 }
 

@@ -12,6 +12,17 @@
 // height above or below the station level, which keeps the leading term of
 // a distant block's attraction, (h / r)^2, exact.
 //
+// On a curved Earth (RasterStation::earthRadiusKm) every node is placed on
+// the sphere (CurvedEarth.hpp) and the correction is taken relative to the
+// spherical cap through the station level (Bullard's term C): a triangle
+// adds rho (F(top) - F(cap)) over its plan, F the prism from the station
+// level to a surface, so that masses above the cap are removed and voids
+// below it filled, and terrain above the cap but below the station's horizon
+// counts negative; sea water likewise with its own density. A distant block
+// is a uniform layer following the Earth, at the elevation whose height
+// above the station level at the block's centre is the root mean square of
+// the block's heights there, signed as their mean.
+//
 // Conventions: positions in km east and north of the station in its frame;
 // elevations in km above sea level; densities in g/cm3; corrections in mGal.
 #pragma once
@@ -64,6 +75,15 @@ struct RasterStation {
     double radiusKm = 0.0;      // the terrain taken into account, km
     double rockDensity = 0.0;   // g/cm3
     double waterDensity = 0.0;  // g/cm3
+    // The terrain of an annulus only, from this distance (km) to the radius:
+    // cells whose centre lies nearer are left out, and the cells next to the
+    // station are not refined (the far zone of a coarser raster). 0: the
+    // whole circle.
+    double innerRadiusKm = 0.0;
+    // The radius of the sphere the terrain is placed on (see
+    // CurvedEarth.hpp), km; 0: the plane model (vertical prisms between the
+    // station level and the surface, in the frame's plane).
+    double earthRadiusKm = 0.0;
 };
 
 // How the terrain is graded.
@@ -91,7 +111,7 @@ struct RasterCorrection {
     double terrainCorrection = 0.0;  // mGal
     RadialHistogram histogram;       // by the centroid distance of each prism
     double demElevationKm = 0.0;     // the DEM's bilinear value at the station (NaN: none)
-    double missingFraction = 0.0;    // of the circle's area, without data
+    double missingFraction = 0.0;    // of the circle's (or annulus's) area, without data
     std::int64_t cells = 0;          // DEM cells taken into account
     std::int64_t prisms = 0;         // prisms evaluated
 };
@@ -105,6 +125,7 @@ struct RasterCorrection {
 // so nothing is lost to cancellation but in the offset, a small correction.
 struct BlockMoments {
     double cells = 0.0;
+    double h = 0.0;        // integral of h, km x cells
     double q = 0.0;        // integral of h^2, km^2 x cells
     double qColumn = 0.0;  // integral of h^2 x the raster's column
     double qRow = 0.0;     // integral of h^2 x the raster's row

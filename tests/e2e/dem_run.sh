@@ -57,6 +57,18 @@ run no_dem --stations utm/stations.csv --csv out/no_dem/results.csv
 run csv_is_input --stations utm/stations.csv --dem utm/dem.tif --csv utm/stations.csv
 run misfit --stations misfit.csv --dem utm/dem.tif --radius 3 --csv out/misfit/results.csv
 run window_too_large --stations fine.csv --dem metre_cells.tif --csv out/window_too_large/results.csv
+# A far zone to 20 km from the hills averaged to 400 m cells: the 30 km raster covers part of
+# it, so each station is partial_dem with its share named.
+gdal_translate -q -outsize 25% 25% -r average utm/dem.tif coarse.tif ||
+    { echo "gdal_translate failed"; exit 1; }
+run far_zone --stations utm/stations.csv --dem utm/dem.tif --radius 3 --outer-radius 20 \
+    --far-dem coarse.tif --csv out/far_zone/results.csv
+# A radius beyond the zone O radius, as an option or in the table: refused before any station.
+run radius_too_large --stations utm/stations.csv --dem utm/dem.tif --radius 170 \
+    --csv out/radius_too_large/results.csv
+printf 'id,x,y,elevation,radius\nfar,312000,6236000,,170\n' >far_radius.csv
+run table_radius_too_large --stations far_radius.csv --dem utm/dem.tif \
+    --csv out/table_radius_too_large/results.csv
 # Bad input: one line naming the file and the cause, exit status 1, nothing written.
 run no_y_column --stations no_y_column.csv --dem utm/dem.tif --csv out/no_y_column/results.csv
 run not_a_raster --stations utm/stations.csv --dem bad/not_a_raster.tif \
