@@ -26,7 +26,9 @@
 #include "demrun/DemNodeFrame.hpp"
 #include "demrun/DemRunOptions.hpp"
 #include "prep/DemSettings.hpp"
+#include "prep/StationLayer.hpp"
 #include "prep/StationTable.hpp"
+#include "prep/StationsCrs.hpp"
 #include "projection/LambertConformalConic.hpp"
 #include "run/Listing.hpp"
 #include "run/StationReader.hpp"
@@ -494,15 +496,18 @@ int runDem(const DemRunOptions& o, BatchMachine& machine) {
         }
     }
 
-    const auto text = readText(o.stationsPath);
-    if (!text)
-        return fail(EXIT_NOT_ALL, o.stationsPath + ": cannot be read");
-    auto tableOrError = prep::readStationTable(*text);
-    if (auto* e = std::get_if<prep::TableError>(&tableOrError))
+    prep::initialiseGdal();
+    auto tableOrError = prep::readStationFile(o.stationsPath);
+    auto tableFault = [&](const prep::TableError& e) {
         return fail(EXIT_NOT_ALL, o.stationsPath + ":" +
-                                      (e->line > 0 ? std::to_string(e->line) + ":" : "") + " " +
-                                      e->message);
-    const prep::StationTable table = std::get<prep::StationTable>(std::move(tableOrError));
+                                      (e.line > 0 ? std::to_string(e.line) + ":" : "") + " " +
+                                      e.message);
+    };
+    if (auto* e = std::get_if<prep::TableError>(&tableOrError))
+        return tableFault(*e);
+    prep::StationTable table = std::get<prep::StationTable>(std::move(tableOrError));
+    if (auto e = prep::readGeographicWhereTheCrsIs(table, o.stationsCrs))
+        return tableFault(*e);
     const bool geographic = table.columns == prep::PositionColumns::Geographic;
 
     RunSettings run;
@@ -516,21 +521,19 @@ int runDem(const DemRunOptions& o, BatchMachine& machine) {
                                                      : ": x and y columns cannot be geographic"));
         run.unitCode = *o.unitCode;
     }
-    prep::initialiseGdal();
     // The first context checks the raster and the table's CRS before any station.
     auto firstOrError = [&]() -> std::variant<std::unique_ptr<DemContext>, Failure> {
         auto demOrError = prep::DemRaster::open(o.demPath);
         if (auto* e = std::get_if<std::string>(&demOrError))
             return Failure{EXIT_NOT_ALL, *e};
         const auto& dem = *std::get<std::unique_ptr<prep::DemRaster>>(demOrError);
-        if (o.stationsCrs) {
-            if (run.stationsCrs.SetFromUserInput(o.stationsCrs->c_str()) != OGRERR_NONE)
+        if (!prep::stationsCrsOf(table, o.stationsCrs, dem.crs(), run.stationsCrs)) {
+            if (o.stationsCrs)
                 return Failure{EXIT_USAGE,
                                "--stations-crs '" + *o.stationsCrs + "' is no CRS GDAL/PROJ know"};
-        } else if (geographic) {
-            run.stationsCrs.SetWellKnownGeogCS("WGS84");
-        } else {
-            run.stationsCrs = dem.crs();
+            return Failure{EXIT_USAGE, o.stationsPath +
+                                           ": its layer's CRS is none GDAL/PROJ know (give "
+                                           "--stations-crs)"};
         }
         return openContext(run);
     }();
@@ -575,11 +578,32 @@ int runDem(const DemRunOptions& o, BatchMachine& machine) {
     if (contextFailed)
         return fail(EXIT_NOT_ALL, contextFailure);
 
-    std::string results = resultsHeader(EXTRA_COLUMNS);
+    // The stations' places in WGS 84.
+    std::vector<std::pair<double, double>> positions;
+    for (const prep::StationRow& row : table.rows) {
+        const StationHeader h = headerOf(row, run, 1.0);
+        positions.emplace_back(h.x, h.y);
+    }
+    auto placesOrError = prep::wgs84PlacesOf(positions, run.stationsCrs, run.unitCode);
+    if (auto* e = std::get_if<std::string>(&placesOrError))
+        return fail(EXIT_NOT_ALL, o.stationsPath + ": " + *e + " (to WGS 84)");
+    const auto& places = std::get<std::vector<std::optional<prep::Wgs84Place>>>(placesOrError);
+
+    std::vector<std::string> columns = EXTRA_COLUMNS;
+    columns.insert(columns.end(), table.ownColumns.begin(), table.ownColumns.end());
+    std::string results = resultsHeader(columns);
     std::string bins = binsHeader();
     std::size_t full = 0, partial = 0, notComputed = 0;
-    for (const Outcome& outcome : outcomes) {
-        appendResultRecord(results, o.stationsPath, outcome.record, extraFields(outcome));
+    for (std::size_t i = 0; i < n; ++i) {
+        const Outcome& outcome = outcomes[i];
+        StationPlace place;
+        if (places[i]) {
+            place.longitude = places[i]->longitude;
+            place.latitude = places[i]->latitude;
+        }
+        std::vector<std::string> fields = extraFields(outcome);
+        fields.insert(fields.end(), table.rows[i].own.begin(), table.rows[i].own.end());
+        appendResultRecord(results, o.stationsPath, outcome.record, &place, fields);
         appendBinRecords(bins, o.stationsPath, outcome.record);
         if (!outcome.warning.empty())
             machine.writeErr(std::string(PROGRAM_PREFIX) + outcome.warning + "\n");
