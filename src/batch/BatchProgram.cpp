@@ -284,6 +284,16 @@ std::vector<PendingFile> tables(const BatchOptions& options, const std::vector<R
     return pending;
 }
 
+// The GIS files of the invocation and what they are, for the messages.
+std::vector<std::pair<std::string, std::string>> gisFiles(const BatchOptions& options) {
+    std::vector<std::pair<std::string, std::string>> files;
+    if (options.gpkgFile)
+        files.emplace_back(*options.gpkgFile, "the GeoPackage");
+    if (options.geojsonFile)
+        files.emplace_back(*options.geojsonFile, "the GeoJSON file");
+    return files;
+}
+
 std::string mapTitle(const std::vector<RunReport>& reports) {
     if (reports.size() == 1)
         return "Terrain corrections of " + reports.front().runDir;
@@ -390,12 +400,18 @@ int runBatchProgram(std::span<const std::string_view> args, BatchMachine& machin
     }
     // A table or map named like a directory would go nowhere (or beside it).
     for (const auto& [option, value] :
-         {std::pair{"--csv", options.csvFile}, std::pair{"--map", options.mapFile}}) {
+         {std::pair{"--csv", options.csvFile}, std::pair{"--map", options.mapFile},
+          std::pair{"--gpkg", options.gpkgFile}, std::pair{"--geojson", options.geojsonFile}}) {
         if (value && machine.directoryPath(*value)) {
             machine.writeErr(std::string(PROGRAM) + option + " " + *value +
                              ": a directory; give the name of a file\n");
             bad = true;
         }
+    }
+    if ((options.gpkgFile || options.geojsonFile) && !machine.gisFile) {
+        machine.writeErr(std::string(PROGRAM) +
+                         "--gpkg and --geojson need korvel-batch built with GDAL\n");
+        bad = true;
     }
     if (bad)
         return EXIT_USAGE;
@@ -403,6 +419,8 @@ int runBatchProgram(std::span<const std::string_view> args, BatchMachine& machin
     std::vector<NamedFile> outputs = tableFiles(options);
     if (options.mapFile)
         outputs.push_back({*options.mapFile, "the map"});
+    for (const auto& [file, role] : gisFiles(options))
+        outputs.push_back({file, role});
     const std::vector<std::string> clashes =
         findOutputClashes(options.runDirs, outputs, machine.files);
     for (const std::string& clash : clashes)
@@ -422,7 +440,15 @@ int runBatchProgram(std::span<const std::string_view> args, BatchMachine& machin
     std::vector<PendingFile> pending = tables(options, reports, places);
     if (options.mapFile)
         pending.push_back({*options.mapFile, mapSvg(reports)});
-    const std::size_t notWritten = writeTogether(pending, machine);
+    std::size_t notMade = 0;
+    if (!gisFiles(options).empty()) {
+        Tables all(places.ownColumns);
+        for (std::size_t k = 0; k < reports.size(); ++k)
+            all.add(reports[k], places.runs[k]);
+        notMade = addGisFiles(options.gpkgFile, options.geojsonFile, all.results, machine, pending);
+    }
+    const std::size_t notWritten =
+        notMade > 0 ? notMade + pending.size() : writeTogether(pending, machine);
     if (!options.quiet)
         machine.writeOut(summaryLine(reports, notWritten));
     const bool ok = complete && notWritten == 0;

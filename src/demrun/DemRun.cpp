@@ -487,12 +487,25 @@ int runDem(const DemRunOptions& o, BatchMachine& machine) {
                     "--csv cannot be named bins.csv: the bins table is written beside it");
     const std::pair<std::string, std::string> inputs[] = {{o.stationsPath, "the station table"},
                                                           {o.demPath, "the DEM"}};
-    for (const std::string& output : {o.csvFile, binsPath, listingPath}) {
+    std::vector<std::string> outputs = {o.csvFile, binsPath, listingPath};
+    for (const auto& gis : {o.gpkgFile, o.geojsonFile}) {
+        if (gis)
+            outputs.push_back(*gis);
+    }
+    if ((o.gpkgFile || o.geojsonFile) && !machine.gisFile)
+        return fail(EXIT_USAGE, "--gpkg and --geojson need korvel-batch built with GDAL");
+    for (std::size_t k = 0; k < outputs.size(); ++k) {
+        const std::string& output = outputs[k];
         const auto key = machine.files.identity(output);
         for (const auto& [input, what] : inputs) {
             if (key && key == machine.files.identity(input))
                 return fail(EXIT_USAGE, output + " is the same file as " + input + " (" + what +
                                             "); nothing was run");
+        }
+        for (std::size_t j = 0; j < k; ++j) {
+            if (key && key == machine.files.identity(outputs[j]))
+                return fail(EXIT_USAGE, output + " is the same file as " + outputs[j] +
+                                            ", another output; nothing was run");
         }
     }
 
@@ -614,11 +627,12 @@ int runDem(const DemRunOptions& o, BatchMachine& machine) {
         else
             ++notComputed;
     }
+    std::vector<PendingFile> pending = {{o.csvFile, results},
+                                        {binsPath, bins},
+                                        {listingPath, listingOf(o, outcomes, machine.clock.today())}};
+    const std::size_t notMade = addGisFiles(o.gpkgFile, o.geojsonFile, results, machine, pending);
     const std::size_t notWritten =
-        writeTogether({{o.csvFile, results},
-                       {binsPath, bins},
-                       {listingPath, listingOf(o, outcomes, machine.clock.today())}},
-                      machine);
+        notMade > 0 ? notMade + pending.size() : writeTogether(pending, machine);
     if (!o.quiet) {
         std::string line = std::string(PROGRAM_PREFIX) + std::to_string(n) +
                            (n == 1 ? " station" : " stations") + " from " + o.demPath + ": " +

@@ -32,6 +32,9 @@ struct DemRunOptions {
     double partialPercent = DEFAULT_PARTIAL_PERCENT;
     double misfitWarningM = DEFAULT_MISFIT_WARNING_M;
     std::string csvFile = "results.csv";  // its bins beside it as bins.csv
+    // The stations as point features in WGS 84 with every column of results.csv.
+    std::optional<std::string> gpkgFile;
+    std::optional<std::string> geojsonFile;
     bool quiet = false;
     bool help = false;
 };
@@ -48,7 +51,7 @@ bool isDemRun(std::span<const std::string_view> args);
 // Reads the arguments after the program name: --stations FILE --dem FILE
 // [--radius KM] [--units U] [--elevation-units m|ft] [--stations-crs CRS]
 // [--rock G/CM3] [--water G/CM3] [--partial-percent P] [--misfit-warning M]
-// [--csv FILE] [--quiet]
+// [--csv FILE] [--gpkg FILE] [--geojson FILE] [--quiet]
 // [--help]; "--opt=value" or "--opt value".
 ParsedDemRunOptions parseDemRunOptions(std::span<const std::string_view> args);
 
