@@ -124,7 +124,9 @@ GisFile resultsAsGis(GisFormat format, std::string_view resultsCsv, const std::s
     wgs84.importFromEPSG(4326);
     wgs84.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
     const char* const gpkgOptions[] = {"SPATIAL_INDEX=NO", nullptr};
-    const char* const jsonOptions[] = {"RFC7946=YES", "WRITE_NAME=YES", nullptr};
+    // Every digit of a degree to 1e-15 (RFC 7946 rounds to 7 decimals otherwise).
+    const char* const jsonOptions[] = {"RFC7946=YES", "WRITE_NAME=YES", "COORDINATE_PRECISION=15",
+                                       nullptr};
     OGRLayer* layer = dataset->CreateLayer(layerName.c_str(), &wgs84, wkbPoint,
                                            const_cast<char**>(gpkg ? gpkgOptions : jsonOptions));
     if (layer == nullptr)
