@@ -115,6 +115,8 @@ void checkTable(std::string_view text) {
     int previous = 0;
     for (const StationRow& row : table.rows) {
         checkRow(row, geographic);
+        // Every row keeps a cell for each of the table's own columns.
+        FUZZ_CHECK(row.own.size() == table.ownColumns.size());
         FUZZ_CHECK(ids.insert(row.id).second);
         FUZZ_CHECK(row.line > previous && row.line <= lineCount(text));
         previous = row.line;
