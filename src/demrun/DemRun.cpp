@@ -433,10 +433,10 @@ std::optional<int> runDemDirectories(std::span<const std::string_view> args,
         return usage("run directories computed from their DEM (" +
                      std::string(prep::DEM_SETTINGS_FILE_NAME) +
                      ") and from elevation files are run by separate invocations");
-    if (b.csvFile || b.mapFile)
+    if (b.csvFile || b.mapFile || b.gpkgFile || b.geojsonFile)
         return usage(
-            "--csv and --map are not available for run directories computed from "
-            "their DEM: each writes results.csv, bins.csv and SUMMARY.LST of its own");
+            "--csv, --map, --gpkg and --geojson are not available for run directories computed "
+            "from their DEM: each writes results.csv, bins.csv and SUMMARY.LST of its own");
     int status = EXIT_ALL_COMPUTED;
     for (const std::string& dir : b.runDirs) {
         const std::filesystem::path root(dir);

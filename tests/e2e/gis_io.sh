@@ -137,6 +137,27 @@ done
 (cd run-t.csv && "$batch" . --quiet --gpkg PLACES.CSV >/dev/null 2>../clash.err)
 [ $? = 2 ] && grep -q 'the places file of \.' clash.err || bad "--gpkg on PLACES.CSV: $(cat clash.err)"
 
+# A run directory computed from its DEM writes its own tables only: --gpkg is
+# refused, not passed over.
+"$prep" --stations t.gpkg --dem dem.tif --out run-model --radius 5 --dem-model >/dev/null 2>&1 ||
+    bad "--dem-model from a GeoPackage: korvel-prep failed"
+"$batch" run-model --gpkg model.gpkg >/dev/null 2>model.err
+status=$?
+[ "$status" = 2 ] && [ ! -e model.gpkg ] &&
+    grep -qx 'korvel-batch: --csv, --map, --gpkg and --geojson are not available for run directories computed from their DEM: each writes results.csv, bins.csv and SUMMARY.LST of its own' model.err ||
+    bad "--gpkg with a --dem-model directory: status $status, $(cat model.err)"
+"$batch" run-model --quiet 2>/dev/null
+cut -d, -f2- run-model/results.csv | cut -d, -f1-16 >model.rows
+cut -d, -f2- dem-t.gpkg/results.csv | cut -d, -f1-16 >layer.rows
+# The rows up to the prisms, and the own columns at their end: DEM.CFG holds
+# korvel's single-precision densities, so a correction may differ from the
+# layer's own run in its last decimal.
+cmp -s <(cut -d, -f1-14 model.rows) <(cut -d, -f1-14 layer.rows) ||
+    bad "--dem-model from a GeoPackage: rows differ from the layer's DEM run"
+tail -n +2 run-model/results.csv | awk -F, '{ print $(NF - 1) "," $NF }' >model.own
+tail -n +2 dem-t.gpkg/results.csv | awk -F, '{ print $(NF - 1) "," $NF }' >layer.own
+cmp -s model.own layer.own || bad "--dem-model from a GeoPackage: own columns differ"
+
 # Stations whose grid leaves the DEM (the fixture's 500 m cells from
 # 300000 E, 6250000 N): left out, or written without a grid.
 "$fixture" bad edge >/dev/null || { echo "no edge fixture"; exit 1; }
