@@ -20,13 +20,13 @@
 #include <vector>
 
 #include "FuzzCheck.hpp"
-#include "prep/CsvTable.hpp"
+#include "common/CsvTable.hpp"
 #include "prep/StationTable.hpp"
 
 namespace {
 
-using korvel::prep::CsvError;
-using korvel::prep::CsvRecord;
+using korvel::CsvError;
+using korvel::CsvRecord;
 using korvel::prep::StationRow;
 using korvel::prep::StationTable;
 using korvel::prep::TableError;
@@ -59,7 +59,7 @@ std::string writtenBack(const std::vector<CsvRecord>& records) {
 }
 
 void checkRecords(std::string_view text) {
-    const auto parsed = korvel::prep::parseCsv(text);
+    const auto parsed = korvel::parseCsv(text);
     if (const auto* error = std::get_if<CsvError>(&parsed)) {
         FUZZ_CHECK(error->line >= 1 && error->line <= lineCount(text));
         FUZZ_CHECK(!error->message.empty());
@@ -73,7 +73,7 @@ void checkRecords(std::string_view text) {
         FUZZ_CHECK(!record.fields.empty());
         FUZZ_CHECK(!(record.fields.size() == 1 && record.fields[0].empty()));
     }
-    const auto again = korvel::prep::parseCsv(writtenBack(records));
+    const auto again = korvel::parseCsv(writtenBack(records));
     FUZZ_CHECK(std::holds_alternative<std::vector<CsvRecord>>(again));
     const auto& reread = std::get<std::vector<CsvRecord>>(again);
     FUZZ_CHECK(reread.size() == records.size());
@@ -115,6 +115,8 @@ void checkTable(std::string_view text) {
     int previous = 0;
     for (const StationRow& row : table.rows) {
         checkRow(row, geographic);
+        // Every row keeps a cell for each of the table's own columns.
+        FUZZ_CHECK(row.own.size() == table.ownColumns.size());
         FUZZ_CHECK(ids.insert(row.id).second);
         FUZZ_CHECK(row.line > previous && row.line <= lineCount(text));
         previous = row.line;

@@ -14,6 +14,7 @@
 #ifdef KORVEL_DEM_RUN
 #include "demrun/DemRun.hpp"
 #include "demrun/DemRunOptions.hpp"
+#include "gis/ResultsLayer.hpp"
 #endif
 #include "common/ConsoleText.hpp"
 #include "platform/Cores.hpp"
@@ -56,8 +57,12 @@ int main(int argc, char** argv) {
         },
         availableCores(),
         {},
+        {},
     };
 #ifdef KORVEL_DEM_RUN
+    machine.gisFile = [](GisFormat format, std::string_view csv) {
+        return gis::resultsAsGis(format, csv, "stations");
+    };
     machine.moreUsage = "\nor, from a station table and a DEM raster:\n" + demrun::demRunUsage();
     // A station table and a DEM instead of run directories.
     if (demrun::isDemRun(args))

@@ -47,7 +47,8 @@ ParsedOptions parseBatchOptions(std::span<const std::string_view> args) {
         }
         if (name == "-j")
             name = "--jobs";
-        if (name != "--jobs" && name != "--csv" && name != "--map")
+        if (name != "--jobs" && name != "--csv" && name != "--map" && name != "--gpkg" &&
+            name != "--geojson")
             return {std::nullopt, "unknown option " + std::string(arg)};
         if (!value) {
             if (i + 1 >= args.size())
@@ -74,6 +75,10 @@ ParsedOptions parseBatchOptions(std::span<const std::string_view> args) {
             if (base == "bins.csv")
                 return {std::nullopt, "--csv cannot name bins.csv: the bins table goes there"};
             options.csvFile = std::string(*value);
+        } else if (name == "--gpkg") {
+            options.gpkgFile = std::string(*value);
+        } else if (name == "--geojson") {
+            options.geojsonFile = std::string(*value);
         } else {
             options.mapFile = std::string(*value);
         }
@@ -84,7 +89,8 @@ ParsedOptions parseBatchOptions(std::span<const std::string_view> args) {
 }
 
 std::string batchUsage() {
-    return "usage: korvel-batch RUN_DIR... [--jobs N] [--csv FILE] [--map FILE.svg] [--quiet]\n"
+    return "usage: korvel-batch RUN_DIR... [--jobs N] [--csv FILE] [--map FILE.svg]\n"
+           "                    [--gpkg FILE] [--geojson FILE] [--quiet]\n"
            "\n"
            "Runs the terrain corrections of each RUN_DIR as korvel's X does, without the menu:\n"
            "the settings come from RUN_DIR/DEFAULT.CFG and the summary listing goes to the\n"
@@ -101,6 +107,9 @@ std::string batchUsage() {
            "  --csv FILE      all stations in FILE and their bins in bins.csv beside it,\n"
            "                  instead of results.csv and bins.csv in each RUN_DIR\n"
            "  --map FILE.svg  a map of the stations coloured by terrain correction\n"
+           "  --gpkg FILE     the stations of all directories as points in WGS 84\n"
+           "                  (EPSG:4326) with every column of the results, GeoPackage\n"
+           "  --geojson FILE  the same as GeoJSON\n"
            "  --quiet         no summary line at the end\n"
            "  --help          this text\n"
            "\n"

@@ -19,6 +19,10 @@ struct BatchOptions {
     // of results.csv and bins.csv in each directory.
     std::optional<std::string> csvFile;
     std::optional<std::string> mapFile;  // the SVG map of all stations
+    // The stations of all directories as point features in WGS 84, with
+    // every column of the results table.
+    std::optional<std::string> gpkgFile;
+    std::optional<std::string> geojsonFile;
     bool quiet = false;                  // no summary line at the end
     bool help = false;
 };
@@ -30,7 +34,7 @@ struct ParsedOptions {
 };
 
 // Reads the arguments after the program name: RUN_DIR... [--jobs N]
-// [--csv FILE] [--map FILE.svg] [--quiet] [--help], options before or after
+// [--csv FILE] [--map FILE.svg] [--gpkg FILE] [--geojson FILE] [--quiet] [--help], options before or after
 // the directories, "--opt=value" or "--opt value"; "--" ends the options.
 ParsedOptions parseBatchOptions(std::span<const std::string_view> args);
 

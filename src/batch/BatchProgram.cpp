@@ -16,6 +16,7 @@
 #include "batch/ResultsCsv.hpp"
 #include "batch/StationCount.hpp"
 #include "batch/SurveyMap.hpp"
+#include "common/StationPlaces.hpp"
 #include "common/Units.hpp"
 #include "menu/Defaults.hpp"
 
@@ -178,12 +179,63 @@ std::string joinPath(const std::string& dir, const std::string& name) {
     return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
+// The places file of a run directory (korvel-prep writes one): nothing when
+// the directory has none or it is no places file.
+std::optional<StationPlaces> placesOf(const std::string& runDir, FileSystem& files) {
+    DirectoryFileSystem dirFiles(files, runDir);
+    const auto whole = dirFiles.readWholeFile(STATION_PLACES_FILE_NAME);
+    if (!whole || whole->inputError)
+        return std::nullopt;
+    return parseStationPlaces(whole->bytes());
+}
+
+// The runs' places, by run, and the own columns of all their tables in the
+// order first met.
+struct RunPlaces {
+    std::vector<std::optional<StationPlaces>> runs;
+    std::vector<std::string> ownColumns;
+};
+
+RunPlaces placesOfRuns(const std::vector<RunReport>& reports, FileSystem& files) {
+    RunPlaces all;
+    for (const RunReport& report : reports) {
+        auto& places = all.runs.emplace_back(placesOf(report.runDir, files));
+        if (!places)
+            continue;
+        for (const std::string& name : places->ownColumns) {
+            if (std::find(all.ownColumns.begin(), all.ownColumns.end(), name) ==
+                all.ownColumns.end())
+                all.ownColumns.push_back(name);
+        }
+    }
+    return all;
+}
+
+// Results and bins of runs, each station with its place and its table's own
+// columns (`ownColumns`; a run whose table has not one leaves it empty).
 struct Tables {
-    std::string results = resultsHeader();
+    explicit Tables(const std::vector<std::string>& own)
+        : ownColumns(own), results(resultsHeader(own)) {}
+    std::vector<std::string> ownColumns;
+    std::string results;
     std::string bins = binsHeader();
-    void add(const RunReport& report) {
+    void add(const RunReport& report, const std::optional<StationPlaces>& places) {
+        std::vector<std::string> own(ownColumns.size());
         for (const StationRecord& record : report.stations) {
-            appendResultRecord(results, report.runDir, record);
+            const auto k = static_cast<std::size_t>(record.number - 1);
+            const StationPlace* place = nullptr;
+            if (places && record.number >= 1 && k < places->stations.size())
+                place = &places->stations[k];
+            for (std::size_t c = 0; c < ownColumns.size(); ++c) {
+                own[c].clear();
+                if (place == nullptr)
+                    continue;
+                const auto& names = places->ownColumns;
+                const auto it = std::find(names.begin(), names.end(), ownColumns[c]);
+                if (it != names.end())
+                    own[c] = place->own[static_cast<std::size_t>(it - names.begin())];
+            }
+            appendResultRecord(results, report.runDir, record, place, own);
             appendBinRecords(bins, report.runDir, record);
         }
     }
@@ -208,27 +260,38 @@ std::vector<NamedFile> tableFiles(const BatchOptions& options) {
 
 // The tables to write: those of --csv, or those of each run that started
 // (a run that did not start replaces no table of an earlier run).
-std::vector<PendingFile> tables(const BatchOptions& options,
-                                const std::vector<RunReport>& reports) {
+std::vector<PendingFile> tables(const BatchOptions& options, const std::vector<RunReport>& reports,
+                                const RunPlaces& places) {
     std::vector<PendingFile> pending;
     if (options.csvFile) {
-        Tables all;
-        for (const RunReport& report : reports)
-            all.add(report);
+        Tables all(places.ownColumns);
+        for (std::size_t k = 0; k < reports.size(); ++k)
+            all.add(reports[k], places.runs[k]);
         pending.push_back({*options.csvFile, std::move(all.results)});
         pending.push_back(
             {joinPath(directoryOf(*options.csvFile), BINS_FILE), std::move(all.bins)});
         return pending;
     }
-    for (const RunReport& report : reports) {
+    for (std::size_t k = 0; k < reports.size(); ++k) {
+        const RunReport& report = reports[k];
         if (!report.started)
             continue;
-        Tables one;
-        one.add(report);
+        Tables one(places.runs[k] ? places.runs[k]->ownColumns : std::vector<std::string>());
+        one.add(report, places.runs[k]);
         pending.push_back({joinPath(report.runDir, RESULTS_FILE), std::move(one.results)});
         pending.push_back({joinPath(report.runDir, BINS_FILE), std::move(one.bins)});
     }
     return pending;
+}
+
+// The GIS files of the invocation and what they are, for the messages.
+std::vector<std::pair<std::string, std::string>> gisFiles(const BatchOptions& options) {
+    std::vector<std::pair<std::string, std::string>> files;
+    if (options.gpkgFile)
+        files.emplace_back(*options.gpkgFile, "the GeoPackage");
+    if (options.geojsonFile)
+        files.emplace_back(*options.geojsonFile, "the GeoJSON file");
+    return files;
 }
 
 std::string mapTitle(const std::vector<RunReport>& reports) {
@@ -337,12 +400,18 @@ int runBatchProgram(std::span<const std::string_view> args, BatchMachine& machin
     }
     // A table or map named like a directory would go nowhere (or beside it).
     for (const auto& [option, value] :
-         {std::pair{"--csv", options.csvFile}, std::pair{"--map", options.mapFile}}) {
+         {std::pair{"--csv", options.csvFile}, std::pair{"--map", options.mapFile},
+          std::pair{"--gpkg", options.gpkgFile}, std::pair{"--geojson", options.geojsonFile}}) {
         if (value && machine.directoryPath(*value)) {
             machine.writeErr(std::string(PROGRAM) + option + " " + *value +
                              ": a directory; give the name of a file\n");
             bad = true;
         }
+    }
+    if ((options.gpkgFile || options.geojsonFile) && !machine.gisFile) {
+        machine.writeErr(std::string(PROGRAM) +
+                         "--gpkg and --geojson need korvel-batch built with GDAL\n");
+        bad = true;
     }
     if (bad)
         return EXIT_USAGE;
@@ -350,6 +419,8 @@ int runBatchProgram(std::span<const std::string_view> args, BatchMachine& machin
     std::vector<NamedFile> outputs = tableFiles(options);
     if (options.mapFile)
         outputs.push_back({*options.mapFile, "the map"});
+    for (const auto& [file, role] : gisFiles(options))
+        outputs.push_back({file, role});
     const std::vector<std::string> clashes =
         findOutputClashes(options.runDirs, outputs, machine.files);
     for (const std::string& clash : clashes)
@@ -365,10 +436,19 @@ int runBatchProgram(std::span<const std::string_view> args, BatchMachine& machin
 
     const bool complete = std::all_of(reports.begin(), reports.end(),
                                       [](const RunReport& report) { return report.complete; });
-    std::vector<PendingFile> pending = tables(options, reports);
+    const RunPlaces places = placesOfRuns(reports, machine.files);
+    std::vector<PendingFile> pending = tables(options, reports, places);
     if (options.mapFile)
         pending.push_back({*options.mapFile, mapSvg(reports)});
-    const std::size_t notWritten = writeTogether(pending, machine);
+    std::size_t notMade = 0;
+    if (!gisFiles(options).empty()) {
+        Tables all(places.ownColumns);
+        for (std::size_t k = 0; k < reports.size(); ++k)
+            all.add(reports[k], places.runs[k]);
+        notMade = addGisFiles(options.gpkgFile, options.geojsonFile, all.results, machine, pending);
+    }
+    const std::size_t notWritten =
+        notMade > 0 ? notMade + pending.size() : writeTogether(pending, machine);
     if (!options.quiet)
         machine.writeOut(summaryLine(reports, notWritten));
     const bool ok = complete && notWritten == 0;

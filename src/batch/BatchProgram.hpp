@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/GisFormat.hpp"
+
 #include "platform/Clock.hpp"
 #include "platform/FileSystem.hpp"
 
@@ -36,6 +38,10 @@ struct BatchMachine {
     // Appended to the usage text of --help: the runs from a station table
     // and a DEM, where the program is built with them.
     std::string moreUsage;
+    // The bytes of a GIS file of a results table (see gis/ResultsLayer.hpp),
+    // or why it could not be made; none where the program is built without
+    // GDAL.
+    std::function<GisFile(GisFormat, std::string_view resultsCsv)> gisFile;
 };
 
 // Runs the program for the arguments after its name; returns the exit status.

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "batch/DirectoryFileSystem.hpp"
+#include "common/StationPlaces.hpp"
 #include "menu/Defaults.hpp"
 #include "run/SummaryDestination.hpp"
 
@@ -28,6 +29,7 @@ RunFiles filesOfRun(const std::string& runDir, FileSystem& files) {
     loadDefaults(settings, flags, dirFiles);
     run.inputs.push_back({dirFiles.inside(settings.stationFileName), "the station file" + of});
     run.inputs.push_back({dirFiles.inside(settings.elevationFileName), "the elevation file" + of});
+    run.inputs.push_back({dirFiles.inside(STATION_PLACES_FILE_NAME), "the places file" + of});
     if (!summaryDevice(settings.summaryFileName))
         run.summary.push_back({dirFiles.inside(settings.summaryFileName), "the summary file" + of});
     return run;

@@ -22,7 +22,8 @@ struct NamedFile {
 
 // Each output, the summary files of the runs first and then `outputs`, that
 // is the same file as an input of any run (its DEFAULT.CFG, station file or
-// elevation file) or as an output before it: one line for each (without the
+// elevation file, and the places file korvel-prep writes beside them) or
+// as an output before it: one line for each (without the
 // program's name), naming both. Empty when nothing clashes.
 std::vector<std::string> findOutputClashes(const std::vector<std::string>& runDirs,
                                            const std::vector<NamedFile>& outputs,

@@ -2,6 +2,8 @@
 
 #include <span>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <initializer_list>
 
@@ -13,6 +15,20 @@
 namespace korvel {
 
 namespace {
+
+// The columns of every results table, before the extra ones.
+constexpr std::string_view RESULT_COLUMNS[] = {
+    "run_dir",     "station",          "identification",  "unit_code",     "x",
+    "y",           "latitude",         "longitude",       "utm_zone",      "utm_northing",
+    "utm_easting", "elevation_m",      "radius_km",       "points",        "prisms",
+    "terrain_correction_mgal",         "status",          "wgs84_longitude", "wgs84_latitude"};
+
+std::string lowerCase(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
 
 // Records end as every line the program writes.
 constexpr std::string_view RECORD_END = LINE_END;
@@ -65,18 +81,47 @@ std::string csvField(std::string_view text) {
     return quoted;
 }
 
+std::vector<std::string> extraColumnNames(std::span<const std::string> extraColumns) {
+    std::vector<std::string> lower(std::begin(RESULT_COLUMNS), std::end(RESULT_COLUMNS));
+    for (std::string& name : lower)
+        name = lowerCase(name);
+    std::vector<std::string> names;
+    for (const std::string& column : extraColumns) {
+        std::string name = column;
+        while (std::find(lower.begin(), lower.end(), lowerCase(name)) != lower.end())
+            name = "table_" + name;
+        lower.push_back(lowerCase(name));
+        names.push_back(name);
+    }
+    return names;
+}
+
 std::string resultsHeader(std::span<const std::string> extraColumns) {
     std::string table;
-    appendRecord(table,
-                 {"run_dir", "station", "identification", "unit_code", "x", "y", "latitude",
-                  "longitude", "utm_zone", "utm_northing", "utm_easting", "elevation_m",
-                  "radius_km", "points", "prisms", "terrain_correction_mgal", "status"},
-                 extraColumns);
+    bool first = true;
+    for (std::string_view column : RESULT_COLUMNS) {
+        table += (first ? "" : ",") + csvField(column);
+        first = false;
+    }
+    for (const std::string& name : extraColumnNames(extraColumns))
+        table += "," + csvField(name);
+    table += RECORD_END;
     return table;
 }
 
 void appendResultRecord(std::string& table, std::string_view runDir, const StationRecord& record,
-                        std::span<const std::string> extra) {
+                        const StationPlace* place, std::span<const std::string> extra) {
+    std::string wgsLongitude, wgsLatitude;
+    if (place != nullptr) {
+        if (place->longitude && place->latitude) {
+            wgsLongitude = shortestText(*place->longitude);
+            wgsLatitude = shortestText(*place->latitude);
+        }
+    } else if (record.status != StationStatus::HeaderError &&
+               record.station.unitCode == UNIT_GEOGRAPHIC) {
+        wgsLongitude = shortestText(0.0 - record.station.y);
+        wgsLatitude = shortestText(record.station.x);
+    }
     const StationHeader& s = record.station;
     const std::string number = std::to_string(record.number);
     const std::string_view status = statusName(record.status);
@@ -84,7 +129,7 @@ void appendResultRecord(std::string& table, std::string_view runDir, const Stati
         // Nothing of the header is known to be valid.
         appendRecord(table,
                      {runDir, number, identification(s), "", "", "", "", "", "", "", "", "", "", "",
-                      "", "", status},
+                      "", "", status, wgsLongitude, wgsLatitude},
                      extra);
         return;
     }
@@ -108,7 +153,7 @@ void appendResultRecord(std::string& table, std::string_view runDir, const Stati
                  {runDir, number, identification(s), std::to_string(s.unitCode), shortestText(s.x),
                   shortestText(s.y), latitude, longitude, zone, northing, easting,
                   fixed(s.elevationKm * METRES_PER_KM, 3), fixed(s.radiusKm, 6), points, prisms,
-                  correction, status},
+                  correction, status, wgsLongitude, wgsLatitude},
                  extra);
 }
 

@@ -43,4 +43,25 @@ std::size_t writeTogether(const std::vector<PendingFile>& pending, BatchMachine&
     return notWritten;
 }
 
+std::size_t addGisFiles(const std::optional<std::string>& gpkgFile,
+                        const std::optional<std::string>& geojsonFile, std::string_view resultsCsv,
+                        BatchMachine& machine, std::vector<PendingFile>& pending) {
+    std::size_t failed = 0;
+    for (const auto& [file, format] : {std::pair{gpkgFile, GisFormat::GeoPackage},
+                                       std::pair{geojsonFile, GisFormat::GeoJson}}) {
+        if (!file)
+            continue;
+        GisFile made = machine.gisFile(format, resultsCsv);
+        if (made.bytes) {
+            pending.push_back({*file, std::move(*made.bytes)});
+        } else {
+            machine.writeErr(std::string(PROGRAM_PREFIX) + *file +
+                             ": cannot make the file: " + made.error +
+                             "; no table or map was replaced\n");
+            ++failed;
+        }
+    }
+    return failed;
+}
+
 }  // namespace korvel

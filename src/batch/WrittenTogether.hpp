@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch/BatchProgram.hpp"
@@ -21,5 +23,12 @@ struct PendingFile {
 // version. Returns the number of files not written, each failure with its
 // error line on the machine's standard error.
 std::size_t writeTogether(const std::vector<PendingFile>& pending, BatchMachine& machine);
+
+// Adds the GIS files of a results table that are asked for (a GeoPackage, a
+// GeoJSON file) to `pending`. Returns the number that could not be made,
+// each with its error line; then nothing should be written.
+std::size_t addGisFiles(const std::optional<std::string>& gpkgFile,
+                        const std::optional<std::string>& geojsonFile, std::string_view resultsCsv,
+                        BatchMachine& machine, std::vector<PendingFile>& pending);
 
 }  // namespace korvel

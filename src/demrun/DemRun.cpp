@@ -27,7 +27,9 @@
 #include "demrun/DemRunOptions.hpp"
 #include "demrun/DemTileCache.hpp"
 #include "prep/DemSettings.hpp"
+#include "prep/StationLayer.hpp"
 #include "prep/StationTable.hpp"
+#include "prep/StationsCrs.hpp"
 #include "projection/LambertConformalConic.hpp"
 #include "run/Listing.hpp"
 #include "run/StationReader.hpp"
@@ -618,10 +620,10 @@ std::optional<int> runDemDirectories(std::span<const std::string_view> args,
         return usage("run directories computed from their DEM (" +
                      std::string(prep::DEM_SETTINGS_FILE_NAME) +
                      ") and from elevation files are run by separate invocations");
-    if (b.csvFile || b.mapFile)
+    if (b.csvFile || b.mapFile || b.gpkgFile || b.geojsonFile)
         return usage(
-            "--csv and --map are not available for run directories computed from "
-            "their DEM: each writes results.csv, bins.csv and SUMMARY.LST of its own");
+            "--csv, --map, --gpkg and --geojson are not available for run directories computed "
+            "from their DEM: each writes results.csv, bins.csv and SUMMARY.LST of its own");
     int status = EXIT_ALL_COMPUTED;
     for (const std::string& dir : b.runDirs) {
         const std::filesystem::path root(dir);
@@ -672,24 +674,40 @@ int runDem(const DemRunOptions& o, BatchMachine& machine) {
                     "--csv cannot be named bins.csv: the bins table is written beside it");
     const std::pair<std::string, std::string> inputs[] = {{o.stationsPath, "the station table"},
                                                           {o.demPath, "the DEM"}};
-    for (const std::string& output : {o.csvFile, binsPath, listingPath}) {
+    std::vector<std::string> outputs = {o.csvFile, binsPath, listingPath};
+    for (const auto& gis : {o.gpkgFile, o.geojsonFile}) {
+        if (gis)
+            outputs.push_back(*gis);
+    }
+    if ((o.gpkgFile || o.geojsonFile) && !machine.gisFile)
+        return fail(EXIT_USAGE, "--gpkg and --geojson need korvel-batch built with GDAL");
+    for (std::size_t k = 0; k < outputs.size(); ++k) {
+        const std::string& output = outputs[k];
         const auto key = machine.files.identity(output);
         for (const auto& [input, what] : inputs) {
             if (key && key == machine.files.identity(input))
                 return fail(EXIT_USAGE, output + " is the same file as " + input + " (" + what +
                                             "); nothing was run");
         }
+        for (std::size_t j = 0; j < k; ++j) {
+            if (key && key == machine.files.identity(outputs[j]))
+                return fail(EXIT_USAGE, output + " is the same file as " + outputs[j] +
+                                            ", another output; nothing was run");
+        }
     }
 
-    const auto text = readText(o.stationsPath);
-    if (!text)
-        return fail(EXIT_NOT_ALL, o.stationsPath + ": cannot be read");
-    auto tableOrError = prep::readStationTable(*text);
-    if (auto* e = std::get_if<prep::TableError>(&tableOrError))
+    prep::initialiseGdal();
+    auto tableOrError = prep::readStationFile(o.stationsPath);
+    auto tableFault = [&](const prep::TableError& e) {
         return fail(EXIT_NOT_ALL, o.stationsPath + ":" +
-                                      (e->line > 0 ? std::to_string(e->line) + ":" : "") + " " +
-                                      e->message);
-    const prep::StationTable table = std::get<prep::StationTable>(std::move(tableOrError));
+                                      (e.line > 0 ? std::to_string(e.line) + ":" : "") + " " +
+                                      e.message);
+    };
+    if (auto* e = std::get_if<prep::TableError>(&tableOrError))
+        return tableFault(*e);
+    prep::StationTable table = std::get<prep::StationTable>(std::move(tableOrError));
+    if (auto e = prep::readGeographicWhereTheCrsIs(table, o.stationsCrs))
+        return tableFault(*e);
     const bool geographic = table.columns == prep::PositionColumns::Geographic;
     // A station's own radius beyond the zone O radius is refused before any
     // station runs (on the plane, radii are held at 50 km as korvel holds them).
@@ -716,21 +734,19 @@ int runDem(const DemRunOptions& o, BatchMachine& machine) {
                                                      : ": x and y columns cannot be geographic"));
         run.unitCode = *o.unitCode;
     }
-    prep::initialiseGdal();
     // The first context checks the raster and the table's CRS before any station.
     auto firstOrError = [&]() -> std::variant<std::unique_ptr<DemContext>, Failure> {
         auto demOrError = prep::DemRaster::open(o.demPath);
         if (auto* e = std::get_if<std::string>(&demOrError))
             return Failure{EXIT_NOT_ALL, *e};
         const auto& dem = *std::get<std::unique_ptr<prep::DemRaster>>(demOrError);
-        if (o.stationsCrs) {
-            if (run.stationsCrs.SetFromUserInput(o.stationsCrs->c_str()) != OGRERR_NONE)
+        if (!prep::stationsCrsOf(table, o.stationsCrs, dem.crs(), run.stationsCrs)) {
+            if (o.stationsCrs)
                 return Failure{EXIT_USAGE,
                                "--stations-crs '" + *o.stationsCrs + "' is no CRS GDAL/PROJ know"};
-        } else if (geographic) {
-            run.stationsCrs.SetWellKnownGeogCS("WGS84");
-        } else {
-            run.stationsCrs = dem.crs();
+            return Failure{EXIT_USAGE, o.stationsPath +
+                                           ": its layer's CRS is none GDAL/PROJ know (give "
+                                           "--stations-crs)"};
         }
         return openContext(run);
     }();
@@ -786,11 +802,32 @@ int runDem(const DemRunOptions& o, BatchMachine& machine) {
     if (contextFailed)
         return fail(EXIT_NOT_ALL, contextFailure);
 
-    std::string results = resultsHeader(EXTRA_COLUMNS);
+    // The stations' places in WGS 84.
+    std::vector<std::pair<double, double>> positions;
+    for (const prep::StationRow& row : table.rows) {
+        const StationHeader h = headerOf(row, run, 1.0);
+        positions.emplace_back(h.x, h.y);
+    }
+    auto placesOrError = prep::wgs84PlacesOf(positions, run.stationsCrs, run.unitCode);
+    if (auto* e = std::get_if<std::string>(&placesOrError))
+        return fail(EXIT_NOT_ALL, o.stationsPath + ": " + *e + " (to WGS 84)");
+    const auto& places = std::get<std::vector<std::optional<prep::Wgs84Place>>>(placesOrError);
+
+    std::vector<std::string> columns = EXTRA_COLUMNS;
+    columns.insert(columns.end(), table.ownColumns.begin(), table.ownColumns.end());
+    std::string results = resultsHeader(columns);
     std::string bins = binsHeader();
     std::size_t full = 0, partial = 0, notComputed = 0;
-    for (const Outcome& outcome : outcomes) {
-        appendResultRecord(results, o.stationsPath, outcome.record, extraFields(outcome));
+    for (std::size_t i = 0; i < n; ++i) {
+        const Outcome& outcome = outcomes[i];
+        StationPlace place;
+        if (places[i]) {
+            place.longitude = places[i]->longitude;
+            place.latitude = places[i]->latitude;
+        }
+        std::vector<std::string> fields = extraFields(outcome);
+        fields.insert(fields.end(), table.rows[i].own.begin(), table.rows[i].own.end());
+        appendResultRecord(results, o.stationsPath, outcome.record, &place, fields);
         appendBinRecords(bins, o.stationsPath, outcome.record);
         if (!outcome.warning.empty())
             machine.writeErr(std::string(PROGRAM_PREFIX) + outcome.warning + "\n");
@@ -801,11 +838,12 @@ int runDem(const DemRunOptions& o, BatchMachine& machine) {
         else
             ++notComputed;
     }
+    std::vector<PendingFile> pending = {{o.csvFile, results},
+                                        {binsPath, bins},
+                                        {listingPath, listingOf(o, outcomes, machine.clock.today())}};
+    const std::size_t notMade = addGisFiles(o.gpkgFile, o.geojsonFile, results, machine, pending);
     const std::size_t notWritten =
-        writeTogether({{o.csvFile, results},
-                       {binsPath, bins},
-                       {listingPath, listingOf(o, outcomes, machine.clock.today())}},
-                      machine);
+        notMade > 0 ? notMade + pending.size() : writeTogether(pending, machine);
     if (!o.quiet) {
         std::string line = std::string(PROGRAM_PREFIX) + std::to_string(n) +
                            (n == 1 ? " station" : " stations") + " from " + o.demPath + ": " +

@@ -175,6 +175,20 @@ ParsedDemRunOptions parseDemRunOptions(std::span<const std::string_view> args) {
              o.csvFile = v;
              return std::nullopt;
          }},
+        {"--gpkg",
+         [&](std::string_view v) -> std::optional<std::string> {
+             if (v.empty() || v.back() == '/')
+                 return "--gpkg must name a file, not '" + std::string(v) + "'";
+             o.gpkgFile = std::string(v);
+             return std::nullopt;
+         }},
+        {"--geojson",
+         [&](std::string_view v) -> std::optional<std::string> {
+             if (v.empty() || v.back() == '/')
+                 return "--geojson must name a file, not '" + std::string(v) + "'";
+             o.geojsonFile = std::string(v);
+             return std::nullopt;
+         }},
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string_view a = args[i];
@@ -219,10 +233,11 @@ std::string demRunUsage() {
            "U]\n"
            "                    [--elevation-units m|ft] [--stations-crs CRS] [--rock G/CM3]\n"
            "                    [--water G/CM3] [--partial-percent P] [--misfit-warning M]\n"
-           "                    [--csv FILE] [--quiet]\n"
+           "                    [--csv FILE] [--gpkg FILE] [--geojson FILE] [--quiet]\n"
            "Computes every station of the table from the DEM's own cells, graded by distance\n"
-           "(no elevation file, no capacity). The table is korvel-prep's: id, lon and lat or x\n"
-           "and y, elevation (empty: the DEM's value), radius (km, optional).\n"
+           "(no elevation file, no capacity). The table is korvel-prep's (a CSV file or any\n"
+           "vector layer GDAL reads): id, lon and lat or x and y or point geometry, elevation\n"
+           "(empty: the DEM's value), radius (km, optional); other columns passed through.\n"
            "  --radius KM           the inner zone's radius of stations without their own,\n"
            "                        0.5-166.735 (with --curvature off 0.5-50; default 10)\n"
            "  --outer-radius KM     a far zone from the inner zone's radius to KM, at most\n"
@@ -233,7 +248,8 @@ std::string demRunUsage() {
            "                        plane model\n"
            "  --units U             the table's x and y: m, ft, km, mi, yd (default m)\n"
            "  --elevation-units U   the table's and the DEM's elevations: m or ft (default m)\n"
-           "  --stations-crs CRS    the table's CRS (default: WGS 84 for lon/lat, else the DEM's)\n"
+           "  --stations-crs CRS    the table's CRS (default: the layer's own, else WGS 84 for\n"
+           "                        lon/lat, else the DEM's; x/y are lon/lat in a geographic one)\n"
            "  --rock, --water       densities, g/cm3 (default 2.67 and 1.03)\n"
            "  --partial-percent P   share of a circle without data above which a station is\n"
            "                        partial_dem (default 1)\n"
@@ -242,6 +258,10 @@ std::string demRunUsage() {
            "  --csv FILE            the results table (default results.csv), bins.csv and the\n"
            "                        listing SUMMARY.LST beside it; replaced together, without\n"
            "                        asking\n"
+           "  --gpkg FILE           the stations as points in WGS 84 (EPSG:4326) with every\n"
+           "                        column of the results table, GeoPackage; written with\n"
+           "                        the tables\n"
+           "  --geojson FILE        the same as GeoJSON\n"
            "  --quiet               no summary line at the end\n"
            "On a terminal a progress line counts the stations in place.\n"
            "Exit status: 0 when every station was computed fully, 1 when one was not (or was\n"

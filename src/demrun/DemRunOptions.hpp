@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/Settings.hpp"
+
 namespace korvel::demrun {
 
 // Share of a station's circle without data above which its correction is
@@ -36,11 +38,16 @@ struct DemRunOptions {
     std::optional<int> unitCode;  // of the table's x and y; geographic for lon and lat
     int elevationUnitCode = 1;    // 1 metres, 2 feet: the table's and the DEM's
     std::optional<std::string> stationsCrs;
-    double rockDensity = 2.67;   // g/cm3
-    double waterDensity = 1.03;  // g/cm3
+    // g/cm3; by default korvel's built-in densities, as korvel-prep writes
+    // them into a run directory's settings, so that its rerun gives the same bits
+    double rockDensity = BUILT_IN_ROCK_DENSITY;
+    double waterDensity = BUILT_IN_WATER_DENSITY;
     double partialPercent = DEFAULT_PARTIAL_PERCENT;
     double misfitWarningM = DEFAULT_MISFIT_WARNING_M;
     std::string csvFile = "results.csv";  // its bins beside it as bins.csv
+    // The stations as point features in WGS 84 with every column of results.csv.
+    std::optional<std::string> gpkgFile;
+    std::optional<std::string> geojsonFile;
     bool quiet = false;
     bool help = false;
 };
@@ -65,7 +72,7 @@ bool isDemRun(std::span<const std::string_view> args);
 // Reads the arguments after the program name: --stations FILE --dem FILE
 // [--radius KM] [--outer-radius KM] [--far-dem FILE] [--curvature on|off] [--units U] [--elevation-units m|ft] [--stations-crs CRS]
 // [--rock G/CM3] [--water G/CM3] [--partial-percent P] [--misfit-warning M]
-// [--csv FILE] [--quiet]
+// [--csv FILE] [--gpkg FILE] [--geojson FILE] [--quiet]
 // [--help]; "--opt=value" or "--opt value".
 ParsedDemRunOptions parseDemRunOptions(std::span<const std::string_view> args);
 

@@ -25,7 +25,10 @@
 #include "prep/PositionMapping.hpp"
 #include "prep/ProgressLine.hpp"
 #include "prep/RunFiles.hpp"
+#include "prep/StationLayer.hpp"
 #include "prep/StationTable.hpp"
+#include "prep/StationsCrs.hpp"
+#include "common/StationPlaces.hpp"
 #include "prep/Tiles.hpp"
 #include "run/StationReader.hpp"
 
@@ -66,16 +69,6 @@ struct Station {
     // and the station's longitude is given -180 to 180, or the other way.
     double demShift = 0.0;
 };
-
-std::string readWholeFile(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    ok = static_cast<bool>(in) || in.eof();
-    if (!in.is_open())
-        ok = false;
-    return text.str();
-}
 
 std::string at(const std::string& file, int line) {
     return line > 0 ? file + ":" + std::to_string(line) + ": " : file + ": ";
@@ -446,23 +439,37 @@ std::string shortestNumber(double value) {
 
 // The station table of a run directory computed from its DEM: the stations
 // of the tile as the table gave them (an empty elevation stays empty, and
-// the DEM's value is taken again).
+// the DEM's value is taken again), and the table's own columns but those
+// whose names would be read as the station's columns (a layer's position
+// fields beside its points).
 std::string demStationTable(const std::vector<int>& members, const std::vector<Station>& stations,
-                            bool geographic) {
-    std::string table = geographic ? "id,lon,lat,elevation,radius\n" : "id,x,y,elevation,radius\n";
+                            bool geographic, const std::vector<std::string>& ownColumns) {
+    std::string table = geographic ? "id,lon,lat,elevation,radius" : "id,x,y,elevation,radius";
+    std::vector<std::size_t> kept;
+    for (std::size_t k = 0; k < ownColumns.size(); ++k) {
+        if (!isStationColumnName(ownColumns[k])) {
+            kept.push_back(k);
+            table += "," + csvCell(ownColumns[k]);
+        }
+    }
+    table += "\n";
     for (int i : members) {
         const StationRow& row = stations[static_cast<std::size_t>(i)].row;
         table += csvCell(row.id) + "," + shortestNumber(row.first) + "," +
                  shortestNumber(row.second) + "," +
                  (row.elevation ? shortestNumber(*row.elevation) : std::string()) + "," +
-                 shortestNumber(stations[static_cast<std::size_t>(i)].radiusKm) + "\n";
+                 shortestNumber(stations[static_cast<std::size_t>(i)].radiusKm);
+        for (std::size_t k : kept)
+            table += "," + csvCell(row.own[k]);
+        table += "\n";
     }
     return table;
 }
 
 // The settings of a run directory computed from its DEM: the raster by its
 // absolute path, so that the directory runs from anywhere.
-DemSettings demSettingsOf(const PrepOptions& o, int unitCode, double rock, double water) {
+DemSettings demSettingsOf(const PrepOptions& o, const StationTable& table, int unitCode,
+                          double rock, double water) {
     DemSettings d;
     std::error_code error;
     const fs::path dem = fs::absolute(o.demPath, error);
@@ -471,6 +478,8 @@ DemSettings demSettingsOf(const PrepOptions& o, int unitCode, double rock, doubl
     d.unitCode = unitCode;
     d.elevationUnitCode = o.elevationUnitCode;
     d.stationsCrs = o.stationsCrs;
+    if (!d.stationsCrs && !table.crsWkt.empty())
+        d.stationsCrs = table.crsWkt;
     d.rockDensity = rock;
     d.waterDensity = water;
     return d;
@@ -488,7 +497,7 @@ bool isRunFileName(const std::string& name) {
             return true;
     }
     return name == STATION_FILE_NAME || name == ELEVATION_FILE_NAME || name == DEFAULTS_FILE_NAME ||
-           name == SUMMARY_FILE_NAME || name == DEM_SETTINGS_FILE_NAME ||
+           name == SUMMARY_FILE_NAME || name == STATION_PLACES_FILE_NAME || name == DEM_SETTINGS_FILE_NAME ||
            name == DEM_STATIONS_FILE_NAME;
 }
 bool isTileName(const std::string& name) {
@@ -546,14 +555,13 @@ int prepare(const PrepOptions& o, std::ostream& out, std::ostream& err, bool ter
         return fail(*reason);
 
     // The table.
-    bool readable = false;
-    const std::string csv = readWholeFile(o.stationsPath, readable);
-    if (!readable)
-        return fail(o.stationsPath + ": cannot be read");
-    auto tableOrError = readStationTable(csv);
+    initialiseGdal();
+    auto tableOrError = readStationFile(o.stationsPath);
     if (auto* e = std::get_if<TableError>(&tableOrError))
         return fail(at(o.stationsPath, e->line) + e->message);
-    const StationTable table = std::get<StationTable>(std::move(tableOrError));
+    StationTable table = std::get<StationTable>(std::move(tableOrError));
+    if (auto e = readGeographicWhereTheCrsIs(table, o.stationsCrs))
+        return fail(at(o.stationsPath, e->line) + e->message);
     const bool geographic = table.columns == PositionColumns::Geographic;
     int unitCode = geographic ? UNIT_GEOGRAPHIC : UNIT_METERS;
     if (o.unitCode) {
@@ -570,27 +578,25 @@ int prepare(const PrepOptions& o, std::ostream& out, std::ostream& err, bool ter
                     std::to_string(table.rows.size()) + " stations of " + o.stationsPath);
 
     // The DEM and the CRSs.
-    initialiseGdal();
     auto demOrError = DemRaster::open(o.demPath);
     if (auto* e = std::get_if<std::string>(&demOrError))
         return fail(*e);
     DemRaster& dem = *std::get<std::unique_ptr<DemRaster>>(demOrError);
     OGRSpatialReference stationsCrs;
-    if (o.stationsCrs) {
-        if (stationsCrs.SetFromUserInput(o.stationsCrs->c_str()) != OGRERR_NONE)
+    if (!stationsCrsOf(table, o.stationsCrs, dem.crs(), stationsCrs)) {
+        if (o.stationsCrs)
             return fail("--stations-crs '" + *o.stationsCrs + "' is no CRS GDAL/PROJ know");
-    } else if (geographic) {
-        stationsCrs.SetWellKnownGeogCS("WGS84");
-    } else {
-        stationsCrs = dem.crs();
+        return fail(o.stationsPath + ": its layer's CRS is none GDAL/PROJ know (give --stations-crs)");
     }
     auto mappingOrError = PositionMapping::create(stationsCrs, unitCode, dem.crs());
     if (auto* e = std::get_if<std::string>(&mappingOrError))
         return fail(o.stationsPath + ": " + *e);
     const PositionMapping& mapping = *std::get<std::unique_ptr<PositionMapping>>(mappingOrError);
 
-    // The stations: position, radius, where the raster holds them.
+    // The stations: position, radius, where the raster holds them. Every
+    // station outside the raster is named before the run stops.
     std::vector<Station> stations;
+    std::vector<std::string> outside;
     for (const StationRow& row : table.rows) {
         Station s;
         s.row = row;
@@ -599,20 +605,31 @@ int prepare(const PrepOptions& o, std::ostream& out, std::ostream& err, bool ter
         s.radiusKm = std::clamp(row.radiusKm.value_or(o.radiusKm), MIN_RADIUS_KM, MAX_RADIUS_KM);
         s.reachKm = s.radiusKm * (1.0 + REACH_MARGIN_FRACTION) + REACH_MARGIN_KM;
         const auto shift = shiftIntoDem(s.position, mapping, dem);
-        if (!shift)
-            return fail(at(o.stationsPath, row.line) + "station '" + row.id +
-                        "' lies outside the DEM " + o.demPath);
+        if (!shift) {
+            outside.push_back(at(o.stationsPath, row.line) + "station '" + row.id +
+                              "' lies outside the DEM " + o.demPath);
+            continue;
+        }
         s.demShift = *shift;
         // The radius itself, without the margin, is what korvel gathers within.
         (void)windowAround(s.position, s.demShift, s.radiusKm, unitCode, mapping, dem,
                            &s.radiusBeyondDem);
         stations.push_back(std::move(s));
     }
+    if (!outside.empty()) {
+        for (std::size_t k = 0; k + 1 < outside.size(); ++k)
+            err << "korvel-prep: " << outside[k] << "\n";
+        return fail(outside.back());
+    }
 
-    // Elevations and grids, each station from the cells around its own samples.
+    // Elevations and grids, each station from the cells around its own
+    // samples. Every station whose grid the DEM does not hold is found before
+    // the run stops or goes on without it (--on-bad-grid).
     const LambertConformalConic cone;
     std::string message;
-    for (Station& s : stations) {
+    std::vector<std::size_t> badGrids;
+    for (std::size_t index = 0; index < stations.size(); ++index) {
+        Station& s = stations[index];
         const std::string where = at(o.stationsPath, s.row.line) + "station '" + s.row.id + "'";
         StationRecord record;
         record.id = s.row.id;
@@ -663,15 +680,81 @@ int prepare(const PrepOptions& o, std::ostream& out, std::ostream& err, bool ter
         for (std::size_t k = 0; k < xs.size(); ++k) {
             const auto z = std::isfinite(xs[k]) ? dem.bilinear(xs[k], ys[k]) : std::nullopt;
             if (!z)
-                return fail(where + ": its grid reaches beyond the DEM or onto cells without " +
-                            "data (a larger DEM, or --grid 0)");
+                break;
             elevations.push_back(*z);
+        }
+        if (elevations.size() != xs.size()) {
+            badGrids.push_back(index);
+            continue;
         }
         const auto lines = formatGridLines(elevations);
         if (!lines)
             return fail(where + ": a grid elevation does not fit in six columns");
         s.gridLines = *lines;
     }
+
+    if (!badGrids.empty()) {
+        const std::string beyond =
+            ": its grid reaches beyond the DEM or onto cells without data";
+        auto name = [&](std::size_t i) {
+            return at(o.stationsPath, stations[i].row.line) + "station '" + stations[i].row.id +
+                   "'" + beyond;
+        };
+        if (o.onBadGrid == BadGrid::Stop) {
+            for (std::size_t k = 0; k + 1 < badGrids.size(); ++k)
+                err << "korvel-prep: " << name(badGrids[k]) << "\n";
+            return fail(name(badGrids.back()) +
+                        " (a larger DEM, --grid 0, or --on-bad-grid skip or no-grid)");
+        }
+        for (std::size_t i : badGrids) {
+            err << "korvel-prep: warning: " << name(i)
+                << (o.onBadGrid == BadGrid::Skip ? "; left out (--on-bad-grid skip)"
+                                                 : "; written without a grid (--on-bad-grid "
+                                                   "no-grid)")
+                << "\n";
+        }
+        if (o.onBadGrid == BadGrid::Skip) {
+            std::vector<Station> kept;
+            for (std::size_t i = 0, k = 0; i < stations.size(); ++i) {
+                if (k < badGrids.size() && badGrids[k] == i)
+                    ++k;
+                else
+                    kept.push_back(std::move(stations[i]));
+            }
+            stations = std::move(kept);
+            if (stations.empty())
+                return fail(o.stationsPath + ": no station is left to write");
+            if (o.tiles > static_cast<int>(stations.size()))
+                return fail("--tiles " + std::to_string(o.tiles) + " asks for more tiles than the " +
+                            std::to_string(stations.size()) + " stations left of " +
+                            o.stationsPath);
+        } else {
+            // korvel then takes the station's inner terrain from the
+            // elevation file alone.
+            for (std::size_t i : badGrids) {
+                Station& s = stations[i];
+                StationRecord record;
+                record.id = s.row.id;
+                record.position = s.position;
+                record.elevation = s.elevation;
+                record.radiusKm = s.radiusKm;
+                record.unitCode = unitCode;
+                record.elevationUnitCode = o.elevationUnitCode;
+                record.gridType = 0;
+                s.header = formatStationHeader(record);
+                s.gridLines.clear();
+            }
+        }
+    }
+
+    // The stations' places in WGS 84, for the results.
+    std::vector<std::pair<double, double>> positions;
+    for (const Station& s : stations)
+        positions.emplace_back(s.position.x, s.position.y);
+    auto placesOrError = wgs84PlacesOf(positions, stationsCrs, unitCode);
+    if (auto* e = std::get_if<std::string>(&placesOrError))
+        return fail(o.stationsPath + ": " + *e + " (to WGS 84)");
+    const auto& places = std::get<std::vector<std::optional<Wgs84Place>>>(placesOrError);
 
     // The tiles.
     std::vector<GroundPoint> ground;
@@ -778,13 +861,30 @@ int prepare(const PrepOptions& o, std::ostream& out, std::ostream& err, bool ter
             problem = writeRunFile(staging / DEFAULTS_FILE_NAME, shown / DEFAULTS_FILE_NAME,
                                    [&](NewFile& file) { return file.write(defaults); });
         }
-        if (!problem && o.demModel) {
-            const std::string table = demStationTable(groups[t], stations, geographic);
-            problem = writeRunFile(staging / DEM_STATIONS_FILE_NAME, shown / DEM_STATIONS_FILE_NAME,
-                                   [&](NewFile& file) { return file.write(table); });
+        if (!problem) {
+            StationPlaces tilePlaces;
+            tilePlaces.ownColumns = table.ownColumns;
+            for (int i : groups[t]) {
+                StationPlace& p = tilePlaces.stations.emplace_back();
+                if (const auto& place = places[static_cast<std::size_t>(i)]) {
+                    p.longitude = place->longitude;
+                    p.latitude = place->latitude;
+                }
+                p.own = stations[static_cast<std::size_t>(i)].row.own;
+            }
+            const std::string text = formatStationPlaces(tilePlaces);
+            problem = writeRunFile(staging / STATION_PLACES_FILE_NAME,
+                                   shown / STATION_PLACES_FILE_NAME,
+                                   [&](NewFile& file) { return file.write(text); });
         }
         if (!problem && o.demModel) {
-            const std::string settings = formatDemSettings(demSettingsOf(o, unitCode, rock, water));
+            const std::string text =
+                demStationTable(groups[t], stations, geographic, table.ownColumns);
+            problem = writeRunFile(staging / DEM_STATIONS_FILE_NAME, shown / DEM_STATIONS_FILE_NAME,
+                                   [&](NewFile& file) { return file.write(text); });
+        }
+        if (!problem && o.demModel) {
+            const std::string settings = formatDemSettings(demSettingsOf(o, table, unitCode, rock, water));
             problem = writeRunFile(staging / DEM_SETTINGS_FILE_NAME, shown / DEM_SETTINGS_FILE_NAME,
                                    [&](NewFile& file) { return file.write(settings); });
         }

@@ -33,9 +33,11 @@ std::string helpText() {
            "Writes a korvel run directory (station file, elevation file, DEFAULT.CFG) from a\n"
            "table of stations and a DEM raster; then `cd RUN_DIR && korvel` runs it.\n"
            "\n"
-           "  --stations FILE       CSV with a header row: id, lon and lat (degrees, east\n"
-           "                        positive) or x and y, elevation (empty: taken from the\n"
-           "                        DEM), optionally radius (km)\n"
+           "  --stations FILE       CSV with a header row, or any vector layer GDAL reads\n"
+           "                        (GeoPackage, shapefile, GeoJSON): id, lon and lat\n"
+           "                        (degrees, east positive) or x and y or point geometry,\n"
+           "                        elevation (empty: taken from the DEM), optionally\n"
+           "                        radius (km); other columns are passed through\n"
            "  --dem FILE            any raster GDAL reads, in any CRS it knows\n"
            "  --out DIR             the run directory to write: built beside it and put in\n"
            "                        place whole, replacing an earlier run directory (one\n"
@@ -43,13 +45,18 @@ std::string helpText() {
            "  --radius KM           radius of stations without one in the table (default 10)\n"
            "  --grid 0|1|2          grid written with every station (default 2): none,\n"
            "                        12 x 12 at 0.5 km, or with a 16 x 16 inner grid at 0.125 km\n"
+           "  --on-bad-grid WHAT    a station whose grid reaches beyond the DEM or onto\n"
+           "                        cells without data: stop (default; every such station\n"
+           "                        named, nothing written), skip (left out, with a\n"
+           "                        warning) or no-grid (written without its grid)\n"
            "  --units U             unit of x and y: m, ft, km, mi, yd (default m);\n"
            "                        geographic for lon and lat (the default for those)\n"
            "  --elevation-units U   m or ft: the unit of the DEM's values and of the table's\n"
            "                        elevations (default m)\n"
            "  --stations-crs CRS    the CRS of the table's positions (EPSG:32733, a PROJ\n"
-           "                        string, WKT); default WGS 84 for lon and lat, the DEM's\n"
-           "                        CRS for x and y\n"
+           "                        string, WKT); default the layer's own, else WGS 84 for\n"
+           "                        lon and lat, the DEM's CRS for x and y; x and y are\n"
+           "                        longitude and latitude when the CRS is geographic\n"
            "  --rock G/CM3          rock density (default 2.67)\n"
            "  --water G/CM3         water density (default 1.03)\n"
            "  --dem-model           also DEM.CFG and STATIONS.CSV, with which korvel-batch\n"
@@ -94,6 +101,15 @@ ParsedArguments parseArguments(const std::vector<std::string>& arguments) {
             if (v != "0" && v != "1" && v != "2")
                 return UsageError{"--grid takes 0, 1 or 2, not '" + v + "'"};
             o.gridType = v[0] - '0';
+        } else if (a == "--on-bad-grid") {
+            if (v == "stop")
+                o.onBadGrid = BadGrid::Stop;
+            else if (v == "skip")
+                o.onBadGrid = BadGrid::Skip;
+            else if (v == "no-grid")
+                o.onBadGrid = BadGrid::NoGrid;
+            else
+                return UsageError{"--on-bad-grid takes stop, skip or no-grid, not '" + v + "'"};
         } else if (a == "--units") {
             o.unitCode = unitCodeOf(v);
             if (!o.unitCode)

@@ -12,6 +12,14 @@ namespace korvel::prep {
 // line gives one, km.
 inline constexpr double DEFAULT_RADIUS_KM = 10.0;
 
+// What becomes of a station whose grid reaches beyond the DEM or onto cells
+// without data.
+enum class BadGrid {
+    Stop,    // every such station named, nothing written
+    Skip,    // the station left out of the run directory, with a warning
+    NoGrid,  // the station written without a grid (grid type 0), with a warning
+};
+
 struct PrepOptions {
     std::string stationsPath;
     std::string demPath;
@@ -24,6 +32,7 @@ struct PrepOptions {
     std::optional<double> rockDensity;   // g/cm3; none: korvel's built-in value
     std::optional<double> waterDensity;  // g/cm3
     int tiles = 1;
+    BadGrid onBadGrid = BadGrid::Stop;
     // Also the settings and the station table with which korvel-batch
     // computes the run directory from the DEM itself (DEM.CFG, STATIONS.CSV).
     bool demModel = false;

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <map>
 
-#include "prep/CsvTable.hpp"
+#include "common/CsvTable.hpp"
 
 namespace korvel::prep {
 
@@ -36,54 +36,94 @@ struct Columns {
     int y = -1;
     int elevation = -1;
     int radius = -1;
+    std::vector<int> own;  // the table's own columns, in order
 };
 
-std::variant<Columns, TableError> findColumns(const CsvRecord& header) {
+// The names a column goes by, the first found taken: lower case.
+struct ColumnNames {
+    int Columns::*slot;
+    std::vector<std::string_view> names;
+    bool position;  // a position column (the points' when a layer has them)
+};
+const ColumnNames COLUMN_NAMES[] = {
+    {&Columns::id, {"id", "station", "name"}, false},
+    {&Columns::lon, {"lon", "long", "longitude"}, true},
+    {&Columns::lat, {"lat", "latitude"}, true},
+    {&Columns::x, {"x"}, true},
+    {&Columns::y, {"y"}, true},
+    {&Columns::elevation, {"elevation", "elev", "height"}, false},
+    {&Columns::radius, {"radius"}, false},
+};
+
+std::variant<Columns, TableError> findColumns(const CsvRecord& header, bool fromPoints) {
     Columns c;
-    for (int k = 0; k < static_cast<int>(header.fields.size()); ++k) {
-        const std::string name = lowerCase(trim(header.fields[k]));
-        int* slot = nullptr;
-        if (name == "id")
-            slot = &c.id;
-        else if (name == "lon")
-            slot = &c.lon;
-        else if (name == "lat")
-            slot = &c.lat;
-        else if (name == "x")
-            slot = &c.x;
-        else if (name == "y")
-            slot = &c.y;
-        else if (name == "elevation")
-            slot = &c.elevation;
-        else if (name == "radius")
-            slot = &c.radius;
-        if (slot == nullptr)
+    std::vector<std::string> names;
+    for (const std::string& field : header.fields)
+        names.push_back(lowerCase(trim(field)));
+    std::vector<bool> taken(names.size(), false);
+    for (const ColumnNames& column : COLUMN_NAMES) {
+        if (fromPoints && column.position)
             continue;
-        if (*slot >= 0)
-            return TableError{header.line, "column '" + name + "' appears twice in the header"};
-        *slot = k;
+        for (std::string_view name : column.names) {
+            for (int k = 0; k < static_cast<int>(names.size()); ++k) {
+                if (names[k] != name)
+                    continue;
+                if (c.*column.slot >= 0)
+                    return TableError{header.line,
+                                      "column '" + names[k] + "' appears twice in the header"};
+                c.*column.slot = k;
+                taken[k] = true;
+            }
+            if (c.*column.slot >= 0)
+                break;
+        }
+    }
+    for (int k = 0; k < static_cast<int>(names.size()); ++k) {
+        if (!taken[k])
+            c.own.push_back(k);
     }
     if (c.id < 0)
         return TableError{header.line, "the header has no column 'id'"};
-    const bool geographic = c.lon >= 0 || c.lat >= 0;
-    const bool projected = c.x >= 0 || c.y >= 0;
-    if (geographic && projected)
-        return TableError{header.line, "the header has both lon/lat and x/y columns"};
-    if (!geographic && !projected)
-        return TableError{header.line,
-                          "the header has no position columns (lon and lat, or x and y)"};
-    if (geographic && (c.lon < 0 || c.lat < 0))
-        return TableError{header.line, std::string("the header has no column '") +
-                                           (c.lon < 0 ? "lon" : "lat") + "'"};
-    if (projected && (c.x < 0 || c.y < 0))
-        return TableError{header.line,
-                          std::string("the header has no column '") + (c.x < 0 ? "x" : "y") + "'"};
+    if (!fromPoints) {
+        const bool geographic = c.lon >= 0 || c.lat >= 0;
+        const bool projected = c.x >= 0 || c.y >= 0;
+        if (geographic && projected)
+            return TableError{header.line, "the header has both lon/lat and x/y columns"};
+        if (!geographic && !projected)
+            return TableError{header.line,
+                              "the header has no position columns (lon and lat, or x and y)"};
+        if (geographic && (c.lon < 0 || c.lat < 0))
+            return TableError{header.line, std::string("the header has no column '") +
+                                               (c.lon < 0 ? "lon" : "lat") + "'"};
+        if (projected && (c.x < 0 || c.y < 0))
+            return TableError{header.line, std::string("the header has no column '") +
+                                               (c.x < 0 ? "x" : "y") + "'"};
+    }
     if (c.elevation < 0)
         return TableError{header.line, "the header has no column 'elevation'"};
     return c;
 }
 
+std::optional<TableError> checkRange(const StationRow& row) {
+    if (!(row.first >= -180.0 && row.first <= 180.0))
+        return TableError{row.line, "the longitude lies outside -180..180 degrees"};
+    if (!(row.second >= -90.0 && row.second <= 90.0))
+        return TableError{row.line, "the latitude lies outside -90..90 degrees"};
+    return std::nullopt;
+}
+
 }  // namespace
+
+bool isStationColumnName(std::string_view name) {
+    const std::string lower = lowerCase(trim(name));
+    for (const ColumnNames& column : COLUMN_NAMES) {
+        for (std::string_view known : column.names) {
+            if (lower == known)
+                return true;
+        }
+    }
+    return false;
+}
 
 std::optional<double> parseCellNumber(std::string_view cell) {
     cell = trim(cell);
@@ -102,10 +142,26 @@ std::variant<StationTable, TableError> readStationTable(std::string_view text) {
     auto parsed = parseCsv(text);
     if (auto* error = std::get_if<CsvError>(&parsed))
         return TableError{error->line, error->message};
-    const auto& records = std::get<std::vector<CsvRecord>>(parsed);
+    return stationTableOf(std::get<std::vector<CsvRecord>>(parsed));
+}
+
+std::optional<TableError> asGeographic(StationTable& table) {
+    if (table.columns == PositionColumns::Geographic)
+        return std::nullopt;
+    for (const StationRow& row : table.rows) {
+        if (auto fault = checkRange(row))
+            return fault;
+    }
+    table.columns = PositionColumns::Geographic;
+    return std::nullopt;
+}
+
+std::variant<StationTable, TableError> stationTableOf(
+    const std::vector<CsvRecord>& records, const std::vector<std::optional<LayerPoint>>* points,
+    PositionColumns pointColumns) {
     if (records.empty())
         return TableError{0, "the file is empty (a header row and one row per station expected)"};
-    auto found = findColumns(records.front());
+    auto found = findColumns(records.front(), points != nullptr);
     if (auto* error = std::get_if<TableError>(&found))
         return *error;
     const Columns c = std::get<Columns>(found);
@@ -113,8 +169,13 @@ std::variant<StationTable, TableError> readStationTable(std::string_view text) {
         return TableError{records.front().line, "the file has a header row but no stations"};
 
     StationTable table;
-    table.columns = c.lon >= 0 ? PositionColumns::Geographic : PositionColumns::Projected;
+    if (points != nullptr)
+        table.columns = pointColumns;
+    else
+        table.columns = c.lon >= 0 ? PositionColumns::Geographic : PositionColumns::Projected;
     const bool geographic = table.columns == PositionColumns::Geographic;
+    for (int k : c.own)
+        table.ownColumns.push_back(records.front().fields[k]);
     const std::size_t width = records.front().fields.size();
     std::map<std::string, int, std::less<>> lineOfId;
 
@@ -156,9 +217,18 @@ std::variant<StationTable, TableError> readStationTable(std::string_view text) {
         };
         std::optional<double> first;
         std::optional<double> second;
-        std::string fault = number(geographic ? c.lon : c.x, first, false);
-        if (fault.empty())
-            fault = number(geographic ? c.lat : c.y, second, false);
+        std::string fault;
+        if (points != nullptr) {
+            const std::optional<LayerPoint>& point = (*points)[r - 1];
+            if (!point || !std::isfinite(point->x) || !std::isfinite(point->y))
+                return TableError{record.line, "the feature has no point"};
+            first = point->x;
+            second = point->y;
+        } else {
+            fault = number(geographic ? c.lon : c.x, first, false);
+            if (fault.empty())
+                fault = number(geographic ? c.lat : c.y, second, false);
+        }
         if (fault.empty())
             fault = number(c.elevation, row.elevation, true);
         if (fault.empty() && c.radius >= 0)
@@ -167,12 +237,14 @@ std::variant<StationTable, TableError> readStationTable(std::string_view text) {
             return TableError{record.line, fault};
         row.first = *first;
         row.second = *second;
-        if (geographic && !(row.first >= -180.0 && row.first <= 180.0))
-            return TableError{record.line, "the longitude lies outside -180..180 degrees"};
-        if (geographic && !(row.second >= -90.0 && row.second <= 90.0))
-            return TableError{record.line, "the latitude lies outside -90..90 degrees"};
+        if (geographic) {
+            if (auto outside = checkRange(row))
+                return *outside;
+        }
         if (row.radiusKm && !(*row.radiusKm > 0.0))
             return TableError{record.line, "the radius must be a positive number of km"};
+        for (int k : c.own)
+            row.own.push_back(record.fields[k]);
         lineOfId.emplace(row.id, row.line);
         table.rows.push_back(std::move(row));
     }

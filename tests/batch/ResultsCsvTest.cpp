@@ -73,7 +73,18 @@ TEST(ResultsCsv, ComputedGeographicStation) {
     std::snprintf(position, sizeof position, "%.3f,%.3f", utm.northing, utm.easting);
     EXPECT_EQ(table, std::string("run a,1,\"GEO, \"\"ONE\"\"\",3,45.423909,75.630085,45.423909,"
                                  "-75.630085,18,") +
-                         position + ",782.000,8.000000,822,379,3.317484,ok\r\n");
+                         position + ",782.000,8.000000,822,379,3.317484,ok,-75.630085,45.423909\r\n");
+
+    // A place in WGS 84 of its own (a station file in another datum) and
+    // the table's own columns after it.
+    StationPlace place;
+    place.longitude = -75.6312;
+    place.latitude = 45.4241;
+    const std::vector<std::string> own = {"9.80612, gal", ""};
+    table.clear();
+    appendResultRecord(table, "run a", record, &place, own);
+    EXPECT_EQ(table.substr(table.find(",ok,")),
+              ",ok,-75.6312,45.4241,\"9.80612, gal\",\r\n");
 }
 
 TEST(ResultsCsv, StationsNotComputed) {
@@ -89,7 +100,7 @@ TEST(ResultsCsv, StationsNotComputed) {
     std::string table;
     appendResultRecord(table, "d", grid);
     EXPECT_EQ(table,
-              "d,6,M-06,1,5.15e+08,5.03e+09,,,,,,500.000,1.500000,,,,grid_location_error\r\n");
+              "d,6,M-06,1,5.15e+08,5.03e+09,,,,,,500.000,1.500000,,,,grid_location_error,,\r\n");
 
     // Nothing of a header that stopped the run is given but its identification.
     StationRecord header = grid;
@@ -97,7 +108,7 @@ TEST(ResultsCsv, StationsNotComputed) {
     header.status = StationStatus::HeaderError;
     table.clear();
     appendResultRecord(table, "d", header);
-    EXPECT_EQ(table, "d,3,M-06,,,,,,,,,,,,,,header_error\r\n");
+    EXPECT_EQ(table, "d,3,M-06,,,,,,,,,,,,,,header_error,,\r\n");
 
     std::string bins;
     appendBinRecords(bins, "d", grid);
@@ -122,7 +133,7 @@ TEST(ResultsCsv, NumbersOfAnyLengthWhole) {
         std::to_chars(digits, digits + sizeof digits, metres, std::chars_format::fixed, 3);
     ASSERT_EQ(written.ec, std::errc());
     const std::string expected = "d,1,FAR,1,0,0,,,,,," + std::string(digits, written.ptr) +
-                                 ",1.500000,,,,elevation_out_of_range\r\n";
+                                 ",1.500000,,,,elevation_out_of_range,,\r\n";
     EXPECT_GT(expected.size(), 300u);
     EXPECT_EQ(table, expected);
 }
@@ -131,7 +142,11 @@ TEST(ResultsCsv, HeadersAndBins) {
     EXPECT_EQ(resultsHeader(),
               "run_dir,station,identification,unit_code,x,y,latitude,longitude,utm_zone,"
               "utm_northing,utm_easting,elevation_m,radius_km,points,prisms,"
-              "terrain_correction_mgal,status\r\n");
+              "terrain_correction_mgal,status,wgs84_longitude,wgs84_latitude\r\n");
+    // A table's own column named as a column of the results is renamed.
+    const std::vector<std::string> own = {"gravity", "Status", "table_status", "x"};
+    EXPECT_EQ(extraColumnNames(own),
+              (std::vector<std::string>{"gravity", "table_Status", "table_table_status", "table_x"}));
     EXPECT_EQ(binsHeader(), "run_dir,station,from_km,to_km,triangles,contribution_mgal\r\n");
     StationRecord record;
     record.number = 2;

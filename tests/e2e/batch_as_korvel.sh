@@ -17,9 +17,11 @@ normalise() {
            -e 's#( DATE OF RUN )[ 0-9]{2}/[ 0-9]{2}/[0-9 ]{4}#\1DD/MM/YYYY#' "$1"
 }
 
-# The corrections of the "ok" records of a results table, one a line.
+# The corrections of the "ok" records of a results table, one a line
+# (counted from the record's end: an identification may hold commas; the
+# status and the correction come before the two WGS 84 columns).
 csv_corrections() {
-    awk -F, 'NR > 1 && $NF ~ /^ok\r?$/ { print $(NF - 1) }' "$1"
+    awk -F, 'NR > 1 && $(NF - 2) == "ok" { print $(NF - 3) }' "$1"
 }
 
 # True when every six-decimal correction (file 1) can be the console's

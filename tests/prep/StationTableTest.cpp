@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 namespace korvel::prep {
 namespace {
 
@@ -41,7 +44,7 @@ TEST(StationTable, ReportsTheLineAndCauseOfABadTable) {
         {"only blank lines", "\n\n", 0,
          "the file is empty (a header row and one row per station expected)"},
         {"header only", "id,lon,lat,elevation\n", 1, "the file has a header row but no stations"},
-        {"no id column", "name,lon,lat,elevation\nA,1,2,3\n", 1, "the header has no column 'id'"},
+        {"no id column", "label,lon,lat,elevation\nA,1,2,3\n", 1, "the header has no column 'id'"},
         {"no lat column", "id,lon,elevation\nA,1,3\n", 1, "the header has no column 'lat'"},
         {"no y column", "id,x,elevation\nA,1,3\n", 1, "the header has no column 'y'"},
         {"no position", "id,elevation\nA,3\n", 1,
@@ -81,6 +84,100 @@ TEST(StationTable, ReportsTheLineAndCauseOfABadTable) {
         EXPECT_EQ(std::get<TableError>(result).line, c.line) << c.name;
         EXPECT_EQ(std::get<TableError>(result).message, c.message) << c.name;
     }
+}
+
+// The names users write for the columns, in any case; of two names of one
+// column the first in the list is the column and the other one of the
+// table's own.
+TEST(StationTable, ColumnsGoByTheNamesUsersWrite) {
+    const struct {
+        std::string text;
+        PositionColumns columns;
+        std::vector<std::string> own;
+        std::vector<std::string> ownCells;
+    } cases[] = {
+        {"Station,Longitude,Latitude,Height\nS,1.5,2.5,3\n", PositionColumns::Geographic, {}, {}},
+        {"NAME,long,LAT,elev\nS,1.5,2.5,3\n", PositionColumns::Geographic, {}, {}},
+        {"id,name,lon,lat,elevation\nS,Hill top,1.5,2.5,3\n", PositionColumns::Geographic,
+         {"name"}, {"Hill top"}},
+        {"station,id,x,y,elevation,height\n7,S,1.5,2.5,3,1.2\n", PositionColumns::Projected,
+         {"station", "height"}, {"7", "1.2"}},
+        {"id,lon,Longitude,lat,elevation\nS,1.5,9,2.5,3\n", PositionColumns::Geographic,
+         {"Longitude"}, {"9"}},
+    };
+    for (const auto& c : cases) {
+        const auto result = readStationTable(c.text);
+        ASSERT_TRUE(std::holds_alternative<StationTable>(result)) << c.text;
+        const StationTable& t = std::get<StationTable>(result);
+        EXPECT_EQ(t.columns, c.columns) << c.text;
+        EXPECT_EQ(t.ownColumns, c.own) << c.text;
+        ASSERT_EQ(t.rows.size(), 1u);
+        EXPECT_EQ(t.rows[0].id, "S") << c.text;
+        EXPECT_EQ(t.rows[0].first, 1.5) << c.text;
+        EXPECT_EQ(t.rows[0].second, 2.5) << c.text;
+        EXPECT_EQ(t.rows[0].elevation, 3.0) << c.text;
+        EXPECT_EQ(t.rows[0].own, c.ownCells) << c.text;
+    }
+}
+
+// The table's own columns keep their cells as written, blanks and quotes'
+// content and all, in the table's order.
+TEST(StationTable, KeepsTheTablesOwnColumnsAsWritten) {
+    const auto read = readStationTable(
+        "gravity,id,lon,lat,elevation,note\n"
+        " 979812.31 ,A,1,2,3,\"says \"\"hi\"\", twice\"\n"
+        ",B,1,2,3,\n");
+    ASSERT_TRUE(std::holds_alternative<StationTable>(read));
+    const StationTable& t = std::get<StationTable>(read);
+    EXPECT_EQ(t.ownColumns, (std::vector<std::string>{"gravity", "note"}));
+    EXPECT_EQ(t.rows[0].own, (std::vector<std::string>{" 979812.31 ", "says \"hi\", twice"}));
+    EXPECT_EQ(t.rows[1].own, (std::vector<std::string>{"", ""}));
+    EXPECT_TRUE(isStationColumnName(" Latitude "));
+    EXPECT_FALSE(isStationColumnName("gravity"));
+}
+
+// A layer's points give the positions; its position fields are its own.
+TEST(StationTable, PointsOfALayer) {
+    const std::vector<CsvRecord> records = {
+        {1, {"name", "lon", "elevation"}}, {2, {"A", "7", "10"}}, {3, {"B", "8", ""}}};
+    const std::vector<std::optional<LayerPoint>> points = {LayerPoint{18.25, -33.5},
+                                                           LayerPoint{18.5, -34.0}};
+    const auto read = stationTableOf(records, &points, PositionColumns::Geographic);
+    ASSERT_TRUE(std::holds_alternative<StationTable>(read));
+    const StationTable& t = std::get<StationTable>(read);
+    EXPECT_EQ(t.columns, PositionColumns::Geographic);
+    EXPECT_EQ(t.rows[1].first, 18.5);
+    EXPECT_EQ(t.rows[1].second, -34.0);
+    EXPECT_EQ(t.ownColumns, (std::vector<std::string>{"lon"}));
+    EXPECT_EQ(t.rows[0].own, (std::vector<std::string>{"7"}));
+
+    const std::vector<std::optional<LayerPoint>> missing = {LayerPoint{1, 2}, std::nullopt};
+    const auto noPoint = stationTableOf(records, &missing, PositionColumns::Projected);
+    ASSERT_TRUE(std::holds_alternative<TableError>(noPoint));
+    EXPECT_EQ(std::get<TableError>(noPoint).line, 3);
+    EXPECT_EQ(std::get<TableError>(noPoint).message, "the feature has no point");
+
+    const std::vector<std::optional<LayerPoint>> far = {LayerPoint{1, 2}, LayerPoint{200, 2}};
+    const auto outside = stationTableOf(records, &far, PositionColumns::Geographic);
+    ASSERT_TRUE(std::holds_alternative<TableError>(outside));
+    EXPECT_EQ(std::get<TableError>(outside).message, "the longitude lies outside -180..180 degrees");
+}
+
+// x and y of a geographic CRS are longitude and latitude, their ranges checked.
+TEST(StationTable, XAndYAsLongitudeAndLatitude) {
+    auto read = readStationTable("id,x,y,elevation\nA,-70.5,-33.4,500\nB,-70.6,-91,500\n");
+    ASSERT_TRUE(std::holds_alternative<StationTable>(read));
+    StationTable bad = std::get<StationTable>(read);
+    const auto fault = asGeographic(bad);
+    ASSERT_TRUE(fault);
+    EXPECT_EQ(fault->line, 3);
+    EXPECT_EQ(fault->message, "the latitude lies outside -90..90 degrees");
+
+    read = readStationTable("id,x,y,elevation\nA,-70.5,-33.4,500\n");
+    StationTable good = std::get<StationTable>(read);
+    EXPECT_FALSE(asGeographic(good));
+    EXPECT_EQ(good.columns, PositionColumns::Geographic);
+    EXPECT_EQ(good.rows[0].first, -70.5);  // longitude
 }
 
 TEST(StationTable, CellNumbers) {

@@ -1,8 +1,8 @@
-#include "prep/CsvTable.hpp"
+#include "common/CsvTable.hpp"
 
 #include "common/ByteOrderMark.hpp"
 
-namespace korvel::prep {
+namespace korvel {
 
 namespace {
 
@@ -92,4 +92,4 @@ std::variant<std::vector<CsvRecord>, CsvError> parseCsv(std::string_view text) {
     return records;
 }
 
-}  // namespace korvel::prep
+}  // namespace korvel

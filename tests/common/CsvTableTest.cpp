@@ -1,8 +1,8 @@
-#include "prep/CsvTable.hpp"
+#include "common/CsvTable.hpp"
 
 #include <gtest/gtest.h>
 
-namespace korvel::prep {
+namespace korvel {
 namespace {
 
 using Records = std::vector<std::vector<std::string>>;
@@ -71,4 +71,4 @@ TEST(CsvTable, NamesTheLineOfAQuotingFault) {
 }
 
 }  // namespace
-}  // namespace korvel::prep
+}  // namespace korvel

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-namespace korvel::prep {
+namespace korvel {
 
 // One record with the line of the text on which it begins (from 1).
 struct CsvRecord {
@@ -29,4 +29,4 @@ struct CsvError {
 // quote inside a field that does not begin with one.
 std::variant<std::vector<CsvRecord>, CsvError> parseCsv(std::string_view text);
 
-}  // namespace korvel::prep
+}  // namespace korvel
