@@ -14,7 +14,7 @@
 #include "FuzzCheck.hpp"
 #include "common/FreeFormatReader.hpp"
 #include "common/Settings.hpp"
-#include "menu/Defaults.hpp"
+#include "defaults/DefaultsFile.hpp"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "batch/StationCount.hpp"
 #include "batch/SurveyMap.hpp"
 #include "common/Units.hpp"
-#include "menu/Defaults.hpp"
+#include "defaults/DefaultsFile.hpp"
 
 namespace korvel {
 

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "batch/DirectoryFileSystem.hpp"
-#include "menu/Defaults.hpp"
+#include "defaults/DefaultsFile.hpp"
 #include "run/SummaryDestination.hpp"
 
 namespace korvel {

@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "../menu/FakePlatform.hpp"
-#include "menu/Defaults.hpp"
+#include "defaults/DefaultsFile.hpp"
 
 namespace korvel {
 namespace {

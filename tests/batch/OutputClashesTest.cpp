@@ -4,7 +4,7 @@
 
 #include "../support/MemoryFileSystem.hpp"
 #include "common/Settings.hpp"
-#include "menu/Defaults.hpp"
+#include "defaults/DefaultsFile.hpp"
 
 namespace korvel {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "FakePlatform.hpp"
-#include "menu/Defaults.hpp"
+#include "defaults/DefaultsFile.hpp"
 #include "menu/MainMenu.hpp"
 #include "menu/MenuItems.hpp"
 

@@ -19,7 +19,7 @@
 #include "RasterFixture.hpp"
 #include "common/StringLineSource.hpp"
 #include "common/Units.hpp"
-#include "menu/Defaults.hpp"
+#include "defaults/DefaultsFile.hpp"
 #include "prep/GridPositions.hpp"
 #include "prep/RunFiles.hpp"
 #include "projection/GridPlacement.hpp"

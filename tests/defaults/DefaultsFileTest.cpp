@@ -1,4 +1,4 @@
-#include "menu/Defaults.hpp"
+#include "defaults/DefaultsFile.hpp"
 
 #include <gtest/gtest.h>
 
