@@ -202,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double correction = sum.terrainCorrection;
     const korvel::RadialHistogram& histogram = sum.histogram;
     FUZZ_CHECK(std::isfinite(correction));
-    const int binCount = static_cast<int>(d.parameters.maxRadius) + 1;
+    const int binCount = static_cast<int>(d.parameters.radiusKm) + 1;
     for (int b = 1; b <= korvel::MAX_BINS; ++b) {
         FUZZ_CHECK(std::isfinite(histogram.binContribution[b]));
         if (b > binCount)

@@ -194,12 +194,14 @@ BENCHMARK_CAPTURE(edgeStripsPerPrism, Hilly, false)
 void BM_SumSurveyStation(benchmark::State& state, bool batched) {
     const testing::SurveyStationSurface station =
         testing::surveyStationSurface(SURVEY_STATION, 1000);
-    TerrainParameters parameters{station.stationKm, station.radiusKm, BUILT_IN_ROCK_DENSITY,
-                                 BUILT_IN_WATER_DENSITY};
-    parameters.batchPrisms = batched;
+    const TerrainParameters parameters{station.stationKm, station.radiusKm, BUILT_IN_ROCK_DENSITY,
+                                       BUILT_IN_WATER_DENSITY};
+    const PrismOptions options{.batchPrisms = batched};
+    PrismBatch batch;
     NoComputationEvents events;
     for (auto _ : state) {
-        const TerrainCorrectionSum sum = sumTerrainCorrection(station.surface, parameters, events);
+        const TerrainCorrectionSum sum =
+            sumTerrainCorrection(station.surface, parameters, options, events, batch);
         benchmark::DoNotOptimize(sum.terrainCorrection);
     }
     state.SetItemsProcessed(state.iterations() * station.surface.triangleCount);
@@ -209,11 +211,13 @@ BENCHMARK_CAPTURE(BM_SumSurveyStation, EachPrismAlone, false)->Unit(benchmark::k
 
 void BM_SumTerrainCorrection(benchmark::State& state, bool batched) {
     const Triangulation surface = hillySurface(52, static_cast<double>(state.range(0)) / 1000.0);
-    TerrainParameters parameters{0.1, 50.0, BUILT_IN_ROCK_DENSITY, BUILT_IN_WATER_DENSITY};
-    parameters.batchPrisms = batched;
+    const TerrainParameters parameters{0.1, 50.0, BUILT_IN_ROCK_DENSITY, BUILT_IN_WATER_DENSITY};
+    const PrismOptions options{.batchPrisms = batched};
+    PrismBatch batch;
     NoComputationEvents events;
     for (auto _ : state) {
-        const TerrainCorrectionSum sum = sumTerrainCorrection(surface, parameters, events);
+        const TerrainCorrectionSum sum =
+            sumTerrainCorrection(surface, parameters, options, events, batch);
         benchmark::DoNotOptimize(sum.terrainCorrection);
     }
     state.SetItemsProcessed(state.iterations() * surface.triangleCount);

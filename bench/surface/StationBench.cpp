@@ -39,9 +39,11 @@ PointSet gatheredStation() {
 
 void runStation(benchmark::State& state, CircleSearch search) {
     const PointSet gathered = gatheredStation();
-    // The accelerated station also shares the prisms' edge terms.
+    // The accelerated station also batches its prisms.
     const TerrainParameters parameters{STATION_ELEVATION, MAX_RADIUS, BUILT_IN_ROCK_DENSITY,
-                                       BUILT_IN_WATER_DENSITY, search == CircleSearch::SWEEP};
+                                       BUILT_IN_WATER_DENSITY};
+    const PrismOptions options{.batchPrisms = search == CircleSearch::SWEEP};
+    PrismBatch batch;
     Triangulator triangulator(search);
     Triangulation surface;
     NoComputationEvents quiet;
@@ -50,7 +52,8 @@ void runStation(benchmark::State& state, CircleSearch search) {
         points.pointCount =
             sortAndRemoveReplicates(points, points.pointCount, REPLICATE_TOLERANCE, quiet);
         triangulator.triangulate(points, points.pointCount, surface, quiet);
-        const TerrainCorrectionSum sum = sumTerrainCorrection(surface, parameters, quiet);
+        const TerrainCorrectionSum sum =
+            sumTerrainCorrection(surface, parameters, options, quiet, batch);
         benchmark::DoNotOptimize(sum.terrainCorrection);
     }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gravity/PrismKernel.hpp"
+#include "gravity/PrismOptions.hpp"
 
 namespace korvel {
 
@@ -29,8 +30,8 @@ struct PlanTriangle {
 class StationPrisms {
   public:
     // The prisms go into `batch` (emptied first) when batched.
-    StationPrisms(bool batched, KernelPath path, PrismBatch& batch)
-        : batched_(batched), path_(path), batch_(batch) {
+    StationPrisms(const PrismOptions& options, PrismBatch& batch)
+        : batched_(options.batchPrisms), path_(options.kernelPath), batch_(batch) {
         batch_.clear();
     }
 

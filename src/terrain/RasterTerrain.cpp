@@ -88,7 +88,7 @@ class StationTerrain {
           east_(east),
           north_(north),
           levels_(levels),
-          prisms_(true, grading.kernelPath, batch) {
+          prisms_(PrismOptions{true, grading.kernelPath}, batch) {
         stationLevel_ = station.elevationKm >= 0.0 ? station.elevationKm : 0.0;
         radius_ = station.radiusKm;
         const std::size_t nodes = static_cast<std::size_t>(w_.columns * w_.rows);

@@ -90,12 +90,15 @@ struct Summation {
     }
 };
 
-TerrainParameters station(double elevationKm, double maxRadius = 50.0) {
-    return {elevationKm, maxRadius, RHO, RHO_W};
+TerrainParameters station(double elevationKm, double radiusKm = 50.0) {
+    return {elevationKm, radiusKm, RHO, RHO_W};
 }
 
-void run(const Triangulation& surface, const TerrainParameters& parameters, Summation& result) {
-    const TerrainCorrectionSum sum = sumTerrainCorrection(surface, parameters, result.events);
+void run(const Triangulation& surface, const TerrainParameters& parameters, Summation& result,
+         const PrismOptions& options = {}) {
+    PrismBatch batch;
+    const TerrainCorrectionSum sum =
+        sumTerrainCorrection(surface, parameters, options, result.events, batch);
     result.terrainCorrection = sum.terrainCorrection;
     result.histogram = sum.histogram;
 }
@@ -501,19 +504,15 @@ TEST(TerrainCorrection, BatchedPrismsGiveTheBitsOfEveryPrismOnItsOwn) {
     addLattice(builder, 14, 0.3, [](double x, double y) {
         return 0.3 * std::sin(0.9 * x) * std::cos(0.7 * y) + 0.02;
     });
-    TerrainParameters alone = station(0.1);
-    alone.batchPrisms = false;
     Summation b;
-    run(builder.surface(), alone, b);
+    run(builder.surface(), station(0.1), b, PrismOptions{.batchPrisms = false});
     EXPECT_NE(b.terrainCorrection, 0.0);
     for (const KernelPath path :
          {KernelPath::AUTOMATIC, KernelPath::SCALAR, KernelPath::AVX2, KernelPath::AVX512}) {
         if (!kernelPathAvailable(path))
             continue;
-        TerrainParameters batched = station(0.1);
-        batched.kernelPath = path;
         Summation a;
-        run(builder.surface(), batched, a);
+        run(builder.surface(), station(0.1), a, PrismOptions{.kernelPath = path});
         EXPECT_EQ(std::memcmp(&a.terrainCorrection, &b.terrainCorrection, sizeof(double)), 0)
             << kernelPathName(path);
         EXPECT_EQ(
