@@ -147,8 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < HEADER_BYTES)
         return 0;
     static const auto points = std::make_unique<PointSet>();
-    static korvel::Triangulator triangulator(korvel::CircleSearch::SWEEP);
-    static korvel::Triangulator everySlot(korvel::CircleSearch::EVERY_SLOT);
+    static korvel::Triangulator triangulator(korvel::CircleSearch::Sweep);
+    static korvel::Triangulator everySlot(korvel::CircleSearch::EverySlot);
     static korvel::Triangulation surface;
     static korvel::Triangulation reference;
     *points = PointSet{};

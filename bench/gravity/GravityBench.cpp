@@ -156,10 +156,10 @@ void closedFormPerPrism(benchmark::State& state, KernelPath path, bool survey) {
     std::vector<double> values(padded);
     for (auto _ : state) {
         switch (path) {
-            case KernelPath::AVX512:
+            case KernelPath::Avx512:
                 prismkernel::prismAttractionsAvx512(lanes, values.data(), padded);
                 break;
-            case KernelPath::AVX2:
+            case KernelPath::Avx2:
                 prismkernel::prismAttractionsAvx2(lanes, values.data(), padded);
                 break;
             default:
@@ -341,7 +341,7 @@ int main(int argc, char** argv) {
     using korvel::KernelPath;
     for (const bool survey : {true, false}) {
         const std::string station = survey ? "/survey/" : "/hilly/";
-        for (const KernelPath path : {KernelPath::SCALAR, KernelPath::AVX2, KernelPath::AVX512}) {
+        for (const KernelPath path : {KernelPath::Scalar, KernelPath::Avx2, KernelPath::Avx512}) {
             if (!korvel::kernelPathAvailable(path))
                 continue;
             const std::string name = station + korvel::kernelPathName(path);
@@ -382,7 +382,7 @@ int main(int argc, char** argv) {
                         gmt);
             bool first = true;
             for (const KernelPath path :
-                 {KernelPath::AVX512, KernelPath::AVX2, KernelPath::SCALAR}) {
+                 {KernelPath::Avx512, KernelPath::Avx2, KernelPath::Scalar}) {
                 const double ns = reporter.kernelNs("survey", path);
                 if (ns > 0.0) {
                     std::printf(

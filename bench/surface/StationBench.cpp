@@ -42,7 +42,7 @@ void runStation(benchmark::State& state, CircleSearch search) {
     // The accelerated station also batches its prisms.
     const TerrainParameters parameters{STATION_ELEVATION, MAX_RADIUS, BUILT_IN_ROCK_DENSITY,
                                        BUILT_IN_WATER_DENSITY};
-    const PrismOptions options{.batchPrisms = search == CircleSearch::SWEEP};
+    const PrismOptions options{.batchPrisms = search == CircleSearch::Sweep};
     PrismBatch batch;
     Triangulator triangulator(search);
     Triangulation surface;
@@ -60,8 +60,8 @@ void runStation(benchmark::State& state, CircleSearch search) {
 
 void registerStation() {
     for (const auto& [variant, search] :
-         {std::pair{bench::STRAIGHTFORWARD, CircleSearch::EVERY_SLOT},
-          std::pair{bench::ACCELERATED, CircleSearch::SWEEP}}) {
+         {std::pair{bench::STRAIGHTFORWARD, CircleSearch::EverySlot},
+          std::pair{bench::ACCELERATED, CircleSearch::Sweep}}) {
         const std::string name = std::string("Station2900/SortTriangulateSum/") + variant;
         benchmark::RegisterBenchmark(
             name.c_str(), [search](benchmark::State& state) { runStation(state, search); })

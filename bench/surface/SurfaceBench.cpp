@@ -107,8 +107,8 @@ void registerTriangulation(const char* name, const std::vector<ElevationPoint>& 
     // The prepared points live as long as the program.
     const auto* prepared = new PreparedPoints(prepare(list));
     for (const auto& [variant, search] :
-         {std::pair{bench::STRAIGHTFORWARD, CircleSearch::EVERY_SLOT},
-          std::pair{bench::ACCELERATED, CircleSearch::SWEEP}}) {
+         {std::pair{bench::STRAIGHTFORWARD, CircleSearch::EverySlot},
+          std::pair{bench::ACCELERATED, CircleSearch::Sweep}}) {
         const std::string full = std::string("Triangulate/") + name + "/" + variant;
         benchmark::RegisterBenchmark(full.c_str(),
                                      [prepared, search](benchmark::State& state) {

@@ -95,7 +95,7 @@ void BM_FileBasedStation(benchmark::State& state) {
     gathered.gridPointCount = 1;
     const TerrainParameters parameters{relief(0.0, 0.0), RADIUS_KM, BUILT_IN_ROCK_DENSITY,
                                        BUILT_IN_WATER_DENSITY};
-    Triangulator triangulator(CircleSearch::SWEEP);
+    Triangulator triangulator(CircleSearch::Sweep);
     Triangulation surface;
     NoComputationEvents quiet;
     for (auto _ : state) {

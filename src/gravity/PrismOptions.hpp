@@ -12,7 +12,7 @@ struct PrismOptions {
     // comes.
     bool batchPrisms = true;
     // The instruction set of the batches; only tests and benchmarks choose one.
-    KernelPath kernelPath = KernelPath::AUTOMATIC;
+    KernelPath kernelPath = KernelPath::Automatic;
 };
 
 }  // namespace korvel

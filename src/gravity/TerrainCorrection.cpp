@@ -148,7 +148,7 @@ TerrainCorrectionSum sumTerrainCorrection(const Triangulation& surface,
             pending.push_back(
                 {binIndex, true,
                  farField(triangleArea, centroidDistance, zc, stationLevel, parameters),
-                 NearFieldForm::LAND});
+                 NearFieldForm::Land});
         } else {
             const NearFieldForm form = addNearFieldPrisms(t, seaVertexCount, stationLevel, prisms);
             pending.push_back({binIndex, false, 0.0, form});

@@ -18,7 +18,7 @@ struct RunOptions {
     int threads = 0;
     // How an insertion finds the triangles to delete: the sweep front's
     // circles, or every triangle (the reference method).
-    CircleSearch circleSearch = CircleSearch::SWEEP;
+    CircleSearch circleSearch = CircleSearch::Sweep;
     // How a station's prisms are evaluated.
     PrismOptions prismOptions;
 
@@ -26,7 +26,7 @@ struct RunOptions {
         RunOptions options;
         options.readElevationsOnce = false;
         options.threads = 1;
-        options.circleSearch = CircleSearch::EVERY_SLOT;
+        options.circleSearch = CircleSearch::EverySlot;
         options.prismOptions.batchPrisms = false;
         return options;
     }

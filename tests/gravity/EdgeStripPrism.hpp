@@ -81,9 +81,9 @@ double edgeFormGeneral(double xa, double xb, double m, double q, double a, doubl
 
 // When edgeLogIntegral adds its arctangent term.
 enum class ArctangentTerm {
-    NONE,            // left out (its coefficient vanishes)
-    IF_SIGNIFICANT,  // added when its Delta exceeds ZERO_TOLERANCE
-    ALWAYS,          // always added
+    None,           // left out (its coefficient vanishes)
+    IfSignificant,  // added when its Delta exceeds ZERO_TOLERANCE
+    Always,         // always added
 };
 
 // J = integral_{xa}^{xb} ln( sqrt(alpha*x^2 + 2*beta*x + gamma) + lambda*x + mu ) dx

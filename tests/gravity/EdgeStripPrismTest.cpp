@@ -141,12 +141,12 @@ TEST(EdgeStripPrism, EdgeLogIntegralAgreesWithQuadrature) {
             const char* name;
         };
         const Use USES[] = {
-            {1.0 + e.m * e.m, e.m * e.q, e.q * e.q, e.m, e.q, ArctangentTerm::NONE, "EA"},
+            {1.0 + e.m * e.m, e.m * e.q, e.q * e.q, e.m, e.q, ArctangentTerm::None, "EA"},
             {P * (slope * slope + e.m * e.m + 1.0), P * (slope * height + e.m * e.q),
              P * (height * height + e.q * e.q), e.a * e.b + P * e.m, e.b * e.c + P * e.q,
-             ArctangentTerm::IF_SIGNIFICANT, "U"},
+             ArctangentTerm::IfSignificant, "U"},
             {P * (1.0 + e.a * e.a), P * e.a * e.c, P * (e.c * e.c), e.a * e.b, e.b * e.c,
-             ArctangentTerm::ALWAYS, "V"},
+             ArctangentTerm::Always, "V"},
         };
         for (const Use& u : USES) {
             const double expected = testing::numericalLineIntegral(

@@ -369,7 +369,7 @@ TEST(PrismKernel, EveryPathGivesTheBitsOfTheScalarPath) {
     const std::vector<Prism> prisms = manyPrisms();
     // Batches of every length around the vector widths: the padding must not
     // change any value.
-    for (const KernelPath path : {KernelPath::SCALAR, KernelPath::AVX2, KernelPath::AVX512}) {
+    for (const KernelPath path : {KernelPath::Scalar, KernelPath::Avx2, KernelPath::Avx512}) {
         if (!kernelPathAvailable(path)) {
             // Taken on processors with it; this one lacks it.
             std::printf("[ SKIPPED  ] %s: not on this processor\n", kernelPathName(path));

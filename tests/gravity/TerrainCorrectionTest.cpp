@@ -187,7 +187,8 @@ TEST(TerrainCorrection, TriangleSelection) {
     // form loses digits 15 km away; the line element differs by more than
     // 1e-4). Far-field: the line element evaluated in Python.
     constexpr double NAN_ = std::numeric_limits<double>::quiet_NaN();
-    enum Expect { OUT, NEAR, FAR };
+    enum class Expect { Out, Near, Far };
+    using enum Expect;
     const struct {
         Plan plan;
         double maxRadius;
@@ -196,18 +197,18 @@ TEST(TerrainCorrection, TriangleSelection) {
         double farValue;
         const char* what;
     } cases[] = {
-        {{{2, 4, 3}, {3, 3, 6}}, 5.0, OUT, 0, NAN_, "centroid exactly at the radius (5 km)"},
-        {{{2, 4, 3}, {3, 3, 6}}, 5.01, NEAR, 6, NAN_, "centroid 5 km inside a radius of 5.01 km"},
-        {{{8.5, 9.5, 9}, {11.75, 11.75, 12.5}}, 50.0, NEAR, 16, NAN_, "15.0 km, 0.375 km^2"},
+        {{{2, 4, 3}, {3, 3, 6}}, 5.0, Out, 0, NAN_, "centroid exactly at the radius (5 km)"},
+        {{{2, 4, 3}, {3, 3, 6}}, 5.01, Near, 6, NAN_, "centroid 5 km inside a radius of 5.01 km"},
+        {{{8.5, 9.5, 9}, {11.75, 11.75, 12.5}}, 50.0, Near, 16, NAN_, "15.0 km, 0.375 km^2"},
         {{{14.51, 15.51, 15.01}, {-1.0 / 3.0, -1.0 / 3.0, 2.0 / 3.0}},
          50.0,
-         FAR,
+         Far,
          16,
          1.1845338149302373e-04,
          "15.01 km, 0.5 km^2"},
         {{{14.51, 15.51, 15.01}, {-0.34, -0.34, 0.68}},
          50.0,
-         NEAR,
+         Near,
          16,
          NAN_,
          "15.01 km, 0.51 km^2"},
@@ -217,12 +218,12 @@ TEST(TerrainCorrection, TriangleSelection) {
         const double z[3] = {0.3, 0.3, 0.3};
         Summation result;
         run(oneTriangle(builder, c.plan, z, 0.0), station(0.0, c.maxRadius), result);
-        if (c.expect == OUT) {
+        if (c.expect == Out) {
             EXPECT_EQ(result.terrainCorrection, 0.0) << c.what;
             EXPECT_EQ(result.countedTriangles(), 0.0) << c.what;
             continue;
         }
-        const double expected = c.expect == FAR ? c.farValue : V(c.plan, 0.3, 0.3, 0.3) * RHO * G;
+        const double expected = c.expect == Far ? c.farValue : V(c.plan, 0.3, 0.3, 0.3) * RHO * G;
         EXPECT_NEAR(result.terrainCorrection, expected, 1e-7 * expected) << c.what;
         EXPECT_EQ(result.histogram.binTriangles[c.bin], 1.0) << c.what;
         EXPECT_EQ(result.countedTriangles(), 1.0) << c.what;
@@ -508,7 +509,7 @@ TEST(TerrainCorrection, BatchedPrismsGiveTheBitsOfEveryPrismOnItsOwn) {
     run(builder.surface(), station(0.1), b, PrismOptions{.batchPrisms = false});
     EXPECT_NE(b.terrainCorrection, 0.0);
     for (const KernelPath path :
-         {KernelPath::AUTOMATIC, KernelPath::SCALAR, KernelPath::AVX2, KernelPath::AVX512}) {
+         {KernelPath::Automatic, KernelPath::Scalar, KernelPath::Avx2, KernelPath::Avx512}) {
         if (!kernelPathAvailable(path))
             continue;
         Summation a;

@@ -81,17 +81,17 @@ class SweepTriangulationTest : public ::testing::Test {
         outcome.repaired = triangulator.repairedInsertions();
     }
 
-    Triangulator sweep{CircleSearch::SWEEP};
-    Triangulator everySlot{CircleSearch::EVERY_SLOT};
+    Triangulator sweep{CircleSearch::Sweep};
+    Triangulator everySlot{CircleSearch::EverySlot};
     Outcome sweepOutcome;
     Outcome everySlotOutcome;
 };
 
 TEST_F(SweepTriangulationTest, TheDefaultSearchIsTheSweep) {
-    EXPECT_EQ(Triangulator().search(), CircleSearch::SWEEP);
+    EXPECT_EQ(Triangulator().search(), CircleSearch::Sweep);
     Triangulator switched;
-    switched.setSearch(CircleSearch::EVERY_SLOT);
-    EXPECT_EQ(switched.search(), CircleSearch::EVERY_SLOT);
+    switched.setSearch(CircleSearch::EverySlot);
+    EXPECT_EQ(switched.search(), CircleSearch::EverySlot);
 }
 
 // Random scatter in x order, as the run inserts it, from no point to a full
@@ -335,11 +335,11 @@ TEST_F(SweepTriangulationTest, SwitchingSearchesKeepsNoState) {
     NoComputationEvents quiet;
     for (const PointSet* points : {&big, &small, &big, &small}) {
         const int n = points == &big ? 2900 : 7;
-        for (const CircleSearch search : {CircleSearch::SWEEP, CircleSearch::EVERY_SLOT}) {
+        for (const CircleSearch search : {CircleSearch::Sweep, CircleSearch::EverySlot}) {
             switched.setSearch(search);
             Triangulation reused;
             switched.triangulate(*points, n, reused, quiet);
-            Triangulator fresh(CircleSearch::EVERY_SLOT);
+            Triangulator fresh(CircleSearch::EverySlot);
             Triangulation expected;
             fresh.triangulate(*points, n, expected, quiet);
             EXPECT_TRUE(identicalTables(expected, reused)) << n << " points";

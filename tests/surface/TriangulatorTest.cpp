@@ -511,7 +511,7 @@ TEST_F(TriangulatorTest, LatticeProperties) {
 // both searches.
 TEST_F(TriangulatorTest, LatticesScatteredAroundTheBand) {
     const double degree = std::numbers::pi / 180.0;
-    Triangulator everySlot(CircleSearch::EVERY_SLOT);
+    Triangulator everySlot(CircleSearch::EverySlot);
     for (const double scatter : {1e-12, 1e-10, 1e-8}) {
         for (const double degrees : {0.0, 17.0}) {
             auto list = testing::lattice(40, 40, 0.1, 0.1, degrees * degree, 2.0, -1.0);
