@@ -83,11 +83,11 @@ StationPrismList hillyPrisms() {
 }
 
 // A station of the survey of bench/run_survey.sh (1.5 km radius, 2900 points).
-const testing::SurveyStation SURVEY_STATION{412345.0, 5011234.0, 1500.0};
+const test::SurveyStation SURVEY_STATION{412345.0, 5011234.0, 1500.0};
 
 StationPrismList surveyPrisms() {
-    const testing::SurveyPrisms prisms =
-        testing::surveyPrisms(testing::surveyStationSurface(SURVEY_STATION, 1000));
+    const test::SurveyPrisms prisms =
+        test::surveyPrisms(test::surveyStationSurface(SURVEY_STATION, 1000));
     return {prisms.x, prisms.y, prisms.z, prisms.count};
 }
 
@@ -178,7 +178,7 @@ void edgeStripsPerPrism(benchmark::State& state, bool survey) {
     for (auto _ : state) {
         for (std::size_t p = 0; p < list.count; ++p)
             benchmark::DoNotOptimize(
-                testing::edgeStripPrismAttraction(&list.x[3 * p], &list.y[3 * p], &list.z[3 * p]));
+                test::edgeStripPrismAttraction(&list.x[3 * p], &list.y[3 * p], &list.z[3 * p]));
     }
     reportPerPrism(state, list.count);
 }
@@ -192,8 +192,8 @@ BENCHMARK_CAPTURE(edgeStripsPerPrism, Hilly, false)
 // The summation over the survey station's surface, batched (the program)
 // and each prism on its own (the straightforward variant).
 void BM_SumSurveyStation(benchmark::State& state, bool batched) {
-    const testing::SurveyStationSurface station =
-        testing::surveyStationSurface(SURVEY_STATION, 1000);
+    const test::SurveyStationSurface station =
+        test::surveyStationSurface(SURVEY_STATION, 1000);
     const TerrainParameters parameters{station.stationKm, station.radiusKm, BUILT_IN_ROCK_DENSITY,
                                        BUILT_IN_WATER_DENSITY};
     const PrismOptions options{.batchPrisms = batched};

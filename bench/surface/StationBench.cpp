@@ -28,11 +28,11 @@ constexpr double MAX_RADIUS = 18.0;
 // point, then 2515 random points over a 30 km square (fixed seed), in that
 // order, unsorted; elevations 0-1 km.
 PointSet gatheredStation() {
-    auto list = testing::stationGrid(2, 0.0);
+    auto list = test::stationGrid(2, 0.0);
     list.push_back({0.0, 0.0, STATION_ELEVATION});
-    const auto scatter = testing::randomPoints(2515, 2515, 15.0);
+    const auto scatter = test::randomPoints(2515, 2515, 15.0);
     list.insert(list.end(), scatter.begin(), scatter.end());
-    PointSet points = testing::toPointSet(list);
+    PointSet points = test::toPointSet(list);
     points.gridPointCount = 385;
     return points;
 }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace korvel::testing {
+namespace korvel::test {
 
 namespace {
 
@@ -463,4 +463,4 @@ double edgeLogIntegral(double alpha, double beta, double gamma, double lambda, d
     return edgeLogValue(k, ea, eb, arctangentTerm);
 }
 
-}  // namespace korvel::testing
+}  // namespace korvel::test

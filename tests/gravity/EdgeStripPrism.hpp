@@ -21,7 +21,7 @@
 // integrals of the three edges add up to the integral over the triangle.
 #pragma once
 
-namespace korvel::testing {
+namespace korvel::test {
 
 // A magnitude below this counts as zero (nominal 1e-6, held single-precision value).
 inline constexpr double ZERO_TOLERANCE = 9.999999974752427e-07;
@@ -92,4 +92,4 @@ enum class ArctangentTerm {
 double edgeLogIntegral(double alpha, double beta, double gamma, double lambda, double mu, double xa,
                        double xb, ArctangentTerm arctangent);
 
-}  // namespace korvel::testing
+}  // namespace korvel::test

@@ -16,7 +16,7 @@
 // The closed form edge by edge, kept as a second, independent evaluation of
 // the prism attraction: its own forms checked against quadrature, and the
 // program's kernel checked against it.
-namespace korvel::testing {
+namespace korvel::test {
 namespace {
 
 double attraction(const Prism& p) {
@@ -149,7 +149,7 @@ TEST(EdgeStripPrism, EdgeLogIntegralAgreesWithQuadrature) {
              ArctangentTerm::Always, "V"},
         };
         for (const Use& u : USES) {
-            const double expected = testing::numericalLineIntegral(
+            const double expected = test::numericalLineIntegral(
                 [&u](double x) {
                     return std::log(std::sqrt((u.alpha * x + 2.0 * u.beta) * x + u.gamma) +
                                     u.lambda * x + u.mu);
@@ -309,4 +309,4 @@ TEST(EdgeStripPrism, AgreesWithTheKernel) {
 }
 
 }  // namespace
-}  // namespace korvel::testing
+}  // namespace korvel::test

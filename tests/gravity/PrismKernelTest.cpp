@@ -17,17 +17,17 @@
 namespace korvel {
 namespace {
 
-using testing::extendedPrismIntegral;
+using test::extendedPrismIntegral;
 
-using testing::DISTANT_PRISM;
-using testing::DISTANT_PRISM_VALUE;
-using testing::mirrored;
-using testing::Prism;
-using testing::PrismImage;
-using testing::REFERENCE_PRISMS;
-using testing::ReferencePrism;
-using testing::reversed;
-using testing::symmetryImages;
+using test::DISTANT_PRISM;
+using test::DISTANT_PRISM_VALUE;
+using test::mirrored;
+using test::Prism;
+using test::PrismImage;
+using test::REFERENCE_PRISMS;
+using test::ReferencePrism;
+using test::reversed;
+using test::symmetryImages;
 
 double attraction(const Prism& p) {
     return prismAttraction(p.x, p.y, p.z);

@@ -10,7 +10,7 @@
 #include "surface/ReplicateRemoval.hpp"
 #include "surface/Triangulator.hpp"
 
-namespace korvel::testing {
+namespace korvel::test {
 
 namespace {
 
@@ -90,4 +90,4 @@ SurveyPrisms surveyPrisms(const SurveyStationSurface& station) {
     return prisms;
 }
 
-}  // namespace korvel::testing
+}  // namespace korvel::test

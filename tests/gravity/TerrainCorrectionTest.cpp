@@ -18,7 +18,7 @@
 namespace korvel {
 namespace {
 
-using testing::numericalPrismIntegral;
+using test::numericalPrismIntegral;
 
 constexpr double RHO = BUILT_IN_ROCK_DENSITY;
 constexpr double RHO_W = BUILT_IN_WATER_DENSITY;
@@ -555,7 +555,7 @@ TEST(TerrainCorrection, StationTotalAndBinsAgreeWithTheExtendedPrecisionQuadratu
             yc += v.y / 3.0;
         }
         const long double value =
-            testing::extendedPrismIntegral(x, y, z) * static_cast<long double>(RHO * G);
+            test::extendedPrismIntegral(x, y, z) * static_cast<long double>(RHO * G);
         total += value;
         bins[static_cast<int>(std::trunc(std::sqrt(xc * xc + yc * yc)) + 1.0)] += value;
     }

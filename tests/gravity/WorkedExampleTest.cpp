@@ -100,7 +100,7 @@ TEST(WorkedExample, EveryPrismAndTheLandStationsSumsAgreeWithTheExtendedPrecisio
             for (const double* heights : {z, sea}) {
                 if (heights == sea && !underWater)
                     continue;
-                const long double expected = testing::extendedPrismIntegral(x, y, heights);
+                const long double expected = test::extendedPrismIntegral(x, y, heights);
                 const double value = prismAttraction(x, y, heights);
                 if (expected != 0.0L) {
                     worstPrism = std::fmax(

@@ -38,8 +38,8 @@
 #include "GridFileOrder.hpp"
 #include "RasterFixture.hpp"
 
-using korvel::prep::testing::RasterLayout;
-using korvel::prep::testing::writeRaster;
+using korvel::test::RasterLayout;
+using korvel::test::writeRaster;
 
 namespace {
 

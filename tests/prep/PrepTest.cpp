@@ -29,8 +29,8 @@
 namespace korvel::prep {
 namespace {
 
-using testing::RasterLayout;
-using testing::writeRaster;
+using test::RasterLayout;
+using test::writeRaster;
 namespace fs = std::filesystem;
 
 constexpr double PI = std::numbers::pi;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace korvel::testing {
+namespace korvel::test {
 
 LiteralResult literalTriangulation(const PointSet& points, int n) {
     LiteralResult out;
@@ -95,4 +95,4 @@ LiteralResult literalTriangulation(const PointSet& points, int n) {
     return out;
 }
 
-}  // namespace korvel::testing
+}  // namespace korvel::test

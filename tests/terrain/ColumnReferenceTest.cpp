@@ -11,7 +11,7 @@
 
 #include "gravity/TerrainCorrection.hpp"
 
-namespace korvel::testing {
+namespace korvel::test {
 namespace {
 
 constexpr double PI = std::numbers::pi;
@@ -308,4 +308,4 @@ TEST(ColumnReference, BilinearElevationInterpolatesTheCell) {
 }
 
 }  // namespace
-}  // namespace korvel::testing
+}  // namespace korvel::test

@@ -16,7 +16,7 @@
 #include "RasterPlaneGrid.hpp"
 #include "terrain/RasterTerrain.hpp"
 
-namespace korvel::testing {
+namespace korvel::test {
 namespace {
 
 constexpr double ROCK_DENSITY = 2.67;  // g/cm3
@@ -256,4 +256,4 @@ TEST_F(RealDems, WindowNodesAreTheRastersNodes) {
 }
 
 }  // namespace
-}  // namespace korvel::testing
+}  // namespace korvel::test
