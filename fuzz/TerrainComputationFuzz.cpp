@@ -36,7 +36,6 @@
 #include <numbers>
 
 #include "FuzzCheck.hpp"
-#include "TriangulationChecks.hpp"
 #include "common/ComputationEvents.hpp"
 #include "common/PointSet.hpp"
 #include "common/RadialHistogram.hpp"
@@ -45,6 +44,7 @@
 #include "surface/Orientation.hpp"
 #include "surface/ReplicateRemoval.hpp"
 #include "surface/Triangulator.hpp"
+#include "tests/support/TriangulationChecks.hpp"
 
 namespace {
 

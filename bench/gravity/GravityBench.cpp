@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "EdgeStripPrism.hpp"
-#include "SurveyStation.hpp"
 #include "common/Settings.hpp"
 #include "gravity/PrismKernel.hpp"
 #include "gravity/PrismKernelPaths.hpp"
 #include "gravity/TerrainCorrection.hpp"
+#include "tests/gravity/EdgeStripPrism.hpp"
+#include "tests/gravity/SurveyStation.hpp"
 
 namespace korvel {
 namespace {

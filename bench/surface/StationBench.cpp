@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "PointPatterns.hpp"
 #include "SideBySide.hpp"
 #include "common/RadialHistogram.hpp"
 #include "common/Settings.hpp"
 #include "gravity/TerrainCorrection.hpp"
 #include "surface/ReplicateRemoval.hpp"
 #include "surface/Triangulator.hpp"
+#include "tests/surface/PointPatterns.hpp"
 
 namespace korvel {
 namespace {

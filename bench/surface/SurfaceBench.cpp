@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "PointPatterns.hpp"
 #include "SideBySide.hpp"
 #include "surface/ReplicateRemoval.hpp"
 #include "surface/SortByPosition.hpp"
 #include "surface/Triangulator.hpp"
+#include "tests/surface/PointPatterns.hpp"
 
 namespace korvel {
 namespace {

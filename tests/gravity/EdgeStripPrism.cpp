@@ -1,4 +1,4 @@
-#include "EdgeStripPrism.hpp"
+#include "tests/gravity/EdgeStripPrism.hpp"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "EdgeStripPrism.hpp"
+#include "tests/gravity/EdgeStripPrism.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <random>
 #include <vector>
 
-#include "NumericalPrism.hpp"
-#include "ReferencePrisms.hpp"
 #include "gravity/PrismKernel.hpp"
+#include "tests/gravity/NumericalPrism.hpp"
+#include "tests/gravity/ReferencePrisms.hpp"
 
 // The closed form edge by edge, kept as a second, independent evaluation of
 // the prism attraction: its own forms checked against quadrature, and the

@@ -1,4 +1,4 @@
-#include "NumericalPrism.hpp"
+#include "tests/gravity/NumericalPrism.hpp"
 
 #include <array>
 #include <cmath>

@@ -8,11 +8,11 @@
 #include <random>
 #include <vector>
 
-#include "NumericalPrism.hpp"
-#include "ReferencePrisms.hpp"
 #include "gravity/PrismForm.hpp"
 #include "gravity/PrismKernelBody.hpp"
 #include "gravity/PrismKernelPaths.hpp"
+#include "tests/gravity/NumericalPrism.hpp"
+#include "tests/gravity/ReferencePrisms.hpp"
 
 namespace korvel {
 namespace {

@@ -1,14 +1,14 @@
-#include "SurveyStation.hpp"
+#include "tests/gravity/SurveyStation.hpp"
 
 #include <cmath>
 #include <random>
 
-#include "SyntheticSurvey.hpp"
 #include "common/ComputationEvents.hpp"
 #include "common/PointSet.hpp"
 #include "common/Units.hpp"
 #include "surface/ReplicateRemoval.hpp"
 #include "surface/Triangulator.hpp"
+#include "tools/SyntheticSurvey.hpp"
 
 namespace korvel::test {
 

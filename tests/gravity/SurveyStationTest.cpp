@@ -1,7 +1,7 @@
 // The prisms of real stations: stations of the synthetic 25 m DEM survey,
 // every prism, the station's correction and each bin against the
 // long-double quadrature.
-#include "SurveyStation.hpp"
+#include "tests/gravity/SurveyStation.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "NumericalPrism.hpp"
 #include "common/ComputationEvents.hpp"
 #include "common/Settings.hpp"
 #include "gravity/PrismKernel.hpp"
 #include "gravity/TerrainCorrection.hpp"
+#include "tests/gravity/NumericalPrism.hpp"
 
 namespace korvel {
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "NumericalPrism.hpp"
-#include "RecordedEvents.hpp"
 #include "common/Settings.hpp"
+#include "tests/gravity/NumericalPrism.hpp"
+#include "tests/support/RecordedEvents.hpp"
 
 namespace korvel {
 namespace {

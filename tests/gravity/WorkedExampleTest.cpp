@@ -11,7 +11,6 @@
 #include <sstream>
 #include <vector>
 
-#include "NumericalPrism.hpp"
 #include "common/ConsoleSink.hpp"
 #include "common/Settings.hpp"
 #include "common/StringLineSource.hpp"
@@ -23,6 +22,7 @@
 #include "run/ElevationGathering.hpp"
 #include "run/StationComputation.hpp"
 #include "run/StationReader.hpp"
+#include "tests/gravity/NumericalPrism.hpp"
 
 namespace korvel {
 namespace {

@@ -35,8 +35,8 @@
 #include <gdal_priv.h>
 #include <ogr_spatialref.h>
 
-#include "GridFileOrder.hpp"
-#include "RasterFixture.hpp"
+#include "tests/prep/RasterFixture.hpp"
+#include "tests/support/GridFileOrder.hpp"
 
 using korvel::test::RasterLayout;
 using korvel::test::writeRaster;

@@ -15,8 +15,6 @@
 #include <gtest/gtest.h>
 #include <ogr_spatialref.h>
 
-#include "MemoryFileSystem.hpp"
-#include "RasterFixture.hpp"
 #include "common/StringLineSource.hpp"
 #include "common/Units.hpp"
 #include "defaults/DefaultsFile.hpp"
@@ -25,6 +23,8 @@
 #include "projection/GridPlacement.hpp"
 #include "run/ElevationGathering.hpp"
 #include "run/StationReader.hpp"
+#include "tests/prep/RasterFixture.hpp"
+#include "tests/support/MemoryFileSystem.hpp"
 
 namespace korvel::prep {
 namespace {

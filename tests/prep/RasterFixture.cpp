@@ -1,4 +1,4 @@
-#include "RasterFixture.hpp"
+#include "tests/prep/RasterFixture.hpp"
 
 #include <cmath>
 #include <vector>

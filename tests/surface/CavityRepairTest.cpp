@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "PointPatterns.hpp"
-#include "TriangulationAssertions.hpp"
 #include "surface/CircleThrough.hpp"
 #include "surface/Triangulator.hpp"
+#include "tests/surface/PointPatterns.hpp"
+#include "tests/surface/TriangulationAssertions.hpp"
 
 namespace korvel {
 namespace {

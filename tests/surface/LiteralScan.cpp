@@ -1,4 +1,4 @@
-#include "LiteralScan.hpp"
+#include "tests/surface/LiteralScan.hpp"
 
 #include <vector>
 

@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "GridFileOrder.hpp"
 #include "common/PointSet.hpp"
+#include "tests/support/GridFileOrder.hpp"
 
 namespace korvel::test {
 

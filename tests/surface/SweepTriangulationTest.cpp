@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "PointPatterns.hpp"
-#include "RecordedEvents.hpp"
-#include "TriangulationAssertions.hpp"
 #include "surface/ReplicateRemoval.hpp"
 #include "surface/SortByPosition.hpp"
 #include "surface/Triangulator.hpp"
+#include "tests/support/RecordedEvents.hpp"
+#include "tests/surface/PointPatterns.hpp"
+#include "tests/surface/TriangulationAssertions.hpp"
 
 namespace korvel {
 namespace {

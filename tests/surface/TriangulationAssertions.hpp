@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TriangulationChecks.hpp"
+#include "tests/support/TriangulationChecks.hpp"
 
 namespace korvel::test {
 

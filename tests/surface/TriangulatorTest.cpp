@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "LiteralScan.hpp"
-#include "PointPatterns.hpp"
-#include "RecordedEvents.hpp"
-#include "TriangulationAssertions.hpp"
 #include "common/Units.hpp"
 #include "surface/SortByPosition.hpp"
+#include "tests/support/RecordedEvents.hpp"
+#include "tests/surface/LiteralScan.hpp"
+#include "tests/surface/PointPatterns.hpp"
+#include "tests/surface/TriangulationAssertions.hpp"
 
 namespace korvel {
 namespace {

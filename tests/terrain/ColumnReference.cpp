@@ -1,4 +1,4 @@
-#include "ColumnReference.hpp"
+#include "tests/terrain/ColumnReference.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The column reference against closed forms: flat-topped rings and disks, a
 // cone seen from its apex and from its base, a uniform slope as a grid, flat
 // rectangular prisms, and a grid with a node without data.
-#include "ColumnReference.hpp"
+#include "tests/terrain/ColumnReference.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "RasterPlaneGrid.hpp"
+#include "tests/terrain/RasterPlaneGrid.hpp"
 
 #include <gdal_priv.h>
 #include <ogr_spatialref.h>

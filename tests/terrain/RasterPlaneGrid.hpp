@@ -31,7 +31,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ColumnReference.hpp"
+#include "tests/terrain/ColumnReference.hpp"
 
 namespace korvel::test {
 

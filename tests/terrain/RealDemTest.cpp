@@ -12,9 +12,9 @@
 #include <sstream>
 #include <string>
 
-#include "ColumnReference.hpp"
-#include "RasterPlaneGrid.hpp"
 #include "terrain/RasterTerrain.hpp"
+#include "tests/terrain/ColumnReference.hpp"
+#include "tests/terrain/RasterPlaneGrid.hpp"
 
 namespace korvel::test {
 namespace {
