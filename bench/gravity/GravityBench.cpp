@@ -192,8 +192,7 @@ BENCHMARK_CAPTURE(edgeStripsPerPrism, Hilly, false)
 // The summation over the survey station's surface, batched (the program)
 // and each prism on its own (the straightforward variant).
 void BM_SumSurveyStation(benchmark::State& state, bool batched) {
-    const test::SurveyStationSurface station =
-        test::surveyStationSurface(SURVEY_STATION, 1000);
+    const test::SurveyStationSurface station = test::surveyStationSurface(SURVEY_STATION, 1000);
     const TerrainParameters parameters{station.stationKm, station.radiusKm, BUILT_IN_ROCK_DENSITY,
                                        BUILT_IN_WATER_DENSITY};
     const PrismOptions options{.batchPrisms = batched};

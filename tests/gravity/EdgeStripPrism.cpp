@@ -398,8 +398,8 @@ double generalForm(const PieceEnds& ends, double m, double q, double a, double b
     const double gammaU = P * (height * height + q * q);
     const double lambdaU = a * b + P * m;
     const double muU = b * c + P * q;
-    const double u = edgeLogIntegral(alphaU, betaU, gammaU, lambdaU, muU, xa, xb,
-                                     ArctangentTerm::IfSignificant);
+    const double u =
+        edgeLogIntegral(alphaU, betaU, gammaU, lambdaU, muU, xa, xb, ArctangentTerm::IfSignificant);
 
     if (c == 0.0) {
         // Face through the station (q > 0 here): at y = 0 the logarithm is
