@@ -10,11 +10,11 @@
 #include <limits>
 #include <string>
 
-#include "../tests/support/MemoryFileSystem.hpp"
 #include "FuzzCheck.hpp"
 #include "common/FreeFormatReader.hpp"
 #include "common/Settings.hpp"
-#include "menu/Defaults.hpp"
+#include "defaults/DefaultsFile.hpp"
+#include "tests/support/MemoryFileSystem.hpp"
 
 namespace {
 

@@ -23,7 +23,6 @@
 #include <string_view>
 #include <vector>
 
-#include "../tests/support/MemoryFileSystem.hpp"
 #include "FuzzCheck.hpp"
 #include "common/ConsoleSink.hpp"
 #include "common/FreeFormatReader.hpp"
@@ -37,6 +36,7 @@
 #include "run/ElevationCache.hpp"
 #include "run/ElevationGathering.hpp"
 #include "run/StationReader.hpp"
+#include "tests/support/MemoryFileSystem.hpp"
 
 namespace {
 

@@ -36,7 +36,6 @@
 #include <numbers>
 
 #include "FuzzCheck.hpp"
-#include "TriangulationChecks.hpp"
 #include "common/ComputationEvents.hpp"
 #include "common/PointSet.hpp"
 #include "common/RadialHistogram.hpp"
@@ -45,6 +44,7 @@
 #include "surface/Orientation.hpp"
 #include "surface/ReplicateRemoval.hpp"
 #include "surface/Triangulator.hpp"
+#include "tests/support/TriangulationChecks.hpp"
 
 namespace {
 
@@ -147,8 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < HEADER_BYTES)
         return 0;
     static const auto points = std::make_unique<PointSet>();
-    static korvel::Triangulator triangulator(korvel::CircleSearch::SWEEP);
-    static korvel::Triangulator everySlot(korvel::CircleSearch::EVERY_SLOT);
+    static korvel::Triangulator triangulator(korvel::CircleSearch::Sweep);
+    static korvel::Triangulator everySlot(korvel::CircleSearch::EverySlot);
     static korvel::Triangulation surface;
     static korvel::Triangulation reference;
     *points = PointSet{};
@@ -202,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double correction = sum.terrainCorrection;
     const korvel::RadialHistogram& histogram = sum.histogram;
     FUZZ_CHECK(std::isfinite(correction));
-    const int binCount = static_cast<int>(d.parameters.maxRadius) + 1;
+    const int binCount = static_cast<int>(d.parameters.radiusKm) + 1;
     for (int b = 1; b <= korvel::MAX_BINS; ++b) {
         FUZZ_CHECK(std::isfinite(histogram.binContribution[b]));
         if (b > binCount)

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "menu/Defaults.hpp"
+#include "defaults/DefaultsFile.hpp"
 
 namespace korvel::tools {
 

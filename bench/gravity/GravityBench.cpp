@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "EdgeStripPrism.hpp"
-#include "SurveyStation.hpp"
 #include "common/Settings.hpp"
 #include "gravity/PrismKernel.hpp"
 #include "gravity/PrismKernelPaths.hpp"
 #include "gravity/TerrainCorrection.hpp"
+#include "tests/gravity/EdgeStripPrism.hpp"
+#include "tests/gravity/SurveyStation.hpp"
 
 namespace korvel {
 namespace {
@@ -83,11 +83,11 @@ StationPrismList hillyPrisms() {
 }
 
 // A station of the survey of bench/run_survey.sh (1.5 km radius, 2900 points).
-const testing::SurveyStation SURVEY_STATION{412345.0, 5011234.0, 1500.0};
+const test::SurveyStation SURVEY_STATION{412345.0, 5011234.0, 1500.0};
 
 StationPrismList surveyPrisms() {
-    const testing::SurveyPrisms prisms =
-        testing::surveyPrisms(testing::surveyStationSurface(SURVEY_STATION, 1000));
+    const test::SurveyPrisms prisms =
+        test::surveyPrisms(test::surveyStationSurface(SURVEY_STATION, 1000));
     return {prisms.x, prisms.y, prisms.z, prisms.count};
 }
 
@@ -156,10 +156,10 @@ void closedFormPerPrism(benchmark::State& state, KernelPath path, bool survey) {
     std::vector<double> values(padded);
     for (auto _ : state) {
         switch (path) {
-            case KernelPath::AVX512:
+            case KernelPath::Avx512:
                 prismkernel::prismAttractionsAvx512(lanes, values.data(), padded);
                 break;
-            case KernelPath::AVX2:
+            case KernelPath::Avx2:
                 prismkernel::prismAttractionsAvx2(lanes, values.data(), padded);
                 break;
             default:
@@ -178,7 +178,7 @@ void edgeStripsPerPrism(benchmark::State& state, bool survey) {
     for (auto _ : state) {
         for (std::size_t p = 0; p < list.count; ++p)
             benchmark::DoNotOptimize(
-                testing::edgeStripPrismAttraction(&list.x[3 * p], &list.y[3 * p], &list.z[3 * p]));
+                test::edgeStripPrismAttraction(&list.x[3 * p], &list.y[3 * p], &list.z[3 * p]));
     }
     reportPerPrism(state, list.count);
 }
@@ -192,14 +192,15 @@ BENCHMARK_CAPTURE(edgeStripsPerPrism, Hilly, false)
 // The summation over the survey station's surface, batched (the program)
 // and each prism on its own (the straightforward variant).
 void BM_SumSurveyStation(benchmark::State& state, bool batched) {
-    const testing::SurveyStationSurface station =
-        testing::surveyStationSurface(SURVEY_STATION, 1000);
-    TerrainParameters parameters{station.stationKm, station.radiusKm, BUILT_IN_ROCK_DENSITY,
-                                 BUILT_IN_WATER_DENSITY};
-    parameters.batchPrisms = batched;
+    const test::SurveyStationSurface station = test::surveyStationSurface(SURVEY_STATION, 1000);
+    const TerrainParameters parameters{station.stationKm, station.radiusKm, BUILT_IN_ROCK_DENSITY,
+                                       BUILT_IN_WATER_DENSITY};
+    const PrismOptions options{.batchPrisms = batched};
+    PrismBatch batch;
     NoComputationEvents events;
     for (auto _ : state) {
-        const TerrainCorrectionSum sum = sumTerrainCorrection(station.surface, parameters, events);
+        const TerrainCorrectionSum sum =
+            sumTerrainCorrection(station.surface, parameters, options, events, batch);
         benchmark::DoNotOptimize(sum.terrainCorrection);
     }
     state.SetItemsProcessed(state.iterations() * station.surface.triangleCount);
@@ -209,11 +210,13 @@ BENCHMARK_CAPTURE(BM_SumSurveyStation, EachPrismAlone, false)->Unit(benchmark::k
 
 void BM_SumTerrainCorrection(benchmark::State& state, bool batched) {
     const Triangulation surface = hillySurface(52, static_cast<double>(state.range(0)) / 1000.0);
-    TerrainParameters parameters{0.1, 50.0, BUILT_IN_ROCK_DENSITY, BUILT_IN_WATER_DENSITY};
-    parameters.batchPrisms = batched;
+    const TerrainParameters parameters{0.1, 50.0, BUILT_IN_ROCK_DENSITY, BUILT_IN_WATER_DENSITY};
+    const PrismOptions options{.batchPrisms = batched};
+    PrismBatch batch;
     NoComputationEvents events;
     for (auto _ : state) {
-        const TerrainCorrectionSum sum = sumTerrainCorrection(surface, parameters, events);
+        const TerrainCorrectionSum sum =
+            sumTerrainCorrection(surface, parameters, options, events, batch);
         benchmark::DoNotOptimize(sum.terrainCorrection);
     }
     state.SetItemsProcessed(state.iterations() * surface.triangleCount);
@@ -337,7 +340,7 @@ int main(int argc, char** argv) {
     using korvel::KernelPath;
     for (const bool survey : {true, false}) {
         const std::string station = survey ? "/survey/" : "/hilly/";
-        for (const KernelPath path : {KernelPath::SCALAR, KernelPath::AVX2, KernelPath::AVX512}) {
+        for (const KernelPath path : {KernelPath::Scalar, KernelPath::Avx2, KernelPath::Avx512}) {
             if (!korvel::kernelPathAvailable(path))
                 continue;
             const std::string name = station + korvel::kernelPathName(path);
@@ -378,7 +381,7 @@ int main(int argc, char** argv) {
                         gmt);
             bool first = true;
             for (const KernelPath path :
-                 {KernelPath::AVX512, KernelPath::AVX2, KernelPath::SCALAR}) {
+                 {KernelPath::Avx512, KernelPath::Avx2, KernelPath::Scalar}) {
                 const double ns = reporter.kernelNs("survey", path);
                 if (ns > 0.0) {
                     std::printf(

@@ -337,9 +337,8 @@ void wholeStation(benchmark::State& state, bool straightforward) {
     settings.rockDensity = BUILT_IN_ROCK_DENSITY;
     settings.waterDensity = BUILT_IN_WATER_DENSITY;
     PosixFileSystem files;
-    const auto workspace = std::make_unique<StationWorkspace>();
-    workspace->literalTriangulation = straightforward;
-    workspace->batchPrisms = !straightforward;
+    const auto workspace = std::make_unique<StationWorkspace>(
+        straightforward ? RunOptions::straightforward() : RunOptions{});
     for (auto _ : state) {
         PointSet points;
         RecordingConsole console;
@@ -364,7 +363,7 @@ void BM_Station2900Stages(benchmark::State& state) {
     const auto triangulator = std::make_unique<Triangulator>();
     const auto triangulation = std::make_unique<Triangulation>();
     const TerrainParameters parameters{s.elevationKm, s.radiusKm, BUILT_IN_ROCK_DENSITY,
-                                       BUILT_IN_WATER_DENSITY, true};
+                                       BUILT_IN_WATER_DENSITY};
     NoComputationEvents events;
     std::array<Clock::duration, 4> spent{};
     std::int32_t insertedPoints = 1;

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "PointPatterns.hpp"
 #include "SideBySide.hpp"
 #include "common/RadialHistogram.hpp"
 #include "common/Settings.hpp"
 #include "gravity/TerrainCorrection.hpp"
 #include "surface/ReplicateRemoval.hpp"
 #include "surface/Triangulator.hpp"
+#include "tests/surface/PointPatterns.hpp"
 
 namespace korvel {
 namespace {
@@ -28,20 +28,22 @@ constexpr double MAX_RADIUS = 18.0;
 // point, then 2515 random points over a 30 km square (fixed seed), in that
 // order, unsorted; elevations 0-1 km.
 PointSet gatheredStation() {
-    auto list = testing::stationGrid(2, 0.0);
+    auto list = test::stationGrid(2, 0.0);
     list.push_back({0.0, 0.0, STATION_ELEVATION});
-    const auto scatter = testing::randomPoints(2515, 2515, 15.0);
+    const auto scatter = test::randomPoints(2515, 2515, 15.0);
     list.insert(list.end(), scatter.begin(), scatter.end());
-    PointSet points = testing::toPointSet(list);
+    PointSet points = test::toPointSet(list);
     points.gridPointCount = 385;
     return points;
 }
 
 void runStation(benchmark::State& state, CircleSearch search) {
     const PointSet gathered = gatheredStation();
-    // The accelerated station also shares the prisms' edge terms.
+    // The accelerated station also batches its prisms.
     const TerrainParameters parameters{STATION_ELEVATION, MAX_RADIUS, BUILT_IN_ROCK_DENSITY,
-                                       BUILT_IN_WATER_DENSITY, search == CircleSearch::SWEEP};
+                                       BUILT_IN_WATER_DENSITY};
+    const PrismOptions options{.batchPrisms = search == CircleSearch::Sweep};
+    PrismBatch batch;
     Triangulator triangulator(search);
     Triangulation surface;
     NoComputationEvents quiet;
@@ -50,15 +52,16 @@ void runStation(benchmark::State& state, CircleSearch search) {
         points.pointCount =
             sortAndRemoveReplicates(points, points.pointCount, REPLICATE_TOLERANCE, quiet);
         triangulator.triangulate(points, points.pointCount, surface, quiet);
-        const TerrainCorrectionSum sum = sumTerrainCorrection(surface, parameters, quiet);
+        const TerrainCorrectionSum sum =
+            sumTerrainCorrection(surface, parameters, options, quiet, batch);
         benchmark::DoNotOptimize(sum.terrainCorrection);
     }
 }
 
 void registerStation() {
     for (const auto& [variant, search] :
-         {std::pair{bench::STRAIGHTFORWARD, CircleSearch::EVERY_SLOT},
-          std::pair{bench::ACCELERATED, CircleSearch::SWEEP}}) {
+         {std::pair{bench::STRAIGHTFORWARD, CircleSearch::EverySlot},
+          std::pair{bench::ACCELERATED, CircleSearch::Sweep}}) {
         const std::string name = std::string("Station2900/SortTriangulateSum/") + variant;
         benchmark::RegisterBenchmark(
             name.c_str(), [search](benchmark::State& state) { runStation(state, search); })

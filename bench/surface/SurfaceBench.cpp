@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "PointPatterns.hpp"
 #include "SideBySide.hpp"
 #include "surface/ReplicateRemoval.hpp"
 #include "surface/SortByPosition.hpp"
 #include "surface/Triangulator.hpp"
+#include "tests/surface/PointPatterns.hpp"
 
 namespace korvel {
 namespace {
@@ -28,23 +28,23 @@ struct PreparedPoints {
 };
 
 PreparedPoints prepare(const std::vector<ElevationPoint>& list) {
-    PreparedPoints prepared{testing::toPointSet(list), static_cast<int>(list.size())};
+    PreparedPoints prepared{test::toPointSet(list), static_cast<int>(list.size())};
     sortByPosition(prepared.points, prepared.n);
     return prepared;
 }
 
 // 2900 random points over a 30 km square (fixed seed).
 std::vector<ElevationPoint> randomStation() {
-    return testing::randomPoints(2900, 2900, 15.0);
+    return test::randomPoints(2900, 2900, 15.0);
 }
 
 // The 384-point type 2 station grid (12 x 12 at 0.5 km with a 16 x 16 core at
 // 0.125 km), the station point, and 2515 random points over a 30 km square
 // (fixed seed).
 std::vector<ElevationPoint> gridStation() {
-    auto list = testing::stationGrid(2, 0.0);
+    auto list = test::stationGrid(2, 0.0);
     list.push_back({0.0, 0.0, 0.2});
-    const auto scatter = testing::randomPoints(2515, 2515, 15.0);
+    const auto scatter = test::randomPoints(2515, 2515, 15.0);
     list.insert(list.end(), scatter.begin(), scatter.end());
     return list;
 }
@@ -52,18 +52,18 @@ std::vector<ElevationPoint> gridStation() {
 // A 50 x 58 lattice at 0.1 km, rotated by 30 degrees, and the same unrotated
 // (columns of equal x, cocircular cells throughout).
 std::vector<ElevationPoint> rotatedLattice() {
-    return testing::lattice(50, 58, 0.1, 0.1, 30.0 * std::numbers::pi / 180.0, -2.0, -3.0);
+    return test::lattice(50, 58, 0.1, 0.1, 30.0 * std::numbers::pi / 180.0, -2.0, -3.0);
 }
 std::vector<ElevationPoint> plainLattice() {
-    return testing::lattice(50, 58, 0.1, 0.1, 0.0, -2.5, -2.9);
+    return test::lattice(50, 58, 0.1, 0.1, 0.0, -2.5, -2.9);
 }
 
 // The type 2 station grid and the station point on a 55 x 46 DEM lattice at
 // 0.18 km (2915 points, of which the triangulation takes 2900), axis-aligned.
 std::vector<ElevationPoint> gridOnLattice() {
-    auto list = testing::stationGrid(2, 0.0);
+    auto list = test::stationGrid(2, 0.0);
     list.push_back({0.0, 0.0, 0.2});
-    const auto dem = testing::lattice(55, 46, 0.18, 0.18, 0.0, -4.95, -4.14);
+    const auto dem = test::lattice(55, 46, 0.18, 0.18, 0.0, -4.95, -4.14);
     list.insert(list.end(), dem.begin(), dem.end());
     list.resize(2900);
     return list;
@@ -107,8 +107,8 @@ void registerTriangulation(const char* name, const std::vector<ElevationPoint>& 
     // The prepared points live as long as the program.
     const auto* prepared = new PreparedPoints(prepare(list));
     for (const auto& [variant, search] :
-         {std::pair{bench::STRAIGHTFORWARD, CircleSearch::EVERY_SLOT},
-          std::pair{bench::ACCELERATED, CircleSearch::SWEEP}}) {
+         {std::pair{bench::STRAIGHTFORWARD, CircleSearch::EverySlot},
+          std::pair{bench::ACCELERATED, CircleSearch::Sweep}}) {
         const std::string full = std::string("Triangulate/") + name + "/" + variant;
         benchmark::RegisterBenchmark(full.c_str(),
                                      [prepared, search](benchmark::State& state) {
@@ -123,7 +123,7 @@ void registerTriangulation(const char* name, const std::vector<ElevationPoint>& 
 // Sorting and replicate removal, including the copy of the unsorted set that
 // every iteration starts from.
 void BM_SortAndRemoveReplicates2900(benchmark::State& state) {
-    const PointSet unsorted = testing::toPointSet(gridStation());
+    const PointSet unsorted = test::toPointSet(gridStation());
     const int n = unsorted.pointCount;
     NoComputationEvents quiet;
     for (auto _ : state) {

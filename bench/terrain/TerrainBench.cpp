@@ -94,8 +94,8 @@ void BM_FileBasedStation(benchmark::State& state) {
     gathered.pointCount = n;
     gathered.gridPointCount = 1;
     const TerrainParameters parameters{relief(0.0, 0.0), RADIUS_KM, BUILT_IN_ROCK_DENSITY,
-                                       BUILT_IN_WATER_DENSITY, true};
-    Triangulator triangulator(CircleSearch::SWEEP);
+                                       BUILT_IN_WATER_DENSITY};
+    Triangulator triangulator(CircleSearch::Sweep);
     Triangulation surface;
     NoComputationEvents quiet;
     for (auto _ : state) {

@@ -18,7 +18,7 @@
 #include "batch/SurveyMap.hpp"
 #include "common/StationPlaces.hpp"
 #include "common/Units.hpp"
-#include "menu/Defaults.hpp"
+#include "defaults/DefaultsFile.hpp"
 
 namespace korvel {
 

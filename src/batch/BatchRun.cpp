@@ -6,7 +6,7 @@
 #include "batch/DirectoryFileSystem.hpp"
 #include "batch/ResultsCsv.hpp"
 #include "common/Units.hpp"
-#include "menu/Defaults.hpp"
+#include "defaults/DefaultsFile.hpp"
 #include "platform/Console.hpp"
 #include "run/ProgramState.hpp"
 #include "run/RunDriver.hpp"

@@ -4,7 +4,7 @@
 
 #include "batch/DirectoryFileSystem.hpp"
 #include "common/StationPlaces.hpp"
-#include "menu/Defaults.hpp"
+#include "defaults/DefaultsFile.hpp"
 #include "run/SummaryDestination.hpp"
 
 namespace korvel {

@@ -7,11 +7,10 @@
 namespace korvel {
 
 // Grid types.
-enum GridType : std::int32_t {
-    GRID_NONE = 0,        // no grid
-    GRID_OUTER = 1,       // 12 x 12 points at 0.5 km
-    GRID_WITH_INNER = 2,  // 12 x 12 with the central 4 x 4 replaced by 16 x 16 at 0.125 km
-};
+inline constexpr std::int32_t GRID_NONE = 0;   // no grid
+inline constexpr std::int32_t GRID_OUTER = 1;  // 12 x 12 points at 0.5 km
+// 12 x 12 with the central 4 x 4 replaced by 16 x 16 at 0.125 km.
+inline constexpr std::int32_t GRID_WITH_INNER = 2;
 
 struct StationHeader {
     std::string stationId;  // 80 characters, blank padded
@@ -24,7 +23,7 @@ struct StationHeader {
     double maxRadius = 0.0;
     std::int32_t unitCode = 0;           // 1-6
     std::int32_t elevationUnitCode = 0;  // 1-2
-    std::int32_t gridType = 0;           // GridType
+    std::int32_t gridType = 0;           // GRID_NONE, GRID_OUTER or GRID_WITH_INNER
     double gridX = 0.0;                  // grid's first point (north-west corner), units as x
     double gridY = 0.0;
 

@@ -6,14 +6,12 @@
 namespace korvel {
 
 // Unit codes of positions (1-6) and elevations (1-2).
-enum UnitCode : int {
-    UNIT_METERS = 1,
-    UNIT_FEET = 2,
-    UNIT_GEOGRAPHIC = 3,
-    UNIT_KILOMETERS = 4,
-    UNIT_MILES = 5,
-    UNIT_YARDS = 6,
-};
+inline constexpr int UNIT_METERS = 1;
+inline constexpr int UNIT_FEET = 2;
+inline constexpr int UNIT_GEOGRAPHIC = 3;
+inline constexpr int UNIT_KILOMETERS = 4;
+inline constexpr int UNIT_MILES = 5;
+inline constexpr int UNIT_YARDS = 6;
 
 // Kilometres per unit, indexed by unit code 1-6 (entry 0 unused). Each factor
 // is the single-precision value of the nominal factor widened to double: the

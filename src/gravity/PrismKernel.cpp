@@ -25,10 +25,10 @@ constexpr std::size_t WIDEST_VECTOR = 8;
 KernelPath detectKernelPath() {
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx512f"))
-        return KernelPath::AVX512;
+        return KernelPath::Avx512;
     if (__builtin_cpu_supports("avx2"))
-        return KernelPath::AVX2;
-    return KernelPath::SCALAR;
+        return KernelPath::Avx2;
+    return KernelPath::Scalar;
 }
 
 // Evaluates `count` prisms of one form on one path (count a multiple of the
@@ -42,7 +42,7 @@ void evaluateForm(int form, KernelPath path, const prismkernel::PrismLanes& lane
                       : fan               ? FANS[form - FIRST_FAN_FORM]
                                           : RULES[form - FIRST_RULE_FORM];
     switch (path) {
-        case KernelPath::AVX512:
+        case KernelPath::Avx512:
             if (form == CLOSED_FORM)
                 prismAttractionsAvx512(lanes, values, count);
             else if (fan)
@@ -50,7 +50,7 @@ void evaluateForm(int form, KernelPath path, const prismkernel::PrismLanes& lane
             else
                 ruleAttractionsAvx512(order, lanes, values, count);
             break;
-        case KernelPath::AVX2:
+        case KernelPath::Avx2:
             if (form == CLOSED_FORM)
                 prismAttractionsAvx2(lanes, values, count);
             else if (fan)
@@ -78,26 +78,26 @@ KernelPath automaticKernelPath() {
 
 bool kernelPathAvailable(KernelPath path) {
     switch (path) {
-        case KernelPath::AUTOMATIC:
-        case KernelPath::SCALAR:
+        case KernelPath::Automatic:
+        case KernelPath::Scalar:
             return true;
-        case KernelPath::AVX2:
-            return automaticKernelPath() != KernelPath::SCALAR;
-        case KernelPath::AVX512:
-            return automaticKernelPath() == KernelPath::AVX512;
+        case KernelPath::Avx2:
+            return automaticKernelPath() != KernelPath::Scalar;
+        case KernelPath::Avx512:
+            return automaticKernelPath() == KernelPath::Avx512;
     }
     return false;
 }
 
 const char* kernelPathName(KernelPath path) {
     switch (path) {
-        case KernelPath::AUTOMATIC:
+        case KernelPath::Automatic:
             return "automatic";
-        case KernelPath::SCALAR:
+        case KernelPath::Scalar:
             return "scalar";
-        case KernelPath::AVX2:
+        case KernelPath::Avx2:
             return "AVX2";
-        case KernelPath::AVX512:
+        case KernelPath::Avx512:
             return "AVX-512";
     }
     return "?";
@@ -110,7 +110,7 @@ double prismAttraction(const double x[3], const double y[3], const double z[3]) 
     const prismkernel::PrismLanes lanes{
         {&x[k0], &x[k1], &x[k2]}, {&y[k0], &y[k1], &y[k2]}, {&z[k0], &z[k1], &z[k2]}};
     double value = 0.0;
-    evaluateForm(f.form, KernelPath::SCALAR, lanes, &value, 1);
+    evaluateForm(f.form, KernelPath::Scalar, lanes, &value, 1);
     return value;
 }
 
@@ -171,7 +171,7 @@ std::size_t wholeVectors(std::size_t count) {
 }  // namespace
 
 void PrismBatch::evaluate(std::vector<double>& values, KernelPath path) {
-    if (path == KernelPath::AUTOMATIC || !kernelPathAvailable(path))
+    if (path == KernelPath::Automatic || !kernelPathAvailable(path))
         path = automaticKernelPath();
 
     // The forms: one prism at a time on the scalar path, four at a time on
@@ -182,7 +182,7 @@ void PrismBatch::evaluate(std::vector<double>& values, KernelPath path) {
     padWithFlatPrisms(prisms_, size_, padded);
     if (forms_.size() < padded)
         forms_.resize(padded);
-    if (path == KernelPath::SCALAR) {
+    if (path == KernelPath::Scalar) {
         for (std::size_t n = 0; n < size_; ++n) {
             const double x[3] = {prisms_[0][n], prisms_[1][n], prisms_[2][n]};
             const double y[3] = {prisms_[3][n], prisms_[4][n], prisms_[5][n]};
@@ -252,7 +252,7 @@ void PrismBatch::evaluate(std::vector<double>& values, KernelPath path) {
         const std::size_t groupPadded = wholeVectors(count[form]);
         padWithFlatPrisms(sorted_, start[form] + count[form], start[form] + groupPadded);
         evaluateForm(form, path, lanesOf(sorted_, start[form]), sortedValues_.data() + start[form],
-                     path == KernelPath::SCALAR ? count[form] : groupPadded);
+                     path == KernelPath::Scalar ? count[form] : groupPadded);
     }
     values.resize(size_);
     for (std::size_t n = 0; n < size_; ++n)

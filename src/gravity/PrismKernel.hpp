@@ -39,19 +39,19 @@ namespace korvel {
 
 // The instruction set a batch is evaluated with.
 enum class KernelPath {
-    AUTOMATIC,  // the widest one the processor has
-    SCALAR,     // one prism at a time, any x86-64 processor
-    AVX2,       // four prisms at a time
-    AVX512,     // eight prisms at a time (AVX-512F)
+    Automatic,  // the widest one the processor has
+    Scalar,     // one prism at a time, any x86-64 processor
+    Avx2,       // four prisms at a time
+    Avx512,     // eight prisms at a time (AVX-512F)
 };
 
-// Whether this processor can run `path` (AUTOMATIC and SCALAR always).
+// Whether this processor can run `path` (Automatic and Scalar always).
 bool kernelPathAvailable(KernelPath path);
 
-// The path AUTOMATIC stands for on this processor, checked once.
+// The path Automatic stands for on this processor, checked once.
 KernelPath automaticKernelPath();
 
-// "scalar", "AVX2", "AVX-512"; "automatic" for AUTOMATIC.
+// "scalar", "AVX2", "AVX-512"; "automatic" for Automatic.
 const char* kernelPathName(KernelPath path);
 
 // The attraction of the prism between the station level and the plane through
@@ -79,7 +79,7 @@ class PrismBatch {
     // The attraction of every prism, values[n] for prism number n; `values`
     // is resized to size(). The batch is padded to whole vectors with prisms
     // of no height.
-    void evaluate(std::vector<double>& values, KernelPath path = KernelPath::AUTOMATIC);
+    void evaluate(std::vector<double>& values, KernelPath path = KernelPath::Automatic);
 
     // How a prism is evaluated: in closed form, by one of eight product rules
     // where its triangle is well away from the station, or along its far edge

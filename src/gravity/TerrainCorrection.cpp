@@ -57,12 +57,13 @@ TerrainCorrectionSum sumTerrainCorrection(const Triangulation& surface,
                                           const TerrainParameters& parameters,
                                           ComputationEvents& events) {
     PrismBatch batch;
-    return sumTerrainCorrection(surface, parameters, events, batch);
+    return sumTerrainCorrection(surface, parameters, PrismOptions{}, events, batch);
 }
 
 TerrainCorrectionSum sumTerrainCorrection(const Triangulation& surface,
                                           const TerrainParameters& parameters,
-                                          ComputationEvents& events, PrismBatch& batch) {
+                                          const PrismOptions& options, ComputationEvents& events,
+                                          PrismBatch& batch) {
     events.phaseStarted(ComputationPhase::TerrainCorrection);
     TerrainCorrectionSum sum;
     double& terrainCorrection = sum.terrainCorrection;
@@ -76,7 +77,7 @@ TerrainCorrectionSum sumTerrainCorrection(const Triangulation& surface,
     // The used triangles are collected in slot order, TRIANGLES_PER_BATCH at a
     // time; their prisms are evaluated together, then their contributions
     // added in slot order. A batch stays small enough for the cache.
-    StationPrisms prisms(parameters.batchPrisms, parameters.kernelPath, batch);
+    StationPrisms prisms(options, batch);
     std::vector<PendingTriangle> pending;
     pending.reserve(TRIANGLES_PER_BATCH);
     prisms.reserve(4 * TRIANGLES_PER_BATCH);
@@ -127,7 +128,7 @@ TerrainCorrectionSum sumTerrainCorrection(const Triangulation& surface,
         const double xc = (t.x[0] + t.x[1] + t.x[2]) / 3.0;
         const double yc = (t.y[0] + t.y[1] + t.y[2]) / 3.0;
         const double centroidDistance = std::sqrt(xc * xc + yc * yc);
-        if (!(centroidDistance < parameters.maxRadius))
+        if (!(centroidDistance < parameters.radiusKm))
             continue;
 
         // Bin n holds centroid distances from n - 1 up to n km.
@@ -147,7 +148,7 @@ TerrainCorrectionSum sumTerrainCorrection(const Triangulation& surface,
             pending.push_back(
                 {binIndex, true,
                  farField(triangleArea, centroidDistance, zc, stationLevel, parameters),
-                 NearFieldForm::LAND});
+                 NearFieldForm::Land});
         } else {
             const NearFieldForm form = addNearFieldPrisms(t, seaVertexCount, stationLevel, prisms);
             pending.push_back({binIndex, false, 0.0, form});

@@ -7,6 +7,7 @@
 #include "common/RadialHistogram.hpp"
 #include "common/Triangulation.hpp"
 #include "gravity/PrismKernel.hpp"
+#include "gravity/PrismOptions.hpp"
 #include "gravity/TrianglePrisms.hpp"
 
 namespace korvel {
@@ -19,15 +20,9 @@ inline constexpr double FAR_FIELD_AREA = 0.5;
 // The station's values the summation needs.
 struct TerrainParameters {
     double elevationKm = 0.0;   // station elevation, km (may be negative)
-    double maxRadius = 0.0;     // radius of the terrain taken into account, km (0.5 to 50)
+    double radiusKm = 0.0;      // radius of the terrain taken into account, km (0.5 to 50)
     double rockDensity = 0.0;   // rock density, g/cm3
     double waterDensity = 0.0;  // water density, g/cm3
-    // The station's prisms are collected and evaluated together, on the
-    // processor's vector instruction set (the same bits as every prism
-    // computed on its own as it comes, which false asks for).
-    bool batchPrisms = true;
-    // The instruction set of the batches; only tests and benchmarks choose one.
-    KernelPath kernelPath = KernelPath::AUTOMATIC;
 };
 
 // A station's terrain correction and its radial histogram.
@@ -44,7 +39,7 @@ struct TerrainCorrectionSum {
 // are added in that order whether or not the prisms are batched. A triangle is left out
 // when it touches the enclosing triangle (first vertex number below 4), when
 // its squared circumradius (km^2) is not less than `surface.extent` (km), or
-// when its centroid lies at `maxRadius` or beyond. The prism bases lie at the
+// when its centroid lies at `radiusKm` or beyond. The prism bases lie at the
 // station level, the station elevation or sea level for a station below sea
 // level; where the terrain lies below sea level the water above it has the
 // water density. Triangles farther than FAR_FIELD_DISTANCE with an area of at
@@ -55,10 +50,12 @@ struct TerrainCorrectionSum {
 TerrainCorrectionSum sumTerrainCorrection(const Triangulation& surface,
                                           const TerrainParameters& parameters,
                                           ComputationEvents& events);
-// The same with the caller's batch as the room for the prisms, which it
-// keeps from one station to the next (its content is replaced).
+// The same with the prisms evaluated as `options` asks (the same bits
+// whichever way) and the caller's batch as the room for them, which it keeps
+// from one station to the next (its content is replaced).
 TerrainCorrectionSum sumTerrainCorrection(const Triangulation& surface,
                                           const TerrainParameters& parameters,
-                                          ComputationEvents& events, PrismBatch& batch);
+                                          const PrismOptions& options, ComputationEvents& events,
+                                          PrismBatch& batch);
 
 }  // namespace korvel

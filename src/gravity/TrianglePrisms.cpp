@@ -76,16 +76,16 @@ NearFieldForm addNearFieldPrisms(const PlanTriangle& t, int seaVertexCount, doub
     prisms.add(t, zr.z);
     switch (seaVertexCount) {
         case 0:
-            return NearFieldForm::LAND;
+            return NearFieldForm::Land;
         case 3:
             prisms.add(t, sea.z);
-            return NearFieldForm::UNDER_WATER;
+            return NearFieldForm::UnderWater;
         case 1: {
             const PlanTriangle b = seaLevelCorner(t, seaVertexCount);
             const Heights zrB = relativeHeights(b, stationLevel);
             prisms.add(b, zrB.z);
             prisms.add(b, sea.z);
-            return NearFieldForm::SUBMERGED_CORNER;
+            return NearFieldForm::SubmergedCorner;
         }
         default: {
             const PlanTriangle b = seaLevelCorner(t, seaVertexCount);
@@ -93,7 +93,7 @@ NearFieldForm addNearFieldPrisms(const PlanTriangle& t, int seaVertexCount, doub
             prisms.add(b, zrB.z);
             prisms.add(t, sea.z);
             prisms.add(b, sea.z);
-            return NearFieldForm::EMERGENT_CORNER;
+            return NearFieldForm::EmergentCorner;
         }
     }
 }
@@ -108,22 +108,22 @@ NearFieldForm addCurvedNearFieldPrisms(const PlanTriangle& t, const double top[3
     prisms.add(t, top);
     switch (seaVertexCount) {
         case 0:
-            return NearFieldForm::LAND;
+            return NearFieldForm::Land;
         case 3:
             prisms.add(t, sea);
-            return NearFieldForm::UNDER_WATER;
+            return NearFieldForm::UnderWater;
         case 1: {
             const CurvedCorner b = curvedSeaLevelCorner(t, top, sea, seaVertexCount);
             prisms.add(b.plan, b.top);
             prisms.add(b.plan, b.sea);
-            return NearFieldForm::SUBMERGED_CORNER;
+            return NearFieldForm::SubmergedCorner;
         }
         default: {
             const CurvedCorner b = curvedSeaLevelCorner(t, top, sea, seaVertexCount);
             prisms.add(b.plan, b.top);
             prisms.add(t, sea);
             prisms.add(b.plan, b.sea);
-            return NearFieldForm::EMERGENT_CORNER;
+            return NearFieldForm::EmergentCorner;
         }
     }
 }
@@ -131,13 +131,13 @@ NearFieldForm addCurvedNearFieldPrisms(const PlanTriangle& t, const double top[3
 double nearField(NearFieldForm form, const double* p, double rho, double rhoW) {
     const double G = GRAVITY_FACTOR;
     switch (form) {
-        case NearFieldForm::LAND:
+        case NearFieldForm::Land:
             return p[0] * rho * G;
-        case NearFieldForm::UNDER_WATER:
+        case NearFieldForm::UnderWater:
             return p[0] * (rho - rhoW) * G + p[1] * rhoW * G;
-        case NearFieldForm::SUBMERGED_CORNER:
+        case NearFieldForm::SubmergedCorner:
             return p[0] * rho * G - p[1] * rhoW * G + p[2] * rhoW * G;
-        case NearFieldForm::EMERGENT_CORNER:
+        case NearFieldForm::EmergentCorner:
             return p[0] * (rho - rhoW) * G + p[1] * rhoW * G + p[2] * rhoW * G - p[3] * rhoW * G;
     }
     return 0.0;
@@ -145,13 +145,13 @@ double nearField(NearFieldForm form, const double* p, double rho, double rhoW) {
 
 int prismCount(NearFieldForm form) {
     switch (form) {
-        case NearFieldForm::LAND:
+        case NearFieldForm::Land:
             return 1;
-        case NearFieldForm::UNDER_WATER:
+        case NearFieldForm::UnderWater:
             return 2;
-        case NearFieldForm::SUBMERGED_CORNER:
+        case NearFieldForm::SubmergedCorner:
             return 3;
-        case NearFieldForm::EMERGENT_CORNER:
+        case NearFieldForm::EmergentCorner:
             return 4;
     }
     return 0;

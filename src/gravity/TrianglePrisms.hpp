@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gravity/PrismKernel.hpp"
+#include "gravity/PrismOptions.hpp"
 
 namespace korvel {
 
@@ -29,8 +30,8 @@ struct PlanTriangle {
 class StationPrisms {
   public:
     // The prisms go into `batch` (emptied first) when batched.
-    StationPrisms(bool batched, KernelPath path, PrismBatch& batch)
-        : batched_(batched), path_(path), batch_(batch) {
+    StationPrisms(const PrismOptions& options, PrismBatch& batch)
+        : batched_(options.batchPrisms), path_(options.kernelPath), batch_(batch) {
         batch_.clear();
     }
 
@@ -79,10 +80,10 @@ Heights relativeHeights(const PlanTriangle& t, double stationLevel);
 // attraction is the prism down to the sea floor less the prism down to sea
 // level over the same plan.
 enum class NearFieldForm {
-    LAND,              // the triangle's prism
-    UNDER_WATER,       // the triangle's prism, and the sea-level prism of the triangle
-    SUBMERGED_CORNER,  // the triangle's prism; the corner B's prism and sea-level prism
-    EMERGENT_CORNER,   // the triangle's; B's; the triangle's at sea level; B's at sea level
+    Land,             // the triangle's prism
+    UnderWater,       // the triangle's prism, and the sea-level prism of the triangle
+    SubmergedCorner,  // the triangle's prism; the corner B's prism and sea-level prism
+    EmergentCorner,   // the triangle's; B's; the triangle's at sea level; B's at sea level
 };
 
 // The prisms of one near-field triangle (seaVertexCount of its vertices below

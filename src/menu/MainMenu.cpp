@@ -4,9 +4,10 @@
 
 #include "common/ConsoleLineModel.hpp"
 #include "common/FieldFormat.hpp"
+#include "defaults/DefaultsFile.hpp"
 #include "menu/Banner.hpp"
-#include "menu/Defaults.hpp"
 #include "menu/MenuItems.hpp"
+#include "menu/SaveDefaults.hpp"
 #include "run/RunDriver.hpp"
 
 namespace korvel {

@@ -15,7 +15,7 @@
 #include "common/FormattedText.hpp"
 #include "common/Settings.hpp"
 #include "common/Units.hpp"
-#include "menu/Defaults.hpp"
+#include "defaults/DefaultsFile.hpp"
 #include "platform/NewFile.hpp"
 #include "platform/StagedDirectory.hpp"
 #include "prep/CoarseToFine.hpp"

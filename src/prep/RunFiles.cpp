@@ -5,7 +5,7 @@
 
 #include "common/FormattedText.hpp"
 #include "common/Units.hpp"
-#include "menu/Defaults.hpp"
+#include "defaults/DefaultsFile.hpp"
 
 namespace korvel::prep {
 

@@ -17,13 +17,11 @@ StationResult computeStation(const StationHeader& station, PointSet& points,
         sortAndRemoveReplicates(points, points.pointCount, REPLICATE_TOLERANCE, events,
                                 ElevationPoint{0.0, 0.0, station.elevationKm});
     console.freeLine(" ");
-    workspace.triangulator.setSearch(workspace.literalTriangulation ? CircleSearch::EVERY_SLOT
-                                                                    : CircleSearch::SWEEP);
     workspace.triangulator.triangulate(points, points.pointCount, workspace.triangulation, events);
     const TerrainParameters parameters{station.elevationKm, station.radiusKm, settings.rockDensity,
-                                       settings.waterDensity, workspace.batchPrisms};
-    const TerrainCorrectionSum sum =
-        sumTerrainCorrection(workspace.triangulation, parameters, events, workspace.prisms);
+                                       settings.waterDensity};
+    const TerrainCorrectionSum sum = sumTerrainCorrection(
+        workspace.triangulation, parameters, workspace.prismOptions, events, workspace.prisms);
     result.terrainCorrection = sum.terrainCorrection;
     result.histogram = sum.histogram;
     result.pointCount = points.pointCount;

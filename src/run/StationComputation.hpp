@@ -16,19 +16,14 @@ namespace korvel {
 
 // Working tables of one station, allocated once and reused.
 struct StationWorkspace {
-    StationWorkspace() = default;
-    // Configured once for a run's options.
-    explicit StationWorkspace(const RunOptions& options)
-        : literalTriangulation(!options.fastTriangulation), batchPrisms(options.batchPrisms) {}
+    // Configured once for a run's options (the program's by default).
+    explicit StationWorkspace(const RunOptions& options = RunOptions{})
+        : triangulator(options.circleSearch), prismOptions(options.prismOptions) {}
 
-    Triangulator triangulator;
+    Triangulator triangulator;  // searching as the options say
     Triangulation triangulation;
     PrismBatch prisms;  // room for the station's prisms
-    // Test every triangle at every insertion (the reference method) instead
-    // of the accelerated search; both give the same tables.
-    bool literalTriangulation = false;
-    // Evaluate the station's prisms together, vectorized (the same bits).
-    bool batchPrisms = true;
+    PrismOptions prismOptions;
 };
 
 // Sorts the points and removes replicates, triangulates them and sums the

@@ -78,7 +78,7 @@ class CavityRepair {
     bool isBoundary(std::int32_t slot, std::int32_t a, std::int32_t b) const;
 
     // Per-slot state during one repair, 0 outside it.
-    enum : std::uint8_t { CANDIDATE = 1, MEMBER = 2, SEED = 4 };
+    static constexpr std::uint8_t CANDIDATE = 1, MEMBER = 2, SEED = 4;
     std::vector<std::uint8_t> state_;
     std::vector<std::uint8_t> vertexMark_;
     std::vector<EdgeSlot> edgeSlots_;

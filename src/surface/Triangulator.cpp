@@ -89,7 +89,7 @@ void Triangulator::triangulate(const PointSet& points, int n, Triangulation& res
 
     resetWorkingData();
     prepareTables(points, n, result);
-    if (search_ == CircleSearch::SWEEP)
+    if (search_ == CircleSearch::Sweep)
         prepareSweep(n, result);
 
     for (std::int32_t p = 4; p <= n + 3; ++p) {
@@ -193,7 +193,7 @@ void Triangulator::prepareSweep(int n, const Triangulation& t) {
 void Triangulator::insertVertex(std::int32_t p, Triangulation& t) {
     // Triangles made during this insertion are not examined by it.
     const std::int32_t m = t.triangleCount;
-    if (search_ == CircleSearch::SWEEP) {
+    if (search_ == CircleSearch::Sweep) {
         findCavitySweep(p, t);
     } else {
         findCavityEverySlot(p, m, t);
@@ -211,7 +211,7 @@ void Triangulator::insertVertex(std::int32_t p, Triangulation& t) {
     // of a hole found valid keep the orientations the check found.
     if (close_)
         ++tieInsertions_;
-    const bool sweep = search_ == CircleSearch::SWEEP;
+    const bool sweep = search_ == CircleSearch::Sweep;
     bool valid = holeCount_ == cavity_.size() + 2;
     bool turnsKnown = false;
     if (valid && close_) {
@@ -299,7 +299,7 @@ void Triangulator::findCavitySweep(std::int32_t p, const Triangulation& t) {
 // within a triangle as (first, second), (first, third), (second, third)
 // vertex; an edge met twice is shared by two deleted triangles and cancels.
 void Triangulator::collectHoleEdges(const Triangulation& t) {
-    if (search_ == CircleSearch::SWEEP) {
+    if (search_ == CircleSearch::Sweep) {
         collectHoleEdgesHashed(t);
     } else {
         collectHoleEdgesInList(t);

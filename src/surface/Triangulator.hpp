@@ -31,13 +31,13 @@ enum class CircleSearch {
     // a time (CircleBatch). For points in ascending x (the order the run
     // inserts in) this tests a small fraction of the triangles; for any
     // other order it stays correct, only slower.
-    SWEEP,
+    Sweep,
     // Every slot 1..triangleCount is tested for every point, the hole's
     // edges are matched by searching a plain list, a hole met at a tie is
     // checked by looking up each edge's triangle, and every circle is formed
     // on its own: the straightforward algorithm, kept as the yardstick for
     // tests and benchmarks.
-    EVERY_SLOT,
+    EverySlot,
 };
 
 // Builds the triangulation of a point set. The object owns the working data of
@@ -46,7 +46,7 @@ enum class CircleSearch {
 // call allocates nothing. One object serves one caller at a time.
 class Triangulator {
   public:
-    explicit Triangulator(CircleSearch search = CircleSearch::SWEEP);
+    explicit Triangulator(CircleSearch search = CircleSearch::Sweep);
 
     // Triangulates points 1..n of the point set (n in 0..MAX_POINTS), in their
     // present order, into result. Vertices 1-3 are the corners of an enclosing

@@ -97,7 +97,7 @@ class StationTerrain {
           east_(east),
           north_(north),
           levels_(levels),
-          prisms_(true, grading.kernelPath, batch) {
+          prisms_(PrismOptions{true, grading.kernelPath}, batch) {
         stationLevel_ = station.elevationKm >= 0.0 ? station.elevationKm : 0.0;
         radius_ = station.radiusKm;
         inner_ = station.innerRadiusKm;
@@ -415,7 +415,7 @@ void StationTerrain::curvedBlock(const Point corner[4], const BlockMoments& m) {
         prisms_.add(t, top);
         prisms_.add(t, cap);
         result_.prisms += 2;
-        pending_.push_back({binOf(east, north), NearFieldForm::LAND, true});
+        pending_.push_back({binOf(east, north), NearFieldForm::Land, true});
         if (pending_.size() == TRIANGLES_PER_BATCH)
             flush();
     }

@@ -98,7 +98,7 @@ struct Grading {
     // neighbours) are divided into this many sub-cells a side.
     int nearSubdivision = 4;
     // The instruction set of the prism batches (tests choose one).
-    KernelPath kernelPath = KernelPath::AUTOMATIC;
+    KernelPath kernelPath = KernelPath::Automatic;
 };
 
 enum class RasterStatus {

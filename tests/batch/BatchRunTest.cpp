@@ -4,8 +4,8 @@
 
 #include <mutex>
 
-#include "../menu/FakePlatform.hpp"
-#include "menu/Defaults.hpp"
+#include "defaults/DefaultsFile.hpp"
+#include "tests/menu/FakePlatform.hpp"
 
 namespace korvel {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "MemoryFileSystem.hpp"
+#include "tests/support/MemoryFileSystem.hpp"
 
 namespace korvel {
 namespace {

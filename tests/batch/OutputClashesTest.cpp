@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "../support/MemoryFileSystem.hpp"
 #include "common/Settings.hpp"
-#include "menu/Defaults.hpp"
+#include "defaults/DefaultsFile.hpp"
+#include "tests/support/MemoryFileSystem.hpp"
 
 namespace korvel {
 namespace {

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "../../tools/SurveyDefaults.hpp"
-#include "../projection/Geodesic.hpp"
-#include "GridFileOrder.hpp"
+#include "tests/projection/Geodesic.hpp"
+#include "tests/support/GridFileOrder.hpp"
+#include "tools/SurveyDefaults.hpp"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "EdgeStripPrism.hpp"
+#include "tests/gravity/EdgeStripPrism.hpp"
 
 #include <cmath>
 
 #include <cstdint>
 
-namespace korvel::testing {
+namespace korvel::test {
 
 namespace {
 
@@ -52,8 +52,8 @@ struct EdgeLogCoefficients {
 
 // Whether the arctangent term is added.
 bool withArctangent(const EdgeLogCoefficients& k, ArctangentTerm arctangent) {
-    return arctangent == ArctangentTerm::ALWAYS ||
-           (arctangent == ArctangentTerm::IF_SIGNIFICANT && k.delta > ZERO_TOLERANCE);
+    return arctangent == ArctangentTerm::Always ||
+           (arctangent == ArctangentTerm::IfSignificant && k.delta > ZERO_TOLERANCE);
 }
 
 struct EdgeLogEnd {
@@ -380,7 +380,7 @@ double generalForm(const PieceEnds& ends, double m, double q, double a, double b
     double ea = 0.0;
     if (q > 0.0) {
         // sqrt(x^2 + Y^2) = sqrt((1+m^2)*x^2 + 2*m*q*x + q^2); the ln|x| part by parts.
-        ea = edgeLogIntegral(1.0 + m * m, m * q, q * q, m, q, xa, xb, ArctangentTerm::NONE);
+        ea = edgeLogIntegral(1.0 + m * m, m * q, q * q, m, q, xa, xb, ArctangentTerm::None);
         if (xb != 0.0)
             ea += xb * (1.0 - logAbsAt(ends, xb, ends.vb));
         if (xa != 0.0)
@@ -398,8 +398,8 @@ double generalForm(const PieceEnds& ends, double m, double q, double a, double b
     const double gammaU = P * (height * height + q * q);
     const double lambdaU = a * b + P * m;
     const double muU = b * c + P * q;
-    const double u = edgeLogIntegral(alphaU, betaU, gammaU, lambdaU, muU, xa, xb,
-                                     ArctangentTerm::IF_SIGNIFICANT);
+    const double u =
+        edgeLogIntegral(alphaU, betaU, gammaU, lambdaU, muU, xa, xb, ArctangentTerm::IfSignificant);
 
     if (c == 0.0) {
         // Face through the station (q > 0 here): at y = 0 the logarithm is
@@ -436,7 +436,7 @@ double generalForm(const PieceEnds& ends, double m, double q, double a, double b
         v = edgeLogValue(k, endA, endB, true);
     } else {
         v = edgeLogIntegral(P * (1.0 + a * a), P * a * c, P * (c * c), a * b, b * c, xa, xb,
-                            ArctangentTerm::ALWAYS);
+                            ArctangentTerm::Always);
     }
     const double bTerm = (u - v) / sqrtP;
     if (q == 0.0 && xa + xb < 0.0)
@@ -463,4 +463,4 @@ double edgeLogIntegral(double alpha, double beta, double gamma, double lambda, d
     return edgeLogValue(k, ea, eb, arctangentTerm);
 }
 
-}  // namespace korvel::testing
+}  // namespace korvel::test

@@ -21,7 +21,7 @@
 // integrals of the three edges add up to the integral over the triangle.
 #pragma once
 
-namespace korvel::testing {
+namespace korvel::test {
 
 // A magnitude below this counts as zero (nominal 1e-6, held single-precision value).
 inline constexpr double ZERO_TOLERANCE = 9.999999974752427e-07;
@@ -81,9 +81,9 @@ double edgeFormGeneral(double xa, double xb, double m, double q, double a, doubl
 
 // When edgeLogIntegral adds its arctangent term.
 enum class ArctangentTerm {
-    NONE,            // left out (its coefficient vanishes)
-    IF_SIGNIFICANT,  // added when its Delta exceeds ZERO_TOLERANCE
-    ALWAYS,          // always added
+    None,           // left out (its coefficient vanishes)
+    IfSignificant,  // added when its Delta exceeds ZERO_TOLERANCE
+    Always,         // always added
 };
 
 // J = integral_{xa}^{xb} ln( sqrt(alpha*x^2 + 2*beta*x + gamma) + lambda*x + mu ) dx
@@ -92,4 +92,4 @@ enum class ArctangentTerm {
 double edgeLogIntegral(double alpha, double beta, double gamma, double lambda, double mu, double xa,
                        double xb, ArctangentTerm arctangent);
 
-}  // namespace korvel::testing
+}  // namespace korvel::test

@@ -1,4 +1,4 @@
-#include "EdgeStripPrism.hpp"
+#include "tests/gravity/EdgeStripPrism.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,14 @@
 #include <random>
 #include <vector>
 
-#include "NumericalPrism.hpp"
-#include "ReferencePrisms.hpp"
 #include "gravity/PrismKernel.hpp"
+#include "tests/gravity/NumericalPrism.hpp"
+#include "tests/gravity/ReferencePrisms.hpp"
 
 // The closed form edge by edge, kept as a second, independent evaluation of
 // the prism attraction: its own forms checked against quadrature, and the
 // program's kernel checked against it.
-namespace korvel::testing {
+namespace korvel::test {
 namespace {
 
 double attraction(const Prism& p) {
@@ -141,15 +141,15 @@ TEST(EdgeStripPrism, EdgeLogIntegralAgreesWithQuadrature) {
             const char* name;
         };
         const Use USES[] = {
-            {1.0 + e.m * e.m, e.m * e.q, e.q * e.q, e.m, e.q, ArctangentTerm::NONE, "EA"},
+            {1.0 + e.m * e.m, e.m * e.q, e.q * e.q, e.m, e.q, ArctangentTerm::None, "EA"},
             {P * (slope * slope + e.m * e.m + 1.0), P * (slope * height + e.m * e.q),
              P * (height * height + e.q * e.q), e.a * e.b + P * e.m, e.b * e.c + P * e.q,
-             ArctangentTerm::IF_SIGNIFICANT, "U"},
+             ArctangentTerm::IfSignificant, "U"},
             {P * (1.0 + e.a * e.a), P * e.a * e.c, P * (e.c * e.c), e.a * e.b, e.b * e.c,
-             ArctangentTerm::ALWAYS, "V"},
+             ArctangentTerm::Always, "V"},
         };
         for (const Use& u : USES) {
-            const double expected = testing::numericalLineIntegral(
+            const double expected = test::numericalLineIntegral(
                 [&u](double x) {
                     return std::log(std::sqrt((u.alpha * x + 2.0 * u.beta) * x + u.gamma) +
                                     u.lambda * x + u.mu);
@@ -309,4 +309,4 @@ TEST(EdgeStripPrism, AgreesWithTheKernel) {
 }
 
 }  // namespace
-}  // namespace korvel::testing
+}  // namespace korvel::test

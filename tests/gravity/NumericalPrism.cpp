@@ -1,11 +1,11 @@
-#include "NumericalPrism.hpp"
+#include "tests/gravity/NumericalPrism.hpp"
 
 #include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
 
-namespace korvel::testing {
+namespace korvel::test {
 
 namespace {
 
@@ -204,4 +204,4 @@ double numericalLineIntegral(const std::function<double(double)>& f, double lo, 
     return integrate(f, lo, hi, 1e-14, 1e-16 * scale);
 }
 
-}  // namespace korvel::testing
+}  // namespace korvel::test

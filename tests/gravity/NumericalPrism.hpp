@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace korvel::testing {
+namespace korvel::test {
 
 // The area integral over the plan triangle of the three vertices of
 // 1/r - 1/sqrt(r^2 + h^2), r the distance from the origin (the station) and h
@@ -22,4 +22,4 @@ long double extendedPrismIntegral(const double x[3], const double y[3], const do
 // relative accuracy of about 1e-13 for a smooth integrand.
 double numericalLineIntegral(const std::function<double(double)>& f, double lo, double hi);
 
-}  // namespace korvel::testing
+}  // namespace korvel::test

@@ -70,7 +70,7 @@ std::vector<double> testPrisms(std::size_t count) {
 // Four at a time with AVX2, the forms are those chosen one prism at a time,
 // for every kind of prism; the prisms reach every form.
 TEST(PrismForm, FourAtATimeAsOneAtATime) {
-    if (!kernelPathAvailable(KernelPath::AVX2))
+    if (!kernelPathAvailable(KernelPath::Avx2))
         GTEST_SKIP() << "this processor has no AVX2";
     const std::size_t count = 200000;
     const std::vector<double> prisms = testPrisms(count);

@@ -8,26 +8,26 @@
 #include <random>
 #include <vector>
 
-#include "NumericalPrism.hpp"
-#include "ReferencePrisms.hpp"
 #include "gravity/PrismForm.hpp"
 #include "gravity/PrismKernelBody.hpp"
 #include "gravity/PrismKernelPaths.hpp"
+#include "tests/gravity/NumericalPrism.hpp"
+#include "tests/gravity/ReferencePrisms.hpp"
 
 namespace korvel {
 namespace {
 
-using testing::extendedPrismIntegral;
+using test::extendedPrismIntegral;
 
-using testing::DISTANT_PRISM;
-using testing::DISTANT_PRISM_VALUE;
-using testing::mirrored;
-using testing::Prism;
-using testing::PrismImage;
-using testing::REFERENCE_PRISMS;
-using testing::ReferencePrism;
-using testing::reversed;
-using testing::symmetryImages;
+using test::DISTANT_PRISM;
+using test::DISTANT_PRISM_VALUE;
+using test::mirrored;
+using test::Prism;
+using test::PrismImage;
+using test::REFERENCE_PRISMS;
+using test::ReferencePrism;
+using test::reversed;
+using test::symmetryImages;
 
 double attraction(const Prism& p) {
     return prismAttraction(p.x, p.y, p.z);
@@ -369,7 +369,7 @@ TEST(PrismKernel, EveryPathGivesTheBitsOfTheScalarPath) {
     const std::vector<Prism> prisms = manyPrisms();
     // Batches of every length around the vector widths: the padding must not
     // change any value.
-    for (const KernelPath path : {KernelPath::SCALAR, KernelPath::AVX2, KernelPath::AVX512}) {
+    for (const KernelPath path : {KernelPath::Scalar, KernelPath::Avx2, KernelPath::Avx512}) {
         if (!kernelPathAvailable(path)) {
             // Taken on processors with it; this one lacks it.
             std::printf("[ SKIPPED  ] %s: not on this processor\n", kernelPathName(path));

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace korvel::testing {
+namespace korvel::test {
 
 // A prism of triangular plan: vertices (x, y) km from the station, its top
 // z km above the station level at each vertex.
@@ -87,4 +87,4 @@ inline constexpr Prism DISTANT_PRISM{
     {10, 11, 10}, {0, 0, 1}, {0.2, 0.2, 0.2}, "small distant prism"};
 inline constexpr double DISTANT_PRISM_VALUE = 9.06574e-06;
 
-}  // namespace korvel::testing
+}  // namespace korvel::test

@@ -1,16 +1,16 @@
-#include "SurveyStation.hpp"
+#include "tests/gravity/SurveyStation.hpp"
 
 #include <cmath>
 #include <random>
 
-#include "SyntheticSurvey.hpp"
 #include "common/ComputationEvents.hpp"
 #include "common/PointSet.hpp"
 #include "common/Units.hpp"
 #include "surface/ReplicateRemoval.hpp"
 #include "surface/Triangulator.hpp"
+#include "tools/SyntheticSurvey.hpp"
 
-namespace korvel::testing {
+namespace korvel::test {
 
 namespace {
 
@@ -90,4 +90,4 @@ SurveyPrisms surveyPrisms(const SurveyStationSurface& station) {
     return prisms;
 }
 
-}  // namespace korvel::testing
+}  // namespace korvel::test

@@ -8,7 +8,7 @@
 
 #include "common/Triangulation.hpp"
 
-namespace korvel::testing {
+namespace korvel::test {
 
 // A station of the survey, positions in metres.
 struct SurveyStation {
@@ -34,4 +34,4 @@ struct SurveyPrisms {
 };
 SurveyPrisms surveyPrisms(const SurveyStationSurface& station);
 
-}  // namespace korvel::testing
+}  // namespace korvel::test

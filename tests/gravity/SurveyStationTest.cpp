@@ -1,7 +1,7 @@
 // The prisms of real stations: stations of the synthetic 25 m DEM survey,
 // every prism, the station's correction and each bin against the
 // long-double quadrature.
-#include "SurveyStation.hpp"
+#include "tests/gravity/SurveyStation.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,16 +9,16 @@
 #include <cstdio>
 #include <vector>
 
-#include "NumericalPrism.hpp"
 #include "common/ComputationEvents.hpp"
 #include "common/Settings.hpp"
 #include "gravity/PrismKernel.hpp"
 #include "gravity/TerrainCorrection.hpp"
+#include "tests/gravity/NumericalPrism.hpp"
 
 namespace korvel {
 namespace {
 
-using testing::SurveyStation;
+using test::SurveyStation;
 
 struct Accuracy {
     double worstPrism = 0.0;  // relative
@@ -29,7 +29,7 @@ struct Accuracy {
 };
 
 Accuracy stationAccuracy(const SurveyStation& station, int side) {
-    const testing::SurveyStationSurface s = testing::surveyStationSurface(station, side);
+    const test::SurveyStationSurface s = test::surveyStationSurface(station, side);
     const TerrainParameters parameters{s.stationKm, s.radiusKm, BUILT_IN_ROCK_DENSITY,
                                        BUILT_IN_WATER_DENSITY};
     NoComputationEvents events;
@@ -37,7 +37,7 @@ Accuracy stationAccuracy(const SurveyStation& station, int side) {
     const RadialHistogram& histogram = sum.histogram;
     const double correction = sum.terrainCorrection;
 
-    const testing::SurveyPrisms prisms = testing::surveyPrisms(s);
+    const test::SurveyPrisms prisms = test::surveyPrisms(s);
     const long double scale = static_cast<long double>(BUILT_IN_ROCK_DENSITY * GRAVITY_FACTOR);
     std::vector<long double> bins(histogram.binContribution.size(), 0.0L);
     long double total = 0.0L;
@@ -47,7 +47,7 @@ Accuracy stationAccuracy(const SurveyStation& station, int side) {
         const double* x = &prisms.x[3 * p];
         const double* y = &prisms.y[3 * p];
         const double* z = &prisms.z[3 * p];
-        const long double expected = testing::extendedPrismIntegral(x, y, z);
+        const long double expected = test::extendedPrismIntegral(x, y, z);
         const double value = prismAttraction(x, y, z);
         if (expected != 0.0L) {
             accuracy.worstPrism = std::fmax(

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "NumericalPrism.hpp"
-#include "RecordedEvents.hpp"
 #include "common/Settings.hpp"
+#include "tests/gravity/NumericalPrism.hpp"
+#include "tests/support/RecordedEvents.hpp"
 
 namespace korvel {
 namespace {
 
-using testing::numericalPrismIntegral;
+using test::numericalPrismIntegral;
 
 constexpr double RHO = BUILT_IN_ROCK_DENSITY;
 constexpr double RHO_W = BUILT_IN_WATER_DENSITY;
@@ -90,12 +90,15 @@ struct Summation {
     }
 };
 
-TerrainParameters station(double elevationKm, double maxRadius = 50.0) {
-    return {elevationKm, maxRadius, RHO, RHO_W};
+TerrainParameters station(double elevationKm, double radiusKm = 50.0) {
+    return {elevationKm, radiusKm, RHO, RHO_W};
 }
 
-void run(const Triangulation& surface, const TerrainParameters& parameters, Summation& result) {
-    const TerrainCorrectionSum sum = sumTerrainCorrection(surface, parameters, result.events);
+void run(const Triangulation& surface, const TerrainParameters& parameters, Summation& result,
+         const PrismOptions& options = {}) {
+    PrismBatch batch;
+    const TerrainCorrectionSum sum =
+        sumTerrainCorrection(surface, parameters, options, result.events, batch);
     result.terrainCorrection = sum.terrainCorrection;
     result.histogram = sum.histogram;
 }
@@ -184,7 +187,8 @@ TEST(TerrainCorrection, TriangleSelection) {
     // form loses digits 15 km away; the line element differs by more than
     // 1e-4). Far-field: the line element evaluated in Python.
     constexpr double NAN_ = std::numeric_limits<double>::quiet_NaN();
-    enum Expect { OUT, NEAR, FAR };
+    enum class Expect { Out, Near, Far };
+    using enum Expect;
     const struct {
         Plan plan;
         double maxRadius;
@@ -193,18 +197,18 @@ TEST(TerrainCorrection, TriangleSelection) {
         double farValue;
         const char* what;
     } cases[] = {
-        {{{2, 4, 3}, {3, 3, 6}}, 5.0, OUT, 0, NAN_, "centroid exactly at the radius (5 km)"},
-        {{{2, 4, 3}, {3, 3, 6}}, 5.01, NEAR, 6, NAN_, "centroid 5 km inside a radius of 5.01 km"},
-        {{{8.5, 9.5, 9}, {11.75, 11.75, 12.5}}, 50.0, NEAR, 16, NAN_, "15.0 km, 0.375 km^2"},
+        {{{2, 4, 3}, {3, 3, 6}}, 5.0, Out, 0, NAN_, "centroid exactly at the radius (5 km)"},
+        {{{2, 4, 3}, {3, 3, 6}}, 5.01, Near, 6, NAN_, "centroid 5 km inside a radius of 5.01 km"},
+        {{{8.5, 9.5, 9}, {11.75, 11.75, 12.5}}, 50.0, Near, 16, NAN_, "15.0 km, 0.375 km^2"},
         {{{14.51, 15.51, 15.01}, {-1.0 / 3.0, -1.0 / 3.0, 2.0 / 3.0}},
          50.0,
-         FAR,
+         Far,
          16,
          1.1845338149302373e-04,
          "15.01 km, 0.5 km^2"},
         {{{14.51, 15.51, 15.01}, {-0.34, -0.34, 0.68}},
          50.0,
-         NEAR,
+         Near,
          16,
          NAN_,
          "15.01 km, 0.51 km^2"},
@@ -214,12 +218,12 @@ TEST(TerrainCorrection, TriangleSelection) {
         const double z[3] = {0.3, 0.3, 0.3};
         Summation result;
         run(oneTriangle(builder, c.plan, z, 0.0), station(0.0, c.maxRadius), result);
-        if (c.expect == OUT) {
+        if (c.expect == Out) {
             EXPECT_EQ(result.terrainCorrection, 0.0) << c.what;
             EXPECT_EQ(result.countedTriangles(), 0.0) << c.what;
             continue;
         }
-        const double expected = c.expect == FAR ? c.farValue : V(c.plan, 0.3, 0.3, 0.3) * RHO * G;
+        const double expected = c.expect == Far ? c.farValue : V(c.plan, 0.3, 0.3, 0.3) * RHO * G;
         EXPECT_NEAR(result.terrainCorrection, expected, 1e-7 * expected) << c.what;
         EXPECT_EQ(result.histogram.binTriangles[c.bin], 1.0) << c.what;
         EXPECT_EQ(result.countedTriangles(), 1.0) << c.what;
@@ -501,19 +505,15 @@ TEST(TerrainCorrection, BatchedPrismsGiveTheBitsOfEveryPrismOnItsOwn) {
     addLattice(builder, 14, 0.3, [](double x, double y) {
         return 0.3 * std::sin(0.9 * x) * std::cos(0.7 * y) + 0.02;
     });
-    TerrainParameters alone = station(0.1);
-    alone.batchPrisms = false;
     Summation b;
-    run(builder.surface(), alone, b);
+    run(builder.surface(), station(0.1), b, PrismOptions{.batchPrisms = false});
     EXPECT_NE(b.terrainCorrection, 0.0);
     for (const KernelPath path :
-         {KernelPath::AUTOMATIC, KernelPath::SCALAR, KernelPath::AVX2, KernelPath::AVX512}) {
+         {KernelPath::Automatic, KernelPath::Scalar, KernelPath::Avx2, KernelPath::Avx512}) {
         if (!kernelPathAvailable(path))
             continue;
-        TerrainParameters batched = station(0.1);
-        batched.kernelPath = path;
         Summation a;
-        run(builder.surface(), batched, a);
+        run(builder.surface(), station(0.1), a, PrismOptions{.kernelPath = path});
         EXPECT_EQ(std::memcmp(&a.terrainCorrection, &b.terrainCorrection, sizeof(double)), 0)
             << kernelPathName(path);
         EXPECT_EQ(
@@ -555,7 +555,7 @@ TEST(TerrainCorrection, StationTotalAndBinsAgreeWithTheExtendedPrecisionQuadratu
             yc += v.y / 3.0;
         }
         const long double value =
-            testing::extendedPrismIntegral(x, y, z) * static_cast<long double>(RHO * G);
+            test::extendedPrismIntegral(x, y, z) * static_cast<long double>(RHO * G);
         total += value;
         bins[static_cast<int>(std::trunc(std::sqrt(xc * xc + yc * yc)) + 1.0)] += value;
     }

@@ -11,7 +11,6 @@
 #include <sstream>
 #include <vector>
 
-#include "NumericalPrism.hpp"
 #include "common/ConsoleSink.hpp"
 #include "common/Settings.hpp"
 #include "common/StringLineSource.hpp"
@@ -23,6 +22,7 @@
 #include "run/ElevationGathering.hpp"
 #include "run/StationComputation.hpp"
 #include "run/StationReader.hpp"
+#include "tests/gravity/NumericalPrism.hpp"
 
 namespace korvel {
 namespace {
@@ -100,7 +100,7 @@ TEST(WorkedExample, EveryPrismAndTheLandStationsSumsAgreeWithTheExtendedPrecisio
             for (const double* heights : {z, sea}) {
                 if (heights == sea && !underWater)
                     continue;
-                const long double expected = testing::extendedPrismIntegral(x, y, heights);
+                const long double expected = test::extendedPrismIntegral(x, y, heights);
                 const double value = prismAttraction(x, y, heights);
                 if (expected != 0.0L) {
                     worstPrism = std::fmax(

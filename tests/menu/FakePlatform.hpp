@@ -10,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "MemoryFileSystem.hpp"
-#include "ScriptedTerminal.hpp"
 #include "common/StringLineSource.hpp"
 #include "platform/FileSystem.hpp"
 #include "platform/Platform.hpp"
 #include "run/ProgramState.hpp"
+#include "tests/menu/ScriptedTerminal.hpp"
+#include "tests/support/MemoryFileSystem.hpp"
 
 namespace korvel::test {
 

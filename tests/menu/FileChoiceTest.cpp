@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "FakePlatform.hpp"
 #include "menu/MenuItems.hpp"
+#include "tests/menu/FakePlatform.hpp"
 
 namespace korvel {
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "FakePlatform.hpp"
-#include "menu/Defaults.hpp"
+#include "defaults/DefaultsFile.hpp"
 #include "menu/MainMenu.hpp"
 #include "menu/MenuItems.hpp"
+#include "tests/menu/FakePlatform.hpp"
 
 namespace korvel {
 namespace {

@@ -9,8 +9,8 @@
 #include <random>
 #include <thread>
 
-#include "TempDirectory.hpp"
 #include "common/Settings.hpp"
+#include "tests/platform/TempDirectory.hpp"
 
 namespace korvel {
 namespace {

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "TempDirectory.hpp"
 #include "platform/PosixFileSystem.hpp"
+#include "tests/platform/TempDirectory.hpp"
 
 namespace korvel {
 namespace {

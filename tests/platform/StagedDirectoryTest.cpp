@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "TempDirectory.hpp"
 #include "platform/NewFile.hpp"
+#include "tests/platform/TempDirectory.hpp"
 
 namespace korvel {
 namespace {

@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "../projection/Geodesic.hpp"
 #include "common/StringLineSource.hpp"
 #include "common/Units.hpp"
 #include "prep/RunFiles.hpp"
 #include "projection/GridPlacement.hpp"
 #include "run/StationReader.hpp"
+#include "tests/projection/Geodesic.hpp"
 
 namespace korvel::prep {
 namespace {

@@ -37,11 +37,11 @@
 #include <gdal_priv.h>
 #include <ogr_spatialref.h>
 
-#include "GridFileOrder.hpp"
-#include "RasterFixture.hpp"
+#include "tests/prep/RasterFixture.hpp"
+#include "tests/support/GridFileOrder.hpp"
 
-using korvel::prep::testing::RasterLayout;
-using korvel::prep::testing::writeRaster;
+using korvel::test::RasterLayout;
+using korvel::test::writeRaster;
 
 namespace {
 

@@ -15,22 +15,22 @@
 #include <gtest/gtest.h>
 #include <ogr_spatialref.h>
 
-#include "MemoryFileSystem.hpp"
-#include "RasterFixture.hpp"
 #include "common/StringLineSource.hpp"
 #include "common/Units.hpp"
-#include "menu/Defaults.hpp"
+#include "defaults/DefaultsFile.hpp"
 #include "prep/GridPositions.hpp"
 #include "prep/RunFiles.hpp"
 #include "projection/GridPlacement.hpp"
 #include "run/ElevationGathering.hpp"
 #include "run/StationReader.hpp"
+#include "tests/prep/RasterFixture.hpp"
+#include "tests/support/MemoryFileSystem.hpp"
 
 namespace korvel::prep {
 namespace {
 
-using testing::RasterLayout;
-using testing::writeRaster;
+using test::RasterLayout;
+using test::writeRaster;
 namespace fs = std::filesystem;
 
 constexpr double PI = std::numbers::pi;

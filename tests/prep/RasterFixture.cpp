@@ -1,4 +1,4 @@
-#include "RasterFixture.hpp"
+#include "tests/prep/RasterFixture.hpp"
 
 #include <cmath>
 #include <vector>
@@ -6,7 +6,7 @@
 #include <gdal_priv.h>
 #include <ogr_spatialref.h>
 
-namespace korvel::prep::testing {
+namespace korvel::test {
 
 bool writeRaster(const std::string& path, const RasterLayout& layout,
                  const std::function<double(double, double)>& z) {
@@ -54,4 +54,4 @@ bool writeRaster(const std::string& path, const RasterLayout& layout,
     return ok;
 }
 
-}  // namespace korvel::prep::testing
+}  // namespace korvel::test

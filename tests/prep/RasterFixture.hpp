@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace korvel::prep::testing {
+namespace korvel::test {
 
 struct RasterLayout {
     std::string driver = "GTiff";  // GTiff or AAIGrid
@@ -26,4 +26,4 @@ struct RasterLayout {
 bool writeRaster(const std::string& path, const RasterLayout& layout,
                  const std::function<double(double, double)>& z);
 
-}  // namespace korvel::prep::testing
+}  // namespace korvel::test

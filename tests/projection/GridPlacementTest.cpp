@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "Geodesic.hpp"
-#include "GridFileOrder.hpp"
 #include "common/Units.hpp"
+#include "tests/projection/Geodesic.hpp"
+#include "tests/support/GridFileOrder.hpp"
 
 namespace korvel {
 namespace {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "Geodesic.hpp"
 #include "common/Units.hpp"
+#include "tests/projection/Geodesic.hpp"
 
 namespace korvel {
 namespace {

@@ -17,11 +17,11 @@
 #include <thread>
 #include <vector>
 
-#include "MemoryFileSystem.hpp"
 #include "common/StringLineSource.hpp"
 #include "common/Units.hpp"
 #include "platform/PosixFileSystem.hpp"
 #include "run/StationReader.hpp"
+#include "tests/support/MemoryFileSystem.hpp"
 
 namespace korvel {
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "MemoryFileSystem.hpp"
 #include "common/FieldFormat.hpp"
 #include "common/StringLineSource.hpp"
 #include "common/Units.hpp"
 #include "run/StationReader.hpp"
+#include "tests/support/MemoryFileSystem.hpp"
 
 namespace korvel {
 namespace {

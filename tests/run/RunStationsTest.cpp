@@ -5,8 +5,8 @@
 
 #include "common/FieldFormat.hpp"
 
-#include "../menu/FakePlatform.hpp"
 #include "run/RunDriver.hpp"
+#include "tests/menu/FakePlatform.hpp"
 
 namespace korvel {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "MemoryFileSystem.hpp"
 #include "common/StringLineSource.hpp"
+#include "tests/support/MemoryFileSystem.hpp"
 
 namespace korvel {
 namespace {

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "../menu/FakePlatform.hpp"
 #include "common/Settings.hpp"
+#include "tests/menu/FakePlatform.hpp"
 
 namespace korvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "TriangulationChecks.hpp"
+#include "tests/support/TriangulationChecks.hpp"
 
 #include <algorithm>
 #include <bit>

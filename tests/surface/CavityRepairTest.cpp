@@ -7,15 +7,15 @@
 #include <utility>
 #include <vector>
 
-#include "PointPatterns.hpp"
-#include "TriangulationAssertions.hpp"
 #include "surface/CircleThrough.hpp"
 #include "surface/Triangulator.hpp"
+#include "tests/surface/PointPatterns.hpp"
+#include "tests/surface/TriangulationAssertions.hpp"
 
 namespace korvel {
 namespace {
 
-using testing::isValidTriangulation;
+using test::isValidTriangulation;
 
 // A triangulation of all points but the last, with the last one placed as the
 // next vertex p, ready to be inserted by hand with a given cavity.
@@ -23,7 +23,7 @@ class CavityRepairTest : public ::testing::Test {
   protected:
     void prepare(const std::vector<ElevationPoint>& list) {
         n = static_cast<int>(list.size());
-        const PointSet points = testing::toPointSet(list);
+        const PointSet points = test::toPointSet(list);
         NoComputationEvents quiet;
         Triangulator triangulator;
         // The enclosing triangle is sized for all n points, then the last one
@@ -111,7 +111,7 @@ class CavityRepairTest : public ::testing::Test {
 };
 
 TEST_F(CavityRepairTest, ConsistentCavityIsKept) {
-    prepare(testing::randomPoints(40, 21, 5.0));
+    prepare(test::randomPoints(40, 21, 5.0));
     const auto exact = scanCavity();
     auto cavity = exact;
     repair.repair(t, p, t.triangleCount, cavity);
@@ -122,7 +122,7 @@ TEST_F(CavityRepairTest, ConsistentCavityIsKept) {
 // A triangle whose circle seems to hold p although it is not connected to
 // the rest of the hole.
 TEST_F(CavityRepairTest, DisconnectedTriangleIsLeftOut) {
-    prepare(testing::randomPoints(40, 22, 5.0));
+    prepare(test::randomPoints(40, 22, 5.0));
     const auto exact = scanCavity();
     auto cavity = exact;
     std::int32_t far = 0;
@@ -148,7 +148,7 @@ TEST_F(CavityRepairTest, DisconnectedTriangleIsLeftOut) {
 // No circle seemed to hold p: the triangle that contains it must go all the
 // same.
 TEST_F(CavityRepairTest, EmptyCavityGetsTheContainingTriangle) {
-    prepare(testing::randomPoints(40, 23, 5.0));
+    prepare(test::randomPoints(40, 23, 5.0));
     std::vector<std::int32_t> cavity;
     repair.repair(t, p, t.triangleCount, cavity);
     EXPECT_FALSE(cavity.empty());
@@ -158,7 +158,7 @@ TEST_F(CavityRepairTest, EmptyCavityGetsTheContainingTriangle) {
 // Every triangle seemed to hold p: the hole would swallow every vertex. The
 // repair must shrink it to a star-shaped hole that encloses none.
 TEST_F(CavityRepairTest, CavityOfEverythingShrinksToAValidHole) {
-    prepare(testing::randomPoints(60, 24, 5.0));
+    prepare(test::randomPoints(60, 24, 5.0));
     std::vector<std::int32_t> cavity;
     for (int j = 1; j <= t.triangleCount; ++j)
         cavity.push_back(j);
@@ -171,7 +171,7 @@ TEST_F(CavityRepairTest, CavityOfEverythingShrinksToAValidHole) {
 // joining p to them would fold triangles over each other, although the edge
 // count would still match. It is given up.
 TEST_F(CavityRepairTest, NeighbourHiddenFromThePointIsLeftOut) {
-    prepare(testing::randomPoints(40, 25, 5.0));
+    prepare(test::randomPoints(40, 25, 5.0));
     const auto exact = scanCavity();
     const ElevationPoint& pp = t.vertices[p];
     // Twice the signed area of (a, b, c).

@@ -1,8 +1,8 @@
-#include "LiteralScan.hpp"
+#include "tests/surface/LiteralScan.hpp"
 
 #include <vector>
 
-namespace korvel::testing {
+namespace korvel::test {
 
 LiteralResult literalTriangulation(const PointSet& points, int n) {
     LiteralResult out;
@@ -95,4 +95,4 @@ LiteralResult literalTriangulation(const PointSet& points, int n) {
     return out;
 }
 
-}  // namespace korvel::testing
+}  // namespace korvel::test

@@ -8,7 +8,7 @@
 #include "common/PointSet.hpp"
 #include "common/Triangulation.hpp"
 
-namespace korvel::testing {
+namespace korvel::test {
 
 struct LiteralResult {
     Triangulation tables;
@@ -20,4 +20,4 @@ struct LiteralResult {
 
 LiteralResult literalTriangulation(const PointSet& points, int n);
 
-}  // namespace korvel::testing
+}  // namespace korvel::test

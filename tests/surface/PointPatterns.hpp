@@ -7,10 +7,10 @@
 #include <random>
 #include <vector>
 
-#include "GridFileOrder.hpp"
 #include "common/PointSet.hpp"
+#include "tests/support/GridFileOrder.hpp"
 
-namespace korvel::testing {
+namespace korvel::test {
 
 inline PointSet toPointSet(const std::vector<ElevationPoint>& list) {
     PointSet points;
@@ -109,4 +109,4 @@ inline std::vector<ElevationPoint> clusteredPoints(int count, int clusters, doub
     return list;
 }
 
-}  // namespace korvel::testing
+}  // namespace korvel::test

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "RecordedEvents.hpp"
+#include "tests/support/RecordedEvents.hpp"
 
 namespace korvel {
 namespace {

@@ -12,19 +12,19 @@
 #include <string>
 #include <vector>
 
-#include "PointPatterns.hpp"
-#include "RecordedEvents.hpp"
-#include "TriangulationAssertions.hpp"
 #include "surface/ReplicateRemoval.hpp"
 #include "surface/SortByPosition.hpp"
 #include "surface/Triangulator.hpp"
+#include "tests/support/RecordedEvents.hpp"
+#include "tests/surface/PointPatterns.hpp"
+#include "tests/surface/TriangulationAssertions.hpp"
 
 namespace korvel {
 namespace {
 
-using testing::identicalTables;
-using testing::isValidTriangulation;
-using testing::toPointSet;
+using test::identicalTables;
+using test::isValidTriangulation;
+using test::toPointSet;
 
 constexpr double DEGREE = std::numbers::pi / 180.0;
 
@@ -68,7 +68,7 @@ class SweepTriangulationTest : public ::testing::Test {
 
     void SetUp() override {
         // Leave working data of a large, unrelated run behind in both.
-        const PointSet warmUp = toPointSet(testing::randomPoints(2900, 99, 40.0));
+        const PointSet warmUp = toPointSet(test::randomPoints(2900, 99, 40.0));
         NoComputationEvents quiet;
         Triangulation scratch;
         sweep.triangulate(warmUp, 2900, scratch, quiet);
@@ -81,17 +81,17 @@ class SweepTriangulationTest : public ::testing::Test {
         outcome.repaired = triangulator.repairedInsertions();
     }
 
-    Triangulator sweep{CircleSearch::SWEEP};
-    Triangulator everySlot{CircleSearch::EVERY_SLOT};
+    Triangulator sweep{CircleSearch::Sweep};
+    Triangulator everySlot{CircleSearch::EverySlot};
     Outcome sweepOutcome;
     Outcome everySlotOutcome;
 };
 
 TEST_F(SweepTriangulationTest, TheDefaultSearchIsTheSweep) {
-    EXPECT_EQ(Triangulator().search(), CircleSearch::SWEEP);
+    EXPECT_EQ(Triangulator().search(), CircleSearch::Sweep);
     Triangulator switched;
-    switched.setSearch(CircleSearch::EVERY_SLOT);
-    EXPECT_EQ(switched.search(), CircleSearch::EVERY_SLOT);
+    switched.setSearch(CircleSearch::EverySlot);
+    EXPECT_EQ(switched.search(), CircleSearch::EverySlot);
 }
 
 // Random scatter in x order, as the run inserts it, from no point to a full
@@ -107,7 +107,7 @@ TEST_F(SweepTriangulationTest, RandomPointSets) {
                           {1000, 9, 10.0},  {2000, 10, 25.0}, {2900, 11, 1.5}, {2900, 12, 15.0},
                           {2900, 13, 50.0}, {2899, 14, 0.05}};
     for (const Case& c : cases) {
-        EXPECT_TRUE(sameAsEverySlot(testing::randomPoints(c.n, c.seed, c.halfWidth), true))
+        EXPECT_TRUE(sameAsEverySlot(test::randomPoints(c.n, c.seed, c.halfWidth), true))
             << c.n << " points, seed " << c.seed;
     }
     EXPECT_TRUE(isValidTriangulation(sweepOutcome.tables, 2899));
@@ -117,7 +117,7 @@ TEST_F(SweepTriangulationTest, RandomPointSets) {
 // points. Random points dense enough that many are replicates.
 TEST_F(SweepTriangulationTest, AfterReplicateRemoval) {
     for (const std::uint64_t seed : {21u, 22u, 23u}) {
-        PointSet points = toPointSet(testing::randomPoints(2900, seed, 0.4));
+        PointSet points = toPointSet(test::randomPoints(2900, seed, 0.4));
         NoComputationEvents quiet;
         const int kept = sortAndRemoveReplicates(points, 2900, REPLICATE_TOLERANCE, quiet);
         ASSERT_LT(kept, 2900);
@@ -130,11 +130,11 @@ TEST_F(SweepTriangulationTest, AfterReplicateRemoval) {
 TEST_F(SweepTriangulationTest, RotatedStationGrids) {
     for (const int type : {1, 2}) {
         for (const double degrees : {0.0, 10.0, 20.0, 30.0, 37.0, 45.0, 60.0, 90.0, 135.0, -30.0}) {
-            auto list = testing::stationGrid(type, degrees * DEGREE);
+            auto list = test::stationGrid(type, degrees * DEGREE);
             list.push_back({0.0, 0.0, 0.15});
             EXPECT_TRUE(sameAsEverySlot(list, true)) << "type " << type << " at " << degrees;
             const int fill = 2900 - static_cast<int>(list.size());
-            const auto scatter = testing::randomPoints(fill, 31 + type, 15.0);
+            const auto scatter = test::randomPoints(fill, 31 + type, 15.0);
             list.insert(list.end(), scatter.begin(), scatter.end());
             EXPECT_TRUE(sameAsEverySlot(list, true))
                 << "type " << type << " at " << degrees << " with scatter";
@@ -148,9 +148,9 @@ TEST_F(SweepTriangulationTest, RotatedStationGrids) {
 // DEM lattice at 0.18 km whose points fall between and on the grid's, all
 // rotated by angle.
 std::vector<ElevationPoint> gridOnLattice(int type, double angle) {
-    auto list = testing::stationGrid(type, angle);
+    auto list = test::stationGrid(type, angle);
     list.push_back({0.0, 0.0, 0.5});
-    const auto dem = testing::lattice(50, 44, 0.18, 0.18, angle, -4.5, -3.96);
+    const auto dem = test::lattice(50, 44, 0.18, 0.18, angle, -4.5, -3.96);
     list.insert(list.end(), dem.begin(), dem.end());
     return list;
 }
@@ -161,10 +161,10 @@ TEST_F(SweepTriangulationTest, Lattices) {
         std::vector<ElevationPoint> points;
     };
     const Case cases[] = {
-        {"50 x 58 at 0.1 km", testing::lattice(50, 58, 0.1, 0.1, 0.0)},
+        {"50 x 58 at 0.1 km", test::lattice(50, 58, 0.1, 0.1, 0.0)},
         {"50 x 58 at 0.1 km, row by row",
          [] {
-             auto list = testing::lattice(50, 58, 0.1, 0.1, 0.0);
+             auto list = test::lattice(50, 58, 0.1, 0.1, 0.0);
              std::vector<ElevationPoint> rows;
              for (int row = 0; row < 58; ++row) {
                  for (int column = 0; column < 50; ++column)
@@ -173,14 +173,14 @@ TEST_F(SweepTriangulationTest, Lattices) {
              return rows;
          }()},
         {"50 x 58 at 13 x 17 m, off the origin",
-         testing::lattice(50, 58, 0.013, 0.017, 0.0, 3.7, -2.1)},
-        {"rotated 5 degrees", testing::lattice(50, 58, 0.1, 0.1, 5.0 * DEGREE)},
-        {"rotated 30 degrees", testing::lattice(50, 58, 0.1, 0.1, 30.0 * DEGREE)},
-        {"rotated 45 degrees", testing::lattice(50, 58, 0.1, 0.1, 45.0 * DEGREE)},
-        {"rotated 60 degrees", testing::lattice(54, 53, 0.25, 0.25, 60.0 * DEGREE, -6.0, 1.0)},
-        {"rotated 90 degrees", testing::lattice(50, 58, 0.1, 0.1, 90.0 * DEGREE)},
-        {"rotated 123 degrees, 1 km", testing::lattice(58, 50, 1.0, 1.0, 123.0 * DEGREE)},
-        {"square 12 x 12 at 0.1 km", testing::squareGrid(12, 0.1)},
+         test::lattice(50, 58, 0.013, 0.017, 0.0, 3.7, -2.1)},
+        {"rotated 5 degrees", test::lattice(50, 58, 0.1, 0.1, 5.0 * DEGREE)},
+        {"rotated 30 degrees", test::lattice(50, 58, 0.1, 0.1, 30.0 * DEGREE)},
+        {"rotated 45 degrees", test::lattice(50, 58, 0.1, 0.1, 45.0 * DEGREE)},
+        {"rotated 60 degrees", test::lattice(54, 53, 0.25, 0.25, 60.0 * DEGREE, -6.0, 1.0)},
+        {"rotated 90 degrees", test::lattice(50, 58, 0.1, 0.1, 90.0 * DEGREE)},
+        {"rotated 123 degrees, 1 km", test::lattice(58, 50, 1.0, 1.0, 123.0 * DEGREE)},
+        {"square 12 x 12 at 0.1 km", test::squareGrid(12, 0.1)},
         // A station grid on a DEM lattice, both axis-aligned and both turned.
         {"type 1 grid on a 0.18 km lattice", gridOnLattice(1, 0.0)},
         {"type 2 grid on a 0.18 km lattice", gridOnLattice(2, 0.0)},
@@ -191,11 +191,11 @@ TEST_F(SweepTriangulationTest, Lattices) {
 }
 
 TEST_F(SweepTriangulationTest, ClusteredPoints) {
-    EXPECT_TRUE(sameAsEverySlot(testing::clusteredPoints(2900, 7, 12.0, 0.05, 41), true));
-    EXPECT_TRUE(sameAsEverySlot(testing::clusteredPoints(2900, 40, 20.0, 0.3, 42), true));
+    EXPECT_TRUE(sameAsEverySlot(test::clusteredPoints(2900, 7, 12.0, 0.05, 41), true));
+    EXPECT_TRUE(sameAsEverySlot(test::clusteredPoints(2900, 40, 20.0, 0.3, 42), true));
     // Clusters on a background of sparse scatter.
-    auto list = testing::clusteredPoints(2000, 3, 5.0, 0.02, 43);
-    const auto background = testing::randomPoints(900, 44, 25.0);
+    auto list = test::clusteredPoints(2000, 3, 5.0, 0.02, 43);
+    const auto background = test::randomPoints(900, 44, 25.0);
     list.insert(list.end(), background.begin(), background.end());
     EXPECT_TRUE(sameAsEverySlot(list, true));
 }
@@ -211,7 +211,7 @@ TEST_F(SweepTriangulationTest, EqualXTies) {
     EXPECT_TRUE(sameAsEverySlot(columns, true)) << "29 columns of random y";
 
     std::vector<ElevationPoint> pairs;
-    for (const ElevationPoint& p : testing::randomPoints(1450, 52, 4.0)) {
+    for (const ElevationPoint& p : test::randomPoints(1450, 52, 4.0)) {
         pairs.push_back(p);
         pairs.push_back({p.x, p.y + 0.001, p.z});
     }
@@ -242,7 +242,7 @@ TEST_F(SweepTriangulationTest, CollinearAndNearlyCollinearPoints) {
 
     // A line of points with scatter on either side.
     auto mixed = nearLine;
-    const auto scatter = testing::randomPoints(400, 62, 6.0);
+    const auto scatter = test::randomPoints(400, 62, 6.0);
     mixed.insert(mixed.end(), scatter.begin(), scatter.end());
     EXPECT_TRUE(sameAsEverySlot(mixed, true)) << "a near line among scatter";
 }
@@ -263,7 +263,7 @@ TEST_F(SweepTriangulationTest, CocircularPoints) {
 // Input not in x order: the sweep position is then the least x still to come,
 // which gives up fewer circles but must never give up a wrong one.
 TEST_F(SweepTriangulationTest, UnsortedInput) {
-    const auto scatter = testing::randomPoints(2900, 71, 15.0);
+    const auto scatter = test::randomPoints(2900, 71, 15.0);
     EXPECT_TRUE(sameAsEverySlot(scatter, false)) << "as generated";
 
     PointSet sorted = toPointSet(scatter);
@@ -287,14 +287,14 @@ TEST_F(SweepTriangulationTest, UnsortedInput) {
               [](const ElevationPoint& l, const ElevationPoint& r) { return l.y < r.y; });
     EXPECT_TRUE(sameAsEverySlot(byY, false)) << "y order";
 
-    EXPECT_TRUE(sameAsEverySlot(testing::stationGrid(2, 25.0 * DEGREE), false))
+    EXPECT_TRUE(sameAsEverySlot(test::stationGrid(2, 25.0 * DEGREE), false))
         << "type 2 grid in file order";
 }
 
 // Shuffled orders of the 12 x 12 grid: every insertion meets ties, and both
 // searches must decide them alike.
 TEST_F(SweepTriangulationTest, ShuffledGrids) {
-    const auto grid = testing::squareGrid(12, 0.1);
+    const auto grid = test::squareGrid(12, 0.1);
     for (unsigned seed = 1; seed <= 60; ++seed) {
         auto list = grid;
         std::mt19937 rng(seed);
@@ -308,14 +308,14 @@ TEST_F(SweepTriangulationTest, ShuffledGrids) {
 // always broken and repaired. In x order the sweep has given up circles by
 // then, and a repaired hole may take a slot the sweep no longer holds.
 TEST_F(SweepTriangulationTest, DuplicatedPointsWithRepairs) {
-    const auto once = testing::randomPoints(250, 81, 5.0);
+    const auto once = test::randomPoints(250, 81, 5.0);
     auto twice = once;
     twice.insert(twice.end(), once.begin(), once.end());
     EXPECT_TRUE(sameAsEverySlot(twice, true)) << "random points, sorted";
     EXPECT_GT(everySlotOutcome.repaired, 200);
     EXPECT_TRUE(sameAsEverySlot(twice, false)) << "random points, unsorted";
 
-    const auto grid = testing::lattice(15, 15, 0.1, 0.1, 20.0 * DEGREE);
+    const auto grid = test::lattice(15, 15, 0.1, 0.1, 20.0 * DEGREE);
     auto gridTwice = grid;
     gridTwice.insert(gridTwice.end(), grid.begin(), grid.end());
     EXPECT_TRUE(sameAsEverySlot(gridTwice, true)) << "rotated lattice, sorted";
@@ -326,20 +326,20 @@ TEST_F(SweepTriangulationTest, DuplicatedPointsWithRepairs) {
 // gives each time what a fresh one gives.
 TEST_F(SweepTriangulationTest, SwitchingSearchesKeepsNoState) {
     const PointSet big = [] {
-        PointSet points = toPointSet(testing::randomPoints(2900, 91, 9.0));
+        PointSet points = toPointSet(test::randomPoints(2900, 91, 9.0));
         sortByPosition(points, 2900);
         return points;
     }();
-    const PointSet small = toPointSet(testing::randomPoints(7, 92, 1.0));
+    const PointSet small = toPointSet(test::randomPoints(7, 92, 1.0));
     Triangulator switched;
     NoComputationEvents quiet;
     for (const PointSet* points : {&big, &small, &big, &small}) {
         const int n = points == &big ? 2900 : 7;
-        for (const CircleSearch search : {CircleSearch::SWEEP, CircleSearch::EVERY_SLOT}) {
+        for (const CircleSearch search : {CircleSearch::Sweep, CircleSearch::EverySlot}) {
             switched.setSearch(search);
             Triangulation reused;
             switched.triangulate(*points, n, reused, quiet);
-            Triangulator fresh(CircleSearch::EVERY_SLOT);
+            Triangulator fresh(CircleSearch::EverySlot);
             Triangulation expected;
             fresh.triangulate(*points, n, expected, quiet);
             EXPECT_TRUE(identicalTables(expected, reused)) << n << " points";

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "TriangulationChecks.hpp"
+#include "tests/support/TriangulationChecks.hpp"
 
-namespace korvel::testing {
+namespace korvel::test {
 
 inline ::testing::AssertionResult asAssertion(const checks::CheckResult& result) {
     if (result)
@@ -27,4 +27,4 @@ using checks::delaunayViolations;
 using checks::delaunayViolationsBeyondBand;
 using checks::innerTriangleCount;
 
-}  // namespace korvel::testing
+}  // namespace korvel::test

@@ -9,23 +9,23 @@
 #include <string>
 #include <vector>
 
-#include "LiteralScan.hpp"
-#include "PointPatterns.hpp"
-#include "RecordedEvents.hpp"
-#include "TriangulationAssertions.hpp"
 #include "common/Units.hpp"
 #include "surface/SortByPosition.hpp"
+#include "tests/support/RecordedEvents.hpp"
+#include "tests/surface/LiteralScan.hpp"
+#include "tests/surface/PointPatterns.hpp"
+#include "tests/surface/TriangulationAssertions.hpp"
 
 namespace korvel {
 namespace {
 
-using testing::delaunayViolations;
-using testing::delaunayViolationsBeyondBand;
-using testing::identicalTables;
-using testing::innerTriangleCount;
-using testing::isValidTriangulation;
-using testing::literalTriangulation;
-using testing::toPointSet;
+using test::delaunayViolations;
+using test::delaunayViolationsBeyondBand;
+using test::identicalTables;
+using test::innerTriangleCount;
+using test::isValidTriangulation;
+using test::literalTriangulation;
+using test::toPointSet;
 
 const std::string START = "start triangulation";
 const std::string END = "end triangulation";
@@ -128,7 +128,7 @@ TEST_F(TriangulatorTest, UnitSquarePointOnTheCircleCountsAsInside) {
 }
 
 TEST_F(TriangulatorTest, ProgressRecordsEveryFiftyVertices) {
-    const auto scatter = testing::randomPoints(97, 5, 3.0);
+    const auto scatter = test::randomPoints(97, 5, 3.0);
     const std::string at50of50 = "triangulation 50 of 50";
     const std::string at50of100 = "triangulation 50 of 100";
     const std::string at100of100 = "triangulation 100 of 100";
@@ -153,7 +153,7 @@ TEST_F(TriangulatorTest, ProgressRecordsEveryFiftyVertices) {
 // diagonal each cell gets, in x-sorted order (the order the run inserts in),
 // row by row, column by column and reversed.
 TEST_F(TriangulatorTest, GridGivesTwoTrianglesPerCell) {
-    const auto rows = testing::squareGrid(12, 0.1);
+    const auto rows = test::squareGrid(12, 0.1);
     auto xSorted = rows;
     {
         PointSet points = toPointSet(rows);
@@ -200,7 +200,7 @@ TEST_F(TriangulatorTest, RandomPointSets) {
     const Case cases[] = {{2, 1, true},     {3, 2, true},    {25, 3, true},   {250, 4, true},
                           {1000, 5, false}, {2900, 6, true}, {2900, 7, false}};
     for (const auto& c : cases) {
-        PointSet points = toPointSet(testing::randomPoints(c.n, c.seed, 12.0));
+        PointSet points = toPointSet(test::randomPoints(c.n, c.seed, 12.0));
         if (c.sorted)
             sortByPosition(points, c.n);
         Triangulation t;
@@ -228,8 +228,8 @@ TEST_F(TriangulatorTest, RotatedStationGrids) {
         {1, 0.0, 0},           {1, 20.0 * degree, 0},  {1, -30.0 * degree, 0},  {2, 0.0, 0},
         {2, 20.0 * degree, 0}, {2, -30.0 * degree, 0}, {2, 37.0 * degree, 2515}};
     for (const auto& c : cases) {
-        auto list = testing::stationGrid(c.type, c.angle);
-        const auto scatter = testing::randomPoints(c.scatter, 11, 15.0);
+        auto list = test::stationGrid(c.type, c.angle);
+        const auto scatter = test::randomPoints(c.scatter, 11, 15.0);
         list.insert(list.end(), scatter.begin(), scatter.end());
         const int n = static_cast<int>(list.size());
         PointSet points = toPointSet(list);
@@ -246,8 +246,8 @@ TEST_F(TriangulatorTest, RotatedStationGrids) {
 // A triangulator reused after a large set gives the same tables as a fresh
 // one: nothing of the working data carries over.
 TEST_F(TriangulatorTest, ReuseStartsFromEmptyTables) {
-    run(testing::randomPoints(2900, 8, 10.0));
-    const auto small = testing::randomPoints(5, 9, 1.0);
+    run(test::randomPoints(2900, 8, 10.0));
+    const auto small = test::randomPoints(5, 9, 1.0);
     const Triangulation reused = run(small);
     Triangulation fresh;
     NoComputationEvents quiet;
@@ -286,7 +286,7 @@ TEST_F(TriangulatorTest, CavityWithHundredsOfEdges) {
 // stale slots. With the band every tie is decided as a tie: the tables stay
 // valid, two triangles per cell, Delaunay, and no hole needs a repair.
 TEST_F(TriangulatorTest, ShuffledGridsDecideTiesAsTies) {
-    const auto grid = testing::squareGrid(12, 0.1);
+    const auto grid = test::squareGrid(12, 0.1);
     int literalBroken = 0;
     int literalEndsInvalid = 0;
     int repairedRuns = 0;
@@ -321,7 +321,7 @@ TEST_F(TriangulatorTest, ShuffledGridsDecideTiesAsTies) {
 // The first shuffle that breaks the plain scan, in detail: the insertion that
 // breaks it meets a tie, and decided as one it leaves a valid hole.
 TEST_F(TriangulatorTest, InsertionThatBreaksThePlainScanMeetsATie) {
-    auto list = testing::squareGrid(12, 0.1);
+    auto list = test::squareGrid(12, 0.1);
     std::mt19937 rng(1);
     std::shuffle(list.begin(), list.end(), rng);
     const int first = literalTriangulation(toPointSet(list), 144).firstBrokenVertex;
@@ -345,7 +345,7 @@ TEST_F(TriangulatorTest, InsertionThatBreaksThePlainScanMeetsATie) {
 // rounding picks other diagonals.
 TEST_F(TriangulatorTest, TiesDecidedAsExactArithmeticDecidesThem) {
     for (const auto& [ox, oy] : {std::pair{0.0, 0.0}, {-3.0, 2.0}, {17.0, -5.0}}) {
-        auto exact = testing::lattice(21, 17, 0.25, 0.25, 0.0, ox, oy);
+        auto exact = test::lattice(21, 17, 0.25, 0.25, 0.0, ox, oy);
         PointSet points = toPointSet(exact);
         sortByPosition(points, 357);
         const auto literal = literalTriangulation(points, 357);
@@ -380,9 +380,9 @@ TEST_F(TriangulatorTest, LastBitsDoNotChooseTheDiagonals) {
     int literalChanged = 0;
     for (const int type : {1, 2}) {
         for (const double degrees : {0.0, 20.0, 37.0, 90.0, -30.0}) {
-            auto list = testing::stationGrid(type, degrees * degree);
+            auto list = test::stationGrid(type, degrees * degree);
             list.push_back({0.0, 0.0, 0.15});
-            const auto scatter = testing::randomPoints(600, 5 + type, 8.0);
+            const auto scatter = test::randomPoints(600, 5 + type, 8.0);
             list.insert(list.end(), scatter.begin(), scatter.end());
             const int n = static_cast<int>(list.size());
             PointSet points = toPointSet(list);
@@ -477,7 +477,7 @@ TEST_F(TriangulatorTest, LatticeProperties) {
         for (const auto& [ox, oy] : {std::pair{0.0, 0.0}, {3.7, -2.1}, {-41.3, 17.9}}) {
             for (const double degrees : {0.0, 90.0, 30.0, 333.0}) {
                 const auto list =
-                    testing::lattice(23, 19, spacing, spacing * 1.25, degrees * degree, ox, oy);
+                    test::lattice(23, 19, spacing, spacing * 1.25, degrees * degree, ox, oy);
                 const int n = static_cast<int>(list.size());
                 for (const bool shuffled : {false, true}) {
                     PointSet points = toPointSet(list);
@@ -511,10 +511,10 @@ TEST_F(TriangulatorTest, LatticeProperties) {
 // both searches.
 TEST_F(TriangulatorTest, LatticesScatteredAroundTheBand) {
     const double degree = std::numbers::pi / 180.0;
-    Triangulator everySlot(CircleSearch::EVERY_SLOT);
+    Triangulator everySlot(CircleSearch::EverySlot);
     for (const double scatter : {1e-12, 1e-10, 1e-8}) {
         for (const double degrees : {0.0, 17.0}) {
-            auto list = testing::lattice(40, 40, 0.1, 0.1, degrees * degree, 2.0, -1.0);
+            auto list = test::lattice(40, 40, 0.1, 0.1, degrees * degree, 2.0, -1.0);
             std::mt19937_64 rng(5);
             std::uniform_real_distribution<double> offset(-scatter, scatter);
             for (ElevationPoint& p : list) {

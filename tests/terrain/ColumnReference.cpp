@@ -1,4 +1,4 @@
-#include "ColumnReference.hpp"
+#include "tests/terrain/ColumnReference.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 
 #include "gravity/TerrainCorrection.hpp"
 
-namespace korvel::testing {
+namespace korvel::test {
 namespace {
 
 constexpr double PI = std::numbers::pi;
@@ -397,4 +397,4 @@ double diskTerrainCorrection(const std::function<double(double, double)>& elevat
     return total * station.density * GRAVITY_FACTOR;
 }
 
-}  // namespace korvel::testing
+}  // namespace korvel::test

@@ -25,7 +25,7 @@
 #include <functional>
 #include <vector>
 
-namespace korvel::testing {
+namespace korvel::test {
 
 // Elevations on a plane grid of nodes: node (i, j) at x = x0 + i dx,
 // y = y0 + j dy (dx, dy > 0), i < columns, j < rows. A cell is the rectangle
@@ -97,4 +97,4 @@ double diskTerrainCorrection(const std::function<double(double xKm, double yKm)>
                              const std::vector<double>& radialBreaksKm = {},
                              const QuadratureOrders& orders = {}, int angularPieces = 16);
 
-}  // namespace korvel::testing
+}  // namespace korvel::test

@@ -1,7 +1,7 @@
 // The column reference against closed forms: flat-topped rings and disks, a
 // cone seen from its apex and from its base, a uniform slope as a grid, flat
 // rectangular prisms, and a grid with a node without data.
-#include "ColumnReference.hpp"
+#include "tests/terrain/ColumnReference.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "gravity/TerrainCorrection.hpp"
 
-namespace korvel::testing {
+namespace korvel::test {
 namespace {
 
 constexpr double PI = std::numbers::pi;
@@ -308,4 +308,4 @@ TEST(ColumnReference, BilinearElevationInterpolatesTheCell) {
 }
 
 }  // namespace
-}  // namespace korvel::testing
+}  // namespace korvel::test

@@ -1,4 +1,4 @@
-#include "RasterPlaneGrid.hpp"
+#include "tests/terrain/RasterPlaneGrid.hpp"
 
 #include <gdal_priv.h>
 #include <ogr_spatialref.h>
@@ -9,7 +9,7 @@
 #include <numbers>
 #include <vector>
 
-namespace korvel::testing {
+namespace korvel::test {
 namespace {
 
 // Kilometres per metre.
@@ -168,4 +168,4 @@ RasterRead readGeographicWindow(const std::string& path, double latitudeDeg, dou
     return readWindow(*dataset, path, stationColumn, stationRow, dxKm, dyKm, reachKm);
 }
 
-}  // namespace korvel::testing
+}  // namespace korvel::test

@@ -31,9 +31,9 @@
 #include <cstdint>
 #include <string>
 
-#include "ColumnReference.hpp"
+#include "tests/terrain/ColumnReference.hpp"
 
-namespace korvel::testing {
+namespace korvel::test {
 
 struct RasterPlaneGrid {
     PlaneGrid grid;                // km east and north of the station (the station at 0, 0)
@@ -63,4 +63,4 @@ RasterRead readProjectedWindow(const std::string& path, double easting, double n
 RasterRead readGeographicWindow(const std::string& path, double latitudeDeg, double longitudeDeg,
                                 double reachKm);
 
-}  // namespace korvel::testing
+}  // namespace korvel::test

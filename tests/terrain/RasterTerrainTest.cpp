@@ -184,7 +184,7 @@ TEST(RasterTerrain, SameBitsForAnyWindowAndKernelPath) {
                                                            frame, s, Grading{}, room);
         EXPECT_EQ(a.terrainCorrection, b.terrainCorrection) << centre;
         EXPECT_EQ(a.prisms, b.prisms) << centre;
-        for (KernelPath path : {KernelPath::SCALAR, KernelPath::AVX2, KernelPath::AVX512}) {
+        for (KernelPath path : {KernelPath::Scalar, KernelPath::Avx2, KernelPath::Avx512}) {
             if (!kernelPathAvailable(path))
                 continue;
             Grading g;

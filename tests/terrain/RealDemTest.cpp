@@ -12,11 +12,11 @@
 #include <sstream>
 #include <string>
 
-#include "ColumnReference.hpp"
-#include "RasterPlaneGrid.hpp"
 #include "terrain/RasterTerrain.hpp"
+#include "tests/terrain/ColumnReference.hpp"
+#include "tests/terrain/RasterPlaneGrid.hpp"
 
-namespace korvel::testing {
+namespace korvel::test {
 namespace {
 
 constexpr double ROCK_DENSITY = 2.67;  // g/cm3
@@ -272,4 +272,4 @@ TEST_F(RealDems, WindowNodesAreTheRastersNodes) {
 }
 
 }  // namespace
-}  // namespace korvel::testing
+}  // namespace korvel::test

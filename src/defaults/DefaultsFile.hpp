@@ -12,8 +12,6 @@
 
 namespace korvel {
 
-class Console;
-
 // Name of the defaults file, in the current directory.
 inline constexpr const char* DEFAULTS_FILE_NAME = "DEFAULT.CFG";
 
@@ -24,9 +22,5 @@ void loadDefaults(Settings& settings, StateFlags& flags, FileSystem& files);
 
 // The nine lines of the defaults file for these settings.
 std::string formatDefaults(const Settings& settings);
-
-// Asks whether to save the settings and, on Y, writes the defaults file.
-// A file that cannot be written ends the program with an error report.
-void saveDefaults(const Settings& settings, Console& console, FileSystem& files);
 
 }  // namespace korvel

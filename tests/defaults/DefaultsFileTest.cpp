@@ -1,4 +1,4 @@
-#include "menu/Defaults.hpp"
+#include "defaults/DefaultsFile.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <cmath>
 #include <limits>
 
-#include "../platform/TempDirectory.hpp"
-#include "MemoryFileSystem.hpp"
 #include "platform/PosixFileSystem.hpp"
+#include "tests/platform/TempDirectory.hpp"
+#include "tests/support/MemoryFileSystem.hpp"
 
 namespace korvel {
 namespace {

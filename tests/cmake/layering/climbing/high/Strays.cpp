@@ -1,0 +1,3 @@
+#include "high/High.hpp"
+#include "Missing.hpp"
+#include "other/Thing.hpp"

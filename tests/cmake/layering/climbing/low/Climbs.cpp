@@ -1,0 +1,5 @@
+#include "low/Low.hpp"
+
+#include "high/High.hpp"
+
+int low() { return high(); }

@@ -1,0 +1,5 @@
+#include "low/Low.hpp"
+
+#include <vector>
+
+int low() { return 1; }
