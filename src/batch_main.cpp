@@ -14,6 +14,7 @@
 #ifdef KORVEL_DEM_RUN
 #include "demrun/DemRun.hpp"
 #include "demrun/DemRunOptions.hpp"
+#include "demrun/OsrMapPlane.hpp"
 #endif
 #include "common/ConsoleText.hpp"
 #include "platform/Cores.hpp"
@@ -56,9 +57,11 @@ int main(int argc, char** argv) {
         },
         availableCores(),
         {},
+        {},
     };
 #ifdef KORVEL_DEM_RUN
     machine.moreUsage = "\nor, from a station table and a DEM raster:\n" + demrun::demRunUsage();
+    machine.mapPlane = demrun::wgs84MapPlanes();
     // A station table and a DEM instead of run directories.
     if (demrun::isDemRun(args))
         return demrun::runDemProgram(args, machine);

@@ -19,8 +19,11 @@ struct BatchOptions {
     // of results.csv and bins.csv in each directory.
     std::optional<std::string> csvFile;
     std::optional<std::string> mapFile;  // the SVG map of all stations
+    bool mapLabels = true;               // the stations' labels on the map
+    bool mapOutline = true;              // the outline of the stations' discs on the map
     bool quiet = false;                  // no summary line at the end
     bool help = false;
+    bool version = false;
 };
 
 // The options, or the reason the command line is not one.
@@ -33,6 +36,9 @@ struct ParsedOptions {
 // [--csv FILE] [--map FILE.svg] [--quiet] [--help], options before or after
 // the directories, "--opt=value" or "--opt value"; "--" ends the options.
 ParsedOptions parseBatchOptions(std::span<const std::string_view> args);
+
+// "on" as true and "off" as false; nothing for any other text.
+std::optional<bool> onOrOff(std::string_view text);
 
 // The text of --help.
 std::string batchUsage();

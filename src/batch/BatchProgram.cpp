@@ -17,6 +17,7 @@
 #include "batch/StationCount.hpp"
 #include "batch/SurveyMap.hpp"
 #include "common/Units.hpp"
+#include "common/Version.hpp"
 #include "menu/Defaults.hpp"
 
 namespace korvel {
@@ -238,7 +239,16 @@ std::string mapTitle(const std::vector<RunReport>& reports) {
            reports.front().runDir + " to " + reports.back().runDir + ")";
 }
 
-std::string mapSvg(const std::vector<RunReport>& reports) {
+// The first word of an identification, for the station's label on the map.
+std::string firstWord(const std::string& identification) {
+    const std::size_t start = identification.find_first_not_of(' ');
+    if (start == std::string::npos)
+        return {};
+    return identification.substr(start, identification.find(' ', start) - start);
+}
+
+MapDrawing mapOf(const std::vector<RunReport>& reports, const BatchOptions& options,
+                 const BatchMachine& machine) {
     std::vector<MapStation> stations;
     for (const RunReport& report : reports) {
         for (const StationRecord& record : report.stations) {
@@ -247,16 +257,26 @@ std::string mapSvg(const std::vector<RunReport>& reports) {
             if (record.status != StationStatus::Ok && !gridError)
                 continue;
             MapStation& s = stations.emplace_back();
-            s.eastKm = record.station.stationXkm;
-            s.northKm = record.station.stationYkm;
             s.geographic = record.station.unitCode == UNIT_GEOGRAPHIC;
+            if (s.geographic) {
+                // Latitude, and longitude positive west.
+                s.place = {0.0 - record.station.y, record.station.x};
+            } else {
+                s.eastKm = record.station.stationXkm;
+                s.northKm = record.station.stationYkm;
+            }
+            s.shortLabel = firstWord(record.station.stationId);
             if (!gridError)
                 s.correction = record.result.terrainCorrection;
             s.label = (reports.size() > 1 ? report.runDir + " " : std::string()) + "station " +
                       std::to_string(record.number) + " " + trimmedName(record.station.stationId);
         }
     }
-    return surveyMapSvg(stations, mapTitle(reports));
+    MapOptions map;
+    map.labels = options.mapLabels;
+    map.outline = options.mapOutline;
+    map.planeMaker = machine.mapPlane;
+    return surveyMap(stations, mapTitle(reports), map);
 }
 
 std::string plural(std::size_t n, std::string_view one, std::string_view many) {
@@ -316,6 +336,10 @@ int runBatchProgram(std::span<const std::string_view> args, BatchMachine& machin
         return EXIT_USAGE;
     }
     const BatchOptions& options = *parsed.options;
+    if (options.version) {
+        machine.writeOut("korvel-batch " + std::string(PROGRAM_VERSION) + "\n");
+        return EXIT_ALL_COMPUTED;
+    }
     if (options.help) {
         machine.writeOut(batchUsage() + machine.moreUsage);
         return EXIT_ALL_COMPUTED;
@@ -366,9 +390,18 @@ int runBatchProgram(std::span<const std::string_view> args, BatchMachine& machin
     const bool complete = std::all_of(reports.begin(), reports.end(),
                                       [](const RunReport& report) { return report.complete; });
     std::vector<PendingFile> pending = tables(options, reports);
-    if (options.mapFile)
-        pending.push_back({*options.mapFile, mapSvg(reports)});
-    const std::size_t notWritten = writeTogether(pending, machine);
+    std::size_t mapsNotDrawn = 0;
+    if (options.mapFile) {
+        MapDrawing map = mapOf(reports, options, machine);
+        if (map.error.empty()) {
+            pending.push_back({*options.mapFile, std::move(map.svg)});
+        } else {
+            machine.writeErr(std::string(PROGRAM) + *options.mapFile + ": the map is not drawn: " +
+                             map.error + "\n");
+            ++mapsNotDrawn;
+        }
+    }
+    const std::size_t notWritten = writeTogether(pending, machine) + mapsNotDrawn;
     if (!options.quiet)
         machine.writeOut(summaryLine(reports, notWritten));
     const bool ok = complete && notWritten == 0;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "batch/MapPlane.hpp"
 #include "platform/Clock.hpp"
 #include "platform/FileSystem.hpp"
 
@@ -36,6 +37,9 @@ struct BatchMachine {
     // Appended to the usage text of --help: the runs from a station table
     // and a DEM, where the program is built with them.
     std::string moreUsage;
+    // The plane of the map's geographic stations (PROJ, where the program
+    // is built with GDAL); without it such stations cannot be mapped.
+    MapPlaneMaker mapPlane;
 };
 
 // Runs the program for the arguments after its name; returns the exit status.

@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 
+#include "batch/BatchOptions.hpp"
+
 namespace korvel::demrun {
 namespace {
 
@@ -124,6 +126,29 @@ ParsedDemRunOptions parseDemRunOptions(std::span<const std::string_view> args) {
              o.csvFile = v;
              return std::nullopt;
          }},
+        {"--map",
+         [&](std::string_view v) -> std::optional<std::string> {
+             if (v.empty() || v.back() == '/')
+                 return "--map must name a file, not '" + std::string(v) + "'";
+             o.mapFile = std::string(v);
+             return std::nullopt;
+         }},
+        {"--map-labels",
+         [&](std::string_view v) -> std::optional<std::string> {
+             const auto on = onOrOff(v);
+             if (!on)
+                 return "--map-labels needs on or off, not '" + std::string(v) + "'";
+             o.mapLabels = *on;
+             return std::nullopt;
+         }},
+        {"--map-outline",
+         [&](std::string_view v) -> std::optional<std::string> {
+             const auto on = onOrOff(v);
+             if (!on)
+                 return "--map-outline needs on or off, not '" + std::string(v) + "'";
+             o.mapOutline = *on;
+             return std::nullopt;
+         }},
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string_view a = args[i];
@@ -133,6 +158,10 @@ ParsedDemRunOptions parseDemRunOptions(std::span<const std::string_view> args) {
         }
         if (a == "--help") {
             o.help = true;
+            continue;
+        }
+        if (a == "--version") {
+            o.version = true;
             continue;
         }
         std::string_view name = a;
@@ -153,7 +182,7 @@ ParsedDemRunOptions parseDemRunOptions(std::span<const std::string_view> args) {
         if (auto error = it->second(*value))
             return fail(*error);
     }
-    if (o.help)
+    if (o.help || o.version)
         return {o, ""};
     if (!haveStations || !haveDem)
         return fail("a run from a DEM needs both --stations FILE and --dem FILE");
@@ -164,7 +193,8 @@ std::string demRunUsage() {
     return "usage: korvel-batch --stations STATIONS.csv --dem DEM [--radius KM] [--units U]\n"
            "                    [--elevation-units m|ft] [--stations-crs CRS] [--rock G/CM3]\n"
            "                    [--water G/CM3] [--partial-percent P] [--misfit-warning M]\n"
-           "                    [--csv FILE] [--quiet]\n"
+           "                    [--csv FILE] [--map FILE.svg] [--map-labels on|off]\n"
+           "                    [--map-outline on|off] [--quiet]\n"
            "Computes every station of the table from the DEM's own cells, graded by distance\n"
            "(no elevation file, no capacity). The table is korvel-prep's: id, lon and lat or x\n"
            "and y, elevation (empty: the DEM's value), radius (km, optional).\n"
@@ -180,6 +210,9 @@ std::string demRunUsage() {
            "  --csv FILE            the results table (default results.csv), bins.csv and the\n"
            "                        listing SUMMARY.LST beside it; replaced together, without\n"
            "                        asking\n"
+           "  --map FILE.svg        a map of the stations over the DEM's shaded relief\n"
+           "  --map-labels on|off   the stations' labels on the map (default on)\n"
+           "  --map-outline on|off  a dark outline around each station's disc (default on)\n"
            "  --quiet               no summary line at the end\n"
            "On a terminal a progress line counts the stations in place.\n"
            "Exit status: 0 when every station was computed fully, 1 when one was not (or was\n"

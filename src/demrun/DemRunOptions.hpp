@@ -32,8 +32,12 @@ struct DemRunOptions {
     double partialPercent = DEFAULT_PARTIAL_PERCENT;
     double misfitWarningM = DEFAULT_MISFIT_WARNING_M;
     std::string csvFile = "results.csv";  // its bins beside it as bins.csv
+    std::optional<std::string> mapFile;   // the SVG map of the stations over the DEM's relief
+    bool mapLabels = true;
+    bool mapOutline = true;
     bool quiet = false;
     bool help = false;
+    bool version = false;
 };
 
 struct ParsedDemRunOptions {
@@ -48,8 +52,8 @@ bool isDemRun(std::span<const std::string_view> args);
 // Reads the arguments after the program name: --stations FILE --dem FILE
 // [--radius KM] [--units U] [--elevation-units m|ft] [--stations-crs CRS]
 // [--rock G/CM3] [--water G/CM3] [--partial-percent P] [--misfit-warning M]
-// [--csv FILE] [--quiet]
-// [--help]; "--opt=value" or "--opt value".
+// [--csv FILE] [--map FILE.svg] [--map-labels on|off] [--map-outline on|off]
+// [--quiet] [--help] [--version]; "--opt=value" or "--opt value".
 ParsedDemRunOptions parseDemRunOptions(std::span<const std::string_view> args);
 
 // The text of --help for these runs.
