@@ -314,16 +314,23 @@ std::string summaryLine(const std::vector<RunReport>& reports, std::size_t files
     // beside the written ones, so that the line agrees with the exit status.
     if (cutShort > 0)
         line += "; " + plural(cutShort, "station", "stations") + " cut short, not computed";
-    line += "; ";
-    // A run whose tables could not be written is not said to have finished.
+    // The end of the line agrees with the exit status: "every run finished"
+    // only when every station of every run was computed and every file
+    // written (status 0).
+    const bool allComputed = std::all_of(reports.begin(), reports.end(),
+                                         [](const RunReport& report) { return report.complete; });
+    // A station cut short already says so.
+    std::vector<std::string> endings;
     if (stopped > 0)
-        line += plural(stopped, "run", "runs") + " stopped";
-    else if (filesNotWritten == 0)
-        line += "every run finished";
-    if (filesNotWritten > 0) {
-        line +=
-            (stopped > 0 ? "; " : "") + plural(filesNotWritten, "file", "files") + " not written";
-    }
+        endings.push_back(plural(stopped, "run", "runs") + " stopped");
+    else if (!allComputed && gridErrors + badValues > 0)
+        endings.push_back("not every station computed");
+    else if (allComputed && filesNotWritten == 0)
+        endings.push_back("every run finished");
+    if (filesNotWritten > 0)
+        endings.push_back(plural(filesNotWritten, "file", "files") + " not written");
+    for (const std::string& ending : endings)
+        line += "; " + ending;
     return line + "\n";
 }
 
