@@ -70,8 +70,8 @@ ParsedOptions parseBatchOptions(std::span<const std::string_view> args) {
         if (name == "--map-labels" || name == "--map-outline") {
             const std::optional<bool> on = onOrOff(*value);
             if (!on)
-                return {std::nullopt, std::string(name) + " needs on or off, not '" +
-                                          std::string(*value) + "'"};
+                return {std::nullopt,
+                        std::string(name) + " needs on or off, not '" + std::string(*value) + "'"};
             (name == "--map-labels" ? options.mapLabels : options.mapOutline) = *on;
         } else if (name == "--jobs") {
             const auto jobs = parseJobs(*value);

@@ -403,8 +403,8 @@ int runBatchProgram(std::span<const std::string_view> args, BatchMachine& machin
         if (map.error.empty()) {
             pending.push_back({*options.mapFile, std::move(map.svg)});
         } else {
-            machine.writeErr(std::string(PROGRAM) + *options.mapFile + ": the map is not drawn: " +
-                             map.error + "\n");
+            machine.writeErr(std::string(PROGRAM) + *options.mapFile +
+                             ": the map is not drawn: " + map.error + "\n");
             ++mapsNotDrawn;
         }
     }

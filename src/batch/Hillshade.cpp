@@ -36,15 +36,15 @@ std::vector<double> hillshade(const std::vector<double>& elevationKm, int column
                 const double v = elevationKm[static_cast<std::size_t>(rr) * columns + cc];
                 return std::isnan(v) ? centre : v;
             };
-            const double east = ((z(-1, 1) + 2 * z(0, 1) + z(1, 1)) -
-                                 (z(-1, -1) + 2 * z(0, -1) + z(1, -1))) /
-                                (8 * cellKm);
-            const double north = ((z(-1, -1) + 2 * z(-1, 0) + z(-1, 1)) -
-                                  (z(1, -1) + 2 * z(1, 0) + z(1, 1))) /
-                                 (8 * cellKm);
+            const double east =
+                ((z(-1, 1) + 2 * z(0, 1) + z(1, 1)) - (z(-1, -1) + 2 * z(0, -1) + z(1, -1))) /
+                (8 * cellKm);
+            const double north =
+                ((z(-1, -1) + 2 * z(-1, 0) + z(-1, 1)) - (z(1, -1) + 2 * z(1, 0) + z(1, 1))) /
+                (8 * cellKm);
             // The surface's normal is (-east, -north, 1), not normalised.
             const double lit = (-east * sunEast - north * sunNorth + sunUp) /
-                                std::sqrt(1.0 + east * east + north * north);
+                               std::sqrt(1.0 + east * east + north * north);
             shade[static_cast<std::size_t>(r) * columns + c] = std::max(0.0, lit);
         }
     }

@@ -259,7 +259,8 @@ std::optional<double> edgeCrossing(const std::vector<PixelRun>& runs, const Fram
 void graticule(std::string& svg, const Frame& frame, const MapPlane& plane,
                const std::string& clip) {
     const double sideKm = frame.size / frame.pixelsPerKm;
-    const std::optional<GeoPoint> centre = plane.toGeographic({frame.centreEast, frame.centreNorth});
+    const std::optional<GeoPoint> centre =
+        plane.toGeographic({frame.centreEast, frame.centreNorth});
     if (!centre)
         return;
     // The panel's extent in degrees, its longitudes unrolled about the centre's.
@@ -268,8 +269,9 @@ void graticule(std::string& svg, const Frame& frame, const MapPlane& plane,
     const double west = frame.centreEast - sideKm / 2, south = frame.centreNorth - sideKm / 2;
     for (int k = 0; k <= GRATICULE_SAMPLES; ++k) {
         const double t = sideKm * k / GRATICULE_SAMPLES;
-        for (const PlanePoint p : {PlanePoint{west + t, south}, PlanePoint{west + t, south + sideKm},
-                                   PlanePoint{west, south + t}, PlanePoint{west + sideKm, south + t}}) {
+        for (const PlanePoint p :
+             {PlanePoint{west + t, south}, PlanePoint{west + t, south + sideKm},
+              PlanePoint{west, south + t}, PlanePoint{west + sideKm, south + t}}) {
             const std::optional<GeoPoint> g = plane.toGeographic(p);
             if (!g || !std::isfinite(g->lonDeg) || !std::isfinite(g->latDeg))
                 continue;
@@ -487,8 +489,9 @@ MapDrawing surveyMap(std::span<const MapStation> stations, std::string_view titl
         left += size + PANEL_GAP;
     }
 
-    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<svg xmlns=\"http://www.w3.org/2000/svg\"";
+    std::string svg =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\"";
     if (anyRelief)
         svg += " xmlns:xlink=\"http://www.w3.org/1999/xlink\"";
     svg += " version=\"1.1\" width=\"" + num(width) + "\" height=\"" + num(height) +

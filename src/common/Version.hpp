@@ -5,7 +5,8 @@
 
 namespace korvel {
 
-// The release the three programs belong to.
-inline constexpr std::string_view PROGRAM_VERSION = "2.22";
+// The release the three programs belong to: the project's version in the
+// top-level CMakeLists.txt, defined for every target as KORVEL_VERSION.
+inline constexpr std::string_view PROGRAM_VERSION = KORVEL_VERSION;
 
 }  // namespace korvel

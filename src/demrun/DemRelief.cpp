@@ -51,18 +51,17 @@ std::optional<std::string> pngOf(std::vector<unsigned char>& grey,
     GDALDataset* image = mem->Create("", pixels, pixels, 2, GDT_Byte, nullptr);
     if (!image)
         return std::nullopt;
-    bool ok = image->GetRasterBand(1)->RasterIO(GF_Write, 0, 0, pixels, pixels, grey.data(),
-                                                pixels, pixels, GDT_Byte, 0, 0, nullptr) ==
-                  CE_None &&
+    bool ok = image->GetRasterBand(1)->RasterIO(GF_Write, 0, 0, pixels, pixels, grey.data(), pixels,
+                                                pixels, GDT_Byte, 0, 0, nullptr) == CE_None &&
               image->GetRasterBand(2)->RasterIO(GF_Write, 0, 0, pixels, pixels, alpha.data(),
-                                                pixels, pixels, GDT_Byte, 0, 0, nullptr) ==
-                  CE_None;
+                                                pixels, pixels, GDT_Byte, 0, 0, nullptr) == CE_None;
     image->GetRasterBand(2)->SetColorInterpretation(GCI_AlphaBand);
-    const std::string name = "/vsimem/korvel-relief-" +
-                             std::to_string(reinterpret_cast<std::uintptr_t>(image)) + ".png";
+    const std::string name =
+        "/vsimem/korvel-relief-" + std::to_string(reinterpret_cast<std::uintptr_t>(image)) + ".png";
     std::optional<std::string> bytes;
     if (ok) {
-        GDALDataset* written = png->CreateCopy(name.c_str(), image, FALSE, nullptr, nullptr, nullptr);
+        GDALDataset* written =
+            png->CreateCopy(name.c_str(), image, FALSE, nullptr, nullptr, nullptr);
         if (written) {
             GDALClose(written);
             vsi_l_offset length = 0;

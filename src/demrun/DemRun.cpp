@@ -633,9 +633,10 @@ int runDem(const DemRunOptions& o, BatchMachine& machine) {
         else
             ++notComputed;
     }
-    std::vector<PendingFile> pending = {{o.csvFile, results},
-                                        {binsPath, bins},
-                                        {listingPath, listingOf(o, outcomes, machine.clock.today())}};
+    std::vector<PendingFile> pending = {
+        {o.csvFile, results},
+        {binsPath, bins},
+        {listingPath, listingOf(o, outcomes, machine.clock.today())}};
     std::size_t mapsNotDrawn = 0;
     if (o.mapFile) {
         MapDrawing map = mapOf(o, run, table, outcomes);

@@ -39,7 +39,10 @@ MadePlane OsrMapPlane::about(GeoPoint centre, const OGRSpatialReference& geograp
     const char* name = geog.GetName();
     made->description_ = "azimuthal equidistant about " + hemisphere(centre.latDeg, 'N', 'S') +
                          ", " + hemisphere(wrapped(centre.lonDeg), 'E', 'W') + " (" +
-                         (name ? name : datum ? datum : "geographic") + ")";
+                         (name    ? name
+                          : datum ? datum
+                                  : "geographic") +
+                         ")";
     return {std::move(made), {}};
 }
 

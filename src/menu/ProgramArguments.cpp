@@ -34,11 +34,12 @@ std::optional<ArgumentsAnswer> answerArguments(std::span<const std::string_view>
     for (std::string_view a : args) {
         if (a != "--help" && a != "-h" && a != "--version") {
             const bool option = a.size() > 1 && a.front() == '-';
-            return ArgumentsAnswer{"korvel: " + std::string(option ? "unknown option " : "unexpected argument ") +
-                                       std::string(a) +
-                                       " (korvel takes none but --help and --version; its menu "
-                                       "asks for everything)\n",
-                                   true, EXIT_BAD_ARGUMENT};
+            return ArgumentsAnswer{
+                "korvel: " + std::string(option ? "unknown option " : "unexpected argument ") +
+                    std::string(a) +
+                    " (korvel takes none but --help and --version; its menu "
+                    "asks for everything)\n",
+                true, EXIT_BAD_ARGUMENT};
         }
     }
     return ArgumentsAnswer{"korvel: give --help or --version alone\n", true, EXIT_BAD_ARGUMENT};

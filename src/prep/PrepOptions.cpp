@@ -80,10 +80,9 @@ ParsedArguments parseArguments(const std::vector<std::string>& arguments) {
             (a == "--dem-model" ? o.demModel : a == "--quiet" ? o.quiet : o.verbose) = true;
             continue;
         }
-        static const char* const VALUED[] = {"--stations", "--dem",  "--out",
-                                             "--radius",   "--grid", "--units",
-                                             "--elevation-units", "--stations-crs",
-                                             "--rock",     "--water", "--tiles"};
+        static const char* const VALUED[] = {
+            "--stations",        "--dem",          "--out",  "--radius", "--grid", "--units",
+            "--elevation-units", "--stations-crs", "--rock", "--water",  "--tiles"};
         if (std::find(std::begin(VALUED), std::end(VALUED), a) == std::end(VALUED))
             return UsageError{"unknown option '" + a + "'"};
         if (i + 1 >= arguments.size())

@@ -9,9 +9,14 @@ namespace {
 TEST(Base64, TheRfcsVectors) {
     const struct {
         std::string_view bytes, text;
-    } cases[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
-                 {"foo", "Zm9v"},  {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},
-                 {"foobar", "Zm9vYmFy"}, {"\xff\xfe\x80", "//6A"}};
+    } cases[] = {{"", ""},
+                 {"f", "Zg=="},
+                 {"fo", "Zm8="},
+                 {"foo", "Zm9v"},
+                 {"foob", "Zm9vYg=="},
+                 {"fooba", "Zm9vYmE="},
+                 {"foobar", "Zm9vYmFy"},
+                 {"\xff\xfe\x80", "//6A"}};
     for (const auto& c : cases)
         EXPECT_EQ(base64(c.bytes), c.text) << c.bytes;
 }

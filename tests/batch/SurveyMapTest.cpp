@@ -249,7 +249,8 @@ TEST(SurveyMap, GraticuleInDegreesOnTheGeographicPanel) {
     stations[2] = st(5.0, 5.0, false, 2.0, "c");
     const std::string svg = surveyMapSvg(stations, "t");
     EXPECT_EQ(occurrences(svg, "<g class=\"graticule\""), 1);
-    for (const char* label : {">0.2\u00b0W<", ">0\u00b0<", ">0.2\u00b0E<", ">0.1\u00b0S<", ">0.3\u00b0N<"})
+    for (const char* label :
+         {">0.2\u00b0W<", ">0\u00b0<", ">0.2\u00b0E<", ">0.1\u00b0S<", ">0.3\u00b0N<"})
         EXPECT_NE(svg.find(label), std::string::npos) << label;
     const std::string plane = surveyMapSvg({stations[2]}, "t");
     EXPECT_EQ(plane.find("graticule"), std::string::npos);

@@ -17,8 +17,8 @@ namespace {
 // The shade of the plane z = p east + q north under the sun at azimuth 315
 // and altitude 45 degrees (its normal against the sun's direction).
 double planeShade(double p, double q) {
-    return std::max(0.0, (0.5 * p - 0.5 * q + std::numbers::sqrt2 / 2) /
-                             std::sqrt(1 + p * p + q * q));
+    return std::max(0.0,
+                    (0.5 * p - 0.5 * q + std::numbers::sqrt2 / 2) / std::sqrt(1 + p * p + q * q));
 }
 
 struct Image {

@@ -53,10 +53,10 @@ GeoPoint geodesicDirect(GeoPoint from, double azimuthDeg, double distanceKm) {
     const double lambda = std::atan2(sinSigma * std::sin(alpha1),
                                      cosU1 * cosSigma - sinU1 * sinSigma * std::cos(alpha1));
     const double C = f / 16 * cosSqAlpha * (4 + f * (4 - 3 * cosSqAlpha));
-    const double L = lambda - (1 - C) * f * sinAlpha *
-                                  (sigma + C * sinSigma *
-                                               (cos2SigmaM + C * cosSigma *
-                                                                 (-1 + 2 * cos2SigmaM * cos2SigmaM)));
+    const double L =
+        lambda - (1 - C) * f * sinAlpha *
+                     (sigma + C * sinSigma *
+                                  (cos2SigmaM + C * cosSigma * (-1 + 2 * cos2SigmaM * cos2SigmaM)));
     double lon2 = from.lonDeg + L / DEG;
     lon2 -= 360.0 * std::floor((lon2 + 180.0) / 360.0);
     return {lon2, lat2 / DEG};
@@ -73,8 +73,8 @@ Drawn readMap(const std::string& svg) {
     Drawn d;
     const std::regex circle(
         "<circle class=\"station\" cx=\"([-0-9.]+)\" cy=\"([-0-9.]+)\"[^>]*><title>([^:]+):");
-    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), circle); it != std::sregex_iterator();
-         ++it)
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), circle);
+         it != std::sregex_iterator(); ++it)
         d.at[(*it)[3]] = {std::stod((*it)[1]), std::stod((*it)[2])};
     std::smatch bar, km;
     const std::regex barLine(
@@ -104,7 +104,7 @@ TEST(SurveyMapPosition, StationsAtTheirBearingsAndDistances) {
     const struct {
         const char* label;
         double bearing, km;
-    } around[] = {{"north", 0, 10},  {"east", 90, 10},     {"south", 180, 10},
+    } around[] = {{"north", 0, 10},  {"east", 90, 10},      {"south", 180, 10},
                   {"west", 270, 10}, {"north-east", 45, 7}, {"south-west", 200, 4.5}};
     for (const auto& p : places) {
         std::vector<MapStation> stations;
@@ -133,7 +133,8 @@ TEST(SurveyMapPosition, StationsAtTheirBearingsAndDistances) {
             const auto [x, y] = d.at.at(a.label);
             const double eastKm = (x - x0) / d.pixelsPerKm, northKm = (y0 - y) / d.pixelsPerKm;
             // 5 m: the map's positions are written to 0.01 pixel (0.4 m here).
-            EXPECT_NEAR(eastKm, a.km * std::sin(a.bearing * DEG), 0.005) << p.place << " " << a.label;
+            EXPECT_NEAR(eastKm, a.km * std::sin(a.bearing * DEG), 0.005)
+                << p.place << " " << a.label;
             EXPECT_NEAR(northKm, a.km * std::cos(a.bearing * DEG), 0.005)
                 << p.place << " " << a.label;
         }

@@ -383,7 +383,8 @@ TEST_F(PrepRun, ReportsWhatTheDemDoesNotCoverAndWhatItGives) {
     const std::string note = "station 'EDGE' (line 3): elevation taken from the DEM: 600.000 m";
     const struct {
         bool quiet, verbose, noted, reported;
-    } levels[] = {{false, false, false, true}, {true, false, false, false}, {false, true, true, true}};
+    } levels[] = {
+        {false, false, false, true}, {true, false, false, false}, {false, true, true, true}};
     for (const auto& level : levels) {
         PrepOptions o;
         o.stationsPath = "stations.csv";
