@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../prep/RasterFixture.hpp"
+#include "demrun/OsrMapPlane.hpp"
 #include "prep/DemRaster.hpp"
 
 namespace korvel::demrun {
@@ -97,6 +98,62 @@ TEST(DemRelief, ThePlanesShadeOverTheDemAndNothingBeyond) {
     }
     // Geographic stations over a DEM given for plane ones: no relief.
     EXPECT_FALSE(relief.reliefPng(MapPanel::Geographic, nullptr, square, PIXELS));
+    VSIUnlink(dem.c_str());
+}
+
+// Geographic stations: the image's cells go back through the map's plane to
+// longitude and latitude. A flat DEM of 0.2 by 0.2 degrees near Cape Town in
+// a panel wider than it: flat grey (the sun's sine) where a cell's centre
+// lies on the DEM, transparent where it lies off it.
+TEST(DemRelief, GeographicCellsThroughTheMapsPlane) {
+    prep::initialiseGdal();
+    const std::string dem = "/vsimem/relief-flat-geographic.tif";
+    prep::testing::RasterLayout layout;
+    layout.crs = "EPSG:4326";
+    layout.originX = 18.2;   // 18.2 to 18.4 E
+    layout.originY = -33.6;  // 33.6 to 33.8 S
+    layout.cellX = layout.cellY = 0.002;
+    layout.columns = layout.rows = 100;
+    ASSERT_TRUE(prep::testing::writeRaster(dem, layout, [](double, double) { return 1000.0; }));
+    OGRSpatialReference wgs84;
+    wgs84.SetWellKnownGeogCS("WGS84");
+    wgs84.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    const GeoPoint centre{18.3, -33.7};
+    const MadePlane made = mapPlanesOn(wgs84)(centre);
+    ASSERT_TRUE(made.plane) << made.error;
+    const DemRelief relief(dem, wgs84, 3, 1);
+    constexpr int PIXELS = 50;
+    const PanelSquare square{-15.0, 15.0, 30.0};  // 30 km about the centre; the DEM is ~18 by 22 km
+    const auto png = relief.reliefPng(MapPanel::Geographic, made.plane.get(), square, PIXELS);
+    ASSERT_TRUE(png);
+    const Image image = decoded(*png);
+    ASSERT_EQ(image.size, PIXELS);
+    const int flatGrey = static_cast<int>(std::lround(120.0 + 135.0 * std::numbers::sqrt2 / 2));
+    int on = 0, off = 0;
+    for (int r = 0; r < PIXELS; ++r) {
+        for (int c = 0; c < PIXELS; ++c) {
+            const PlanePoint p{square.westKm + (c + 0.5) * square.sideKm / PIXELS,
+                               square.northKm - (r + 0.5) * square.sideKm / PIXELS};
+            const auto g = made.plane->toGeographic(p);
+            ASSERT_TRUE(g);
+            const std::size_t k = static_cast<std::size_t>(r) * PIXELS + c;
+            // A cell's width of the DEM from its edge either way is left out.
+            const bool inside = g->lonDeg > 18.204 && g->lonDeg < 18.396 && g->latDeg < -33.604 &&
+                                g->latDeg > -33.796;
+            const bool outside =
+                g->lonDeg < 18.2 || g->lonDeg > 18.4 || g->latDeg > -33.6 || g->latDeg < -33.8;
+            if (inside) {
+                ++on;
+                EXPECT_EQ(image.alpha[k], 255) << r << " " << c;
+                EXPECT_NEAR(image.grey[k], flatGrey, 1) << r << " " << c;
+            } else if (outside) {
+                ++off;
+                EXPECT_EQ(image.alpha[k], 0) << r << " " << c;
+            }
+        }
+    }
+    EXPECT_GT(on, 500);
+    EXPECT_GT(off, 500);
     VSIUnlink(dem.c_str());
 }
 
