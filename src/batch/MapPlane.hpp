@@ -5,6 +5,7 @@
 // drawing itself needs neither.
 #pragma once
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +18,11 @@ struct GeoPoint {
     double lonDeg = 0.0;
     double latDeg = 0.0;
 };
+
+// A longitude in -180..180 degrees (180 itself as -180).
+inline double wrappedLongitude(double lonDeg) {
+    return lonDeg - 360.0 * std::floor((lonDeg + 180.0) / 360.0);
+}
 
 // A point of a map's plane, km east and north of the plane's origin.
 struct PlanePoint {

@@ -48,12 +48,6 @@ constexpr int GRATICULE_SEGMENTS = 24;
 // Colour of the graticule and of its labels.
 constexpr std::string_view GRATICULE_COLOUR = "#8a9a9a";
 
-// A longitude in -180..180 (180 itself as -180).
-double wrappedLongitude(double lonDeg) {
-    const double turns = std::floor((lonDeg + FULL_TURN_DEG / 2) / FULL_TURN_DEG);
-    return lonDeg - turns * FULL_TURN_DEG;
-}
-
 std::string num(double value) {
     return formattedText("%.2f", value);
 }

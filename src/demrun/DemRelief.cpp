@@ -10,6 +10,7 @@
 
 #include "batch/Hillshade.hpp"
 #include "common/Units.hpp"
+#include "demrun/DemElevation.hpp"
 #include "prep/DemRaster.hpp"
 #include "prep/PositionMapping.hpp"
 
@@ -17,8 +18,6 @@ namespace korvel::demrun {
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-// Metres per foot (the international foot, exact).
-constexpr double METRES_PER_FOOT = 0.3048;
 // The DEM is read at most this many times finer than the image, each way.
 constexpr int READ_PER_IMAGE_CELL = 2;
 // Greys of the relief: that of a slope turned from the sun and the span up
@@ -157,9 +156,10 @@ std::optional<std::string> DemRelief::reliefPng(MapPanel panel, const MapPlane* 
     GDALClose(dataset);
     if (!ok)
         return std::nullopt;
-    const double kmPerStored = (elevationUnitCode_ == 2 ? METRES_PER_FOOT : 1.0) / METRES_PER_KM;
     for (double& v : read)
-        v = (!std::isfinite(v) || (hasNoData && v == noData)) ? NaN : v * kmPerStored;
+        v = (!std::isfinite(v) || (hasNoData && v == noData))
+                ? NaN
+                : elevationKmOf(v, elevationUnitCode_);
 
     // Each image cell's elevation: its raster place in the read's nodes
     // (node k at the centre of read cell k).

@@ -25,6 +25,7 @@
 #include "common/Settings.hpp"
 #include "common/Units.hpp"
 #include "common/Version.hpp"
+#include "demrun/DemElevation.hpp"
 #include "demrun/DemNodeFrame.hpp"
 #include "demrun/DemRelief.hpp"
 #include "demrun/DemRunOptions.hpp"
@@ -39,8 +40,6 @@ namespace korvel::demrun {
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-// Metres per foot (the international foot, exact).
-constexpr double METRES_PER_FOOT = 0.3048;
 // The model's name in the results table.
 constexpr const char* MODEL_NAME = "dem_graded";
 // Most nodes of a station's window: its circle is read at the DEM's own
@@ -100,10 +99,6 @@ struct Outcome {
     std::int64_t cells = 0;
     std::string warning;  // without the program's prefix; empty for none
 };
-
-double elevationKmOf(double value, int elevationUnitCode) {
-    return value * (elevationUnitCode == 2 ? METRES_PER_FOOT : 1.0) / METRES_PER_KM;
-}
 
 // The station's place in the raster's node coordinates (node (c, r) at the
 // centre of pixel (c, r)), trying the longitude a turn either way on a

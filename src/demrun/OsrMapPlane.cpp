@@ -9,11 +9,6 @@
 namespace korvel::demrun {
 namespace {
 
-// A longitude in -180..180.
-double wrapped(double lonDeg) {
-    return lonDeg - 360.0 * std::floor((lonDeg + 180.0) / 360.0);
-}
-
 std::string hemisphere(double value, char positive, char negative) {
     return formattedText("%.4f", std::fabs(value)) + "\u00b0 " +
            std::string(1, value < 0 ? negative : positive);
@@ -27,7 +22,7 @@ MadePlane OsrMapPlane::about(GeoPoint centre, const OGRSpatialReference& geograp
     geog.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
     OGRSpatialReference plane;
     plane.CopyGeogCSFrom(&geographic);
-    if (plane.SetAE(centre.latDeg, wrapped(centre.lonDeg), 0.0, 0.0) != OGRERR_NONE)
+    if (plane.SetAE(centre.latDeg, wrappedLongitude(centre.lonDeg), 0.0, 0.0) != OGRERR_NONE)
         return {nullptr, "PROJ cannot set up the azimuthal equidistant projection of the map"};
     plane.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
     std::unique_ptr<OsrMapPlane> made(new OsrMapPlane());
@@ -38,7 +33,7 @@ MadePlane OsrMapPlane::about(GeoPoint centre, const OGRSpatialReference& geograp
     const char* datum = geog.GetAttrValue("DATUM");
     const char* name = geog.GetName();
     made->description_ = "azimuthal equidistant about " + hemisphere(centre.latDeg, 'N', 'S') +
-                         ", " + hemisphere(wrapped(centre.lonDeg), 'E', 'W') + " (" +
+                         ", " + hemisphere(wrappedLongitude(centre.lonDeg), 'E', 'W') + " (" +
                          (name    ? name
                           : datum ? datum
                                   : "geographic") +
@@ -52,7 +47,7 @@ OsrMapPlane::~OsrMapPlane() {
 }
 
 std::optional<PlanePoint> OsrMapPlane::toPlane(GeoPoint point) const {
-    double x = wrapped(point.lonDeg), y = point.latDeg;
+    double x = wrappedLongitude(point.lonDeg), y = point.latDeg;
     if (!forward_->Transform(1, &x, &y) || !std::isfinite(x) || !std::isfinite(y))
         return std::nullopt;
     return PlanePoint{x / METRES_PER_KM, y / METRES_PER_KM};
