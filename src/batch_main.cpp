@@ -15,6 +15,7 @@
 #include "demrun/DemRun.hpp"
 #include "demrun/DemRunOptions.hpp"
 #include "gis/ResultsLayer.hpp"
+#include "demrun/OsrMapPlane.hpp"
 #endif
 #include "common/ConsoleText.hpp"
 #include "platform/Cores.hpp"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
         return gis::resultsAsGis(format, csv, "stations");
     };
     machine.moreUsage = "\nor, from a station table and a DEM raster:\n" + demrun::demRunUsage();
+    machine.mapPlane = demrun::wgs84MapPlanes();
     // A station table and a DEM instead of run directories.
     if (demrun::isDemRun(args))
         return demrun::runDemProgram(args, machine);

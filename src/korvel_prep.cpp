@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "common/Version.hpp"
 #include "prep/ConsoleTextStream.hpp"
 #include "prep/Prep.hpp"
 
@@ -16,6 +17,10 @@ int main(int argc, char** argv) {
     ConsoleTextStream out(std::cout);
     ConsoleTextStream err(std::cerr);
     const ParsedArguments parsed = parseArguments(arguments);
+    if (std::holds_alternative<VersionRequest>(parsed)) {
+        out << "korvel-prep " << korvel::PROGRAM_VERSION << "\n";
+        return EXIT_PREPARED;
+    }
     if (std::holds_alternative<HelpRequest>(parsed)) {
         out << helpText();
         return EXIT_PREPARED;

@@ -17,6 +17,14 @@ std::optional<int> parseJobs(std::string_view text) {
 
 }  // namespace
 
+std::optional<bool> onOrOff(std::string_view text) {
+    if (text == "on")
+        return true;
+    if (text == "off")
+        return false;
+    return std::nullopt;
+}
+
 ParsedOptions parseBatchOptions(std::span<const std::string_view> args) {
     BatchOptions options;
     bool optionsEnded = false;
@@ -34,6 +42,10 @@ ParsedOptions parseBatchOptions(std::span<const std::string_view> args) {
             options.help = true;
             continue;
         }
+        if (arg == "--version") {
+            options.version = true;
+            continue;
+        }
         if (arg == "--quiet" || arg == "-q") {
             options.quiet = true;
             continue;
@@ -47,15 +59,21 @@ ParsedOptions parseBatchOptions(std::span<const std::string_view> args) {
         }
         if (name == "-j")
             name = "--jobs";
-        if (name != "--jobs" && name != "--csv" && name != "--map" && name != "--gpkg" &&
-            name != "--geojson")
+        if (name != "--jobs" && name != "--csv" && name != "--map" && name != "--map-labels" &&
+            name != "--map-outline" && name != "--gpkg" && name != "--geojson")
             return {std::nullopt, "unknown option " + std::string(arg)};
         if (!value) {
             if (i + 1 >= args.size())
                 return {std::nullopt, std::string(name) + " needs a value"};
             value = args[++i];
         }
-        if (name == "--jobs") {
+        if (name == "--map-labels" || name == "--map-outline") {
+            const std::optional<bool> on = onOrOff(*value);
+            if (!on)
+                return {std::nullopt,
+                        std::string(name) + " needs on or off, not '" + std::string(*value) + "'"};
+            (name == "--map-labels" ? options.mapLabels : options.mapOutline) = *on;
+        } else if (name == "--jobs") {
             const auto jobs = parseJobs(*value);
             if (!jobs) {
                 return {std::nullopt, "--jobs needs a whole number from 1 to " +
@@ -83,13 +101,14 @@ ParsedOptions parseBatchOptions(std::span<const std::string_view> args) {
             options.mapFile = std::string(*value);
         }
     }
-    if (!options.help && options.runDirs.empty())
+    if (!options.help && !options.version && options.runDirs.empty())
         return {std::nullopt, "no run directory given"};
     return {options, {}};
 }
 
 std::string batchUsage() {
     return "usage: korvel-batch RUN_DIR... [--jobs N] [--csv FILE] [--map FILE.svg]\n"
+           "                    [--map-labels on|off] [--map-outline on|off]\n"
            "                    [--gpkg FILE] [--geojson FILE] [--quiet]\n"
            "\n"
            "Runs the terrain corrections of each RUN_DIR as korvel's X does, without the menu:\n"
@@ -106,12 +125,17 @@ std::string batchUsage() {
            "                  directory uses every core)\n"
            "  --csv FILE      all stations in FILE and their bins in bins.csv beside it,\n"
            "                  instead of results.csv and bins.csv in each RUN_DIR\n"
-           "  --map FILE.svg  a map of the stations coloured by terrain correction\n"
+           "  --map FILE.svg  a map of the stations coloured by terrain correction, true to\n"
+           "                  north and to scale (geographic stations in an azimuthal\n"
+           "                  equidistant projection about the survey's centre)\n"
+           "  --map-labels on|off   the stations' labels on the map (default on)\n"
+           "  --map-outline on|off  a dark outline around each station's disc (default on)\n"
            "  --gpkg FILE     the stations of all directories as points in WGS 84\n"
            "                  (EPSG:4326) with every column of the results, GeoPackage\n"
            "  --geojson FILE  the same as GeoJSON\n"
            "  --quiet         no summary line at the end\n"
            "  --help          this text\n"
+           "  --version       the program's version\n"
            "\n"
            "Exit status: 0 when every station of every directory was computed, 1 when a\n"
            "station was not computed or a run stopped on bad input or a file could not be\n"

@@ -23,8 +23,11 @@ struct BatchOptions {
     // every column of the results table.
     std::optional<std::string> gpkgFile;
     std::optional<std::string> geojsonFile;
+    bool mapLabels = true;               // the stations' labels on the map
+    bool mapOutline = true;              // the outline of the stations' discs on the map
     bool quiet = false;                  // no summary line at the end
     bool help = false;
+    bool version = false;
 };
 
 // The options, or the reason the command line is not one.
@@ -37,6 +40,9 @@ struct ParsedOptions {
 // [--csv FILE] [--map FILE.svg] [--gpkg FILE] [--geojson FILE] [--quiet] [--help], options before or after
 // the directories, "--opt=value" or "--opt value"; "--" ends the options.
 ParsedOptions parseBatchOptions(std::span<const std::string_view> args);
+
+// "on" as true and "off" as false; nothing for any other text.
+std::optional<bool> onOrOff(std::string_view text);
 
 // The text of --help.
 std::string batchUsage();

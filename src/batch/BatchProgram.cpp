@@ -18,6 +18,7 @@
 #include "batch/SurveyMap.hpp"
 #include "common/StationPlaces.hpp"
 #include "common/Units.hpp"
+#include "common/Version.hpp"
 #include "defaults/DefaultsFile.hpp"
 
 namespace korvel {
@@ -301,7 +302,16 @@ std::string mapTitle(const std::vector<RunReport>& reports) {
            reports.front().runDir + " to " + reports.back().runDir + ")";
 }
 
-std::string mapSvg(const std::vector<RunReport>& reports) {
+// The first word of an identification, for the station's label on the map.
+std::string firstWord(const std::string& identification) {
+    const std::size_t start = identification.find_first_not_of(' ');
+    if (start == std::string::npos)
+        return {};
+    return identification.substr(start, identification.find(' ', start) - start);
+}
+
+MapDrawing mapOf(const std::vector<RunReport>& reports, const BatchOptions& options,
+                 const BatchMachine& machine) {
     std::vector<MapStation> stations;
     for (const RunReport& report : reports) {
         for (const StationRecord& record : report.stations) {
@@ -310,16 +320,26 @@ std::string mapSvg(const std::vector<RunReport>& reports) {
             if (record.status != StationStatus::Ok && !gridError)
                 continue;
             MapStation& s = stations.emplace_back();
-            s.eastKm = record.station.stationXkm;
-            s.northKm = record.station.stationYkm;
             s.geographic = record.station.unitCode == UNIT_GEOGRAPHIC;
+            if (s.geographic) {
+                // Latitude, and longitude positive west.
+                s.place = {0.0 - record.station.y, record.station.x};
+            } else {
+                s.eastKm = record.station.stationXkm;
+                s.northKm = record.station.stationYkm;
+            }
+            s.shortLabel = firstWord(record.station.stationId);
             if (!gridError)
                 s.correction = record.result.terrainCorrection;
             s.label = (reports.size() > 1 ? report.runDir + " " : std::string()) + "station " +
                       std::to_string(record.number) + " " + trimmedName(record.station.stationId);
         }
     }
-    return surveyMapSvg(stations, mapTitle(reports));
+    MapOptions map;
+    map.labels = options.mapLabels;
+    map.outline = options.mapOutline;
+    map.planeMaker = machine.mapPlane;
+    return surveyMap(stations, mapTitle(reports), map);
 }
 
 std::string plural(std::size_t n, std::string_view one, std::string_view many) {
@@ -357,16 +377,23 @@ std::string summaryLine(const std::vector<RunReport>& reports, std::size_t files
     // beside the written ones, so that the line agrees with the exit status.
     if (cutShort > 0)
         line += "; " + plural(cutShort, "station", "stations") + " cut short, not computed";
-    line += "; ";
-    // A run whose tables could not be written is not said to have finished.
+    // The end of the line agrees with the exit status: "every run finished"
+    // only when every station of every run was computed and every file
+    // written (status 0).
+    const bool allComputed = std::all_of(reports.begin(), reports.end(),
+                                         [](const RunReport& report) { return report.complete; });
+    // A station cut short already says so.
+    std::vector<std::string> endings;
     if (stopped > 0)
-        line += plural(stopped, "run", "runs") + " stopped";
-    else if (filesNotWritten == 0)
-        line += "every run finished";
-    if (filesNotWritten > 0) {
-        line +=
-            (stopped > 0 ? "; " : "") + plural(filesNotWritten, "file", "files") + " not written";
-    }
+        endings.push_back(plural(stopped, "run", "runs") + " stopped");
+    else if (!allComputed && gridErrors + badValues > 0)
+        endings.push_back("not every station computed");
+    else if (allComputed && filesNotWritten == 0)
+        endings.push_back("every run finished");
+    if (filesNotWritten > 0)
+        endings.push_back(plural(filesNotWritten, "file", "files") + " not written");
+    for (const std::string& ending : endings)
+        line += "; " + ending;
     return line + "\n";
 }
 
@@ -379,6 +406,10 @@ int runBatchProgram(std::span<const std::string_view> args, BatchMachine& machin
         return EXIT_USAGE;
     }
     const BatchOptions& options = *parsed.options;
+    if (options.version) {
+        machine.writeOut("korvel-batch " + std::string(PROGRAM_VERSION) + "\n");
+        return EXIT_ALL_COMPUTED;
+    }
     if (options.help) {
         machine.writeOut(batchUsage() + machine.moreUsage);
         return EXIT_ALL_COMPUTED;
@@ -438,8 +469,17 @@ int runBatchProgram(std::span<const std::string_view> args, BatchMachine& machin
                                       [](const RunReport& report) { return report.complete; });
     const RunPlaces places = placesOfRuns(reports, machine.files);
     std::vector<PendingFile> pending = tables(options, reports, places);
-    if (options.mapFile)
-        pending.push_back({*options.mapFile, mapSvg(reports)});
+    std::size_t mapsNotDrawn = 0;
+    if (options.mapFile) {
+        MapDrawing map = mapOf(reports, options, machine);
+        if (map.error.empty()) {
+            pending.push_back({*options.mapFile, std::move(map.svg)});
+        } else {
+            machine.writeErr(std::string(PROGRAM) + *options.mapFile +
+                             ": the map is not drawn: " + map.error + "\n");
+            ++mapsNotDrawn;
+        }
+    }
     std::size_t notMade = 0;
     if (!gisFiles(options).empty()) {
         Tables all(places.ownColumns);
@@ -448,7 +488,7 @@ int runBatchProgram(std::span<const std::string_view> args, BatchMachine& machin
         notMade = addGisFiles(options.gpkgFile, options.geojsonFile, all.results, machine, pending);
     }
     const std::size_t notWritten =
-        notMade > 0 ? notMade + pending.size() : writeTogether(pending, machine);
+        (notMade > 0 ? notMade + pending.size() : writeTogether(pending, machine)) + mapsNotDrawn;
     if (!options.quiet)
         machine.writeOut(summaryLine(reports, notWritten));
     const bool ok = complete && notWritten == 0;

@@ -11,6 +11,7 @@
 
 #include "common/GisFormat.hpp"
 
+#include "batch/MapPlane.hpp"
 #include "platform/Clock.hpp"
 #include "platform/FileSystem.hpp"
 
@@ -42,6 +43,9 @@ struct BatchMachine {
     // or why it could not be made; none where the program is built without
     // GDAL.
     std::function<GisFile(GisFormat, std::string_view resultsCsv)> gisFile;
+    // The plane of the map's geographic stations (PROJ, where the program
+    // is built with GDAL); without it such stations cannot be mapped.
+    MapPlaneMaker mapPlane;
 };
 
 // Runs the program for the arguments after its name; returns the exit status.

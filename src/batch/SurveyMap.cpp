@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <memory>
 
+#include "batch/Base64.hpp"
 #include "batch/ColourScale.hpp"
 #include "common/FormattedText.hpp"
 
@@ -32,6 +35,18 @@ constexpr double MARGIN_FRACTION = 0.06;
 constexpr double SMALLEST_EXTENT_KM = 1.0;
 // Colour of the marks of stations with a grid error: a red that the scale never takes.
 constexpr std::string_view GRID_ERROR_COLOUR = "#d62728";
+// Cells of a panel's relief image along each side.
+constexpr int RELIEF_PIXELS = 280;
+// Degrees of a full turn of longitude.
+constexpr double FULL_TURN_DEG = 360.0;
+// Most lines of the graticule each way.
+constexpr int GRATICULE_LINES = 7;
+// Points along each side of a panel where its extent in degrees is sought.
+constexpr int GRATICULE_SAMPLES = 64;
+// Straight pieces of each line of the graticule.
+constexpr int GRATICULE_SEGMENTS = 24;
+// Colour of the graticule and of its labels.
+constexpr std::string_view GRATICULE_COLOUR = "#8a9a9a";
 
 std::string num(double value) {
     return formattedText("%.2f", value);
@@ -66,14 +81,19 @@ struct Frame {
 // A frame for stations (not empty, finite positions) in a panel at `left` of
 // `size` pixels. Halves of the positions are added and subtracted, so that
 // positions up to the largest double neither overflow nor give a NaN.
-Frame frameFor(const std::vector<const MapStation*>& stations, double left, double size) {
-    double minE = stations.front()->eastKm, maxE = minE;
-    double minN = stations.front()->northKm, maxN = minN;
-    for (const MapStation* s : stations) {
-        minE = std::min(minE, s->eastKm);
-        maxE = std::max(maxE, s->eastKm);
-        minN = std::min(minN, s->northKm);
-        maxN = std::max(maxN, s->northKm);
+struct Member {
+    PlanePoint at;
+    const MapStation* station;
+};
+
+Frame frameFor(const std::vector<Member>& members, double left, double size) {
+    double minE = members.front().at.eastKm, maxE = minE;
+    double minN = members.front().at.northKm, maxN = minN;
+    for (const Member& m : members) {
+        minE = std::min(minE, m.at.eastKm);
+        maxE = std::max(maxE, m.at.eastKm);
+        minN = std::min(minN, m.at.northKm);
+        maxN = std::max(maxN, m.at.northKm);
     }
     Frame frame;
     frame.left = left;
@@ -85,6 +105,15 @@ Frame frameFor(const std::vector<const MapStation*>& stations, double left, doub
     frame.pixelsPerKm = (size / 2) / (halfExtent * (1.0 + 2.0 * MARGIN_FRACTION));
     return frame;
 }
+
+// One panel of the map: its stations at their plane positions.
+struct Panel {
+    MapPanel kind = MapPanel::Plane;
+    std::vector<Member> members;
+    std::string caption = "stations in plane coordinates";
+    Frame frame;
+    std::optional<std::string> reliefPng;
+};
 
 // A station drawn in colour: one with a finite correction.
 bool computed(const MapStation& station) {
@@ -154,15 +183,145 @@ void scaleBar(std::string& svg, const Frame& frame) {
     text(svg, nx, ny + 30, "N", "font-size=\"12\" text-anchor=\"middle\"");
 }
 
-void legend(std::string& svg, double x, bool anyGridError) {
+void legend(std::string& svg, double x, bool anyGridError, bool outline) {
     const double y = BAR_TOP + BAR_HEIGHT + 50;
     svg += "<circle cx=\"" + num(x + 6) + "\" cy=\"" + num(y) + "\" r=\"" + num(STATION_RADIUS) +
-           "\" fill=\"" + hexColour(viridis(0.5)) + "\" stroke=\"#222\" stroke-width=\"0.8\"/>\n";
+           "\" fill=\"" + hexColour(viridis(0.5)) +
+           (outline ? "\" stroke=\"#222\" stroke-width=\"0.8\"/>\n" : "\" stroke=\"none\"/>\n");
     text(svg, x + 18, y + 4, "station, coloured by correction", "font-size=\"12\"");
     if (anyGridError) {
         cross(svg, x + 6, y + 24, "legend");
         text(svg, x + 18, y + 28, "grid error: not computed", "font-size=\"12\"");
     }
+}
+
+// A graticule value in degrees with its hemisphere: 12.5°E, 8°S, 0°, 180°.
+std::string degreeText(double value, double step, char positive, char negative) {
+    if (value == 0.0)
+        return "0\u00b0";
+    const std::string digits = tickText(std::fabs(value), step);
+    const bool none = std::fabs(value) == FULL_TURN_DEG / 2;
+    return digits + "\u00b0" + (none ? "" : std::string(1, value > 0 ? positive : negative));
+}
+
+// Pixel positions along one line of the graticule, a run for each stretch
+// that the projection can show.
+using PixelRun = std::vector<std::pair<double, double>>;
+
+std::vector<PixelRun> graticuleLine(const Frame& frame, const MapPlane& plane, GeoPoint from,
+                                    GeoPoint to) {
+    std::vector<PixelRun> runs(1);
+    for (int k = 0; k <= GRATICULE_SEGMENTS; ++k) {
+        const double t = static_cast<double>(k) / GRATICULE_SEGMENTS;
+        const GeoPoint g{from.lonDeg + t * (to.lonDeg - from.lonDeg),
+                         from.latDeg + t * (to.latDeg - from.latDeg)};
+        const std::optional<PlanePoint> p = plane.toPlane(g);
+        if (!p || !std::isfinite(p->eastKm) || !std::isfinite(p->northKm)) {
+            if (!runs.back().empty())
+                runs.emplace_back();
+            continue;
+        }
+        runs.back().emplace_back(frame.x(p->eastKm), frame.y(p->northKm));
+    }
+    return runs;
+}
+
+// Where a line first crosses the panel's bottom or left edge: the
+// position along that edge, pixels.
+std::optional<double> edgeCrossing(const std::vector<PixelRun>& runs, const Frame& frame,
+                                   bool bottom) {
+    const double edge = bottom ? PLOT_TOP + frame.size : frame.left;
+    for (const PixelRun& run : runs) {
+        for (std::size_t k = 1; k < run.size(); ++k) {
+            const auto [x0, y0] = run[k - 1];
+            const auto [x1, y1] = run[k];
+            const double a = bottom ? y0 : x0, b = bottom ? y1 : x1;
+            if ((a - edge) * (b - edge) > 0.0 || a == b)
+                continue;
+            const double t = (edge - a) / (b - a);
+            const double along = bottom ? x0 + t * (x1 - x0) : y0 + t * (y1 - y0);
+            const double lo = bottom ? frame.left : PLOT_TOP;
+            if (along >= lo && along <= lo + frame.size)
+                return along;
+        }
+    }
+    return std::nullopt;
+}
+
+// Meridians and parallels at round degrees across the panel, labelled
+// where they leave it at the bottom and at the left.
+void graticule(std::string& svg, const Frame& frame, const MapPlane& plane,
+               const std::string& clip) {
+    const double sideKm = frame.size / frame.pixelsPerKm;
+    const std::optional<GeoPoint> centre =
+        plane.toGeographic({frame.centreEast, frame.centreNorth});
+    if (!centre)
+        return;
+    // The panel's extent in degrees, its longitudes unrolled about the centre's.
+    constexpr double INF = std::numeric_limits<double>::infinity();
+    double lonLo = INF, lonHi = -INF, latLo = INF, latHi = -INF;
+    const double west = frame.centreEast - sideKm / 2, south = frame.centreNorth - sideKm / 2;
+    for (int k = 0; k <= GRATICULE_SAMPLES; ++k) {
+        const double t = sideKm * k / GRATICULE_SAMPLES;
+        for (const PlanePoint p :
+             {PlanePoint{west + t, south}, PlanePoint{west + t, south + sideKm},
+              PlanePoint{west, south + t}, PlanePoint{west + sideKm, south + t}}) {
+            const std::optional<GeoPoint> g = plane.toGeographic(p);
+            if (!g || !std::isfinite(g->lonDeg) || !std::isfinite(g->latDeg))
+                continue;
+            const double lon = centre->lonDeg + wrappedLongitude(g->lonDeg - centre->lonDeg);
+            lonLo = std::min(lonLo, lon);
+            lonHi = std::max(lonHi, lon);
+            latLo = std::min(latLo, g->latDeg);
+            latHi = std::max(latHi, g->latDeg);
+        }
+    }
+    // A pole inside the panel: every meridian meets there.
+    for (const double pole : {90.0, -90.0}) {
+        const std::optional<PlanePoint> p = plane.toPlane({centre->lonDeg, pole});
+        if (p && std::fabs(p->eastKm - frame.centreEast) <= sideKm / 2 &&
+            std::fabs(p->northKm - frame.centreNorth) <= sideKm / 2) {
+            lonLo = centre->lonDeg - FULL_TURN_DEG / 2;
+            lonHi = centre->lonDeg + FULL_TURN_DEG / 2;
+            (pole > 0 ? latHi : latLo) = pole;
+        }
+    }
+    const std::vector<double> meridians = niceTicks(lonLo, lonHi, GRATICULE_LINES);
+    const std::vector<double> parallels = niceTicks(latLo, latHi, GRATICULE_LINES);
+    svg += "<g class=\"graticule\" clip-path=\"url(#" + clip + ")\" fill=\"none\" stroke=\"" +
+           std::string(GRATICULE_COLOUR) + "\" stroke-width=\"0.6\">";
+    std::string labels;
+    const std::string labelStyle =
+        "font-size=\"10\" fill=\"" + std::string(GRATICULE_COLOUR) + "\"";
+    auto draw = [&](const std::vector<PixelRun>& runs) {
+        for (const PixelRun& run : runs) {
+            if (run.size() < 2)
+                continue;
+            svg += "<path d=\"";
+            for (std::size_t k = 0; k < run.size(); ++k)
+                svg += (k == 0 ? "M " : " L ") + num(run[k].first) + " " + num(run[k].second);
+            svg += "\"/>";
+        }
+    };
+    for (const double lon : meridians) {
+        const auto runs = graticuleLine(frame, plane, {lon, latLo}, {lon, latHi});
+        draw(runs);
+        if (const auto x = edgeCrossing(runs, frame, true)) {
+            const double step = meridians.size() > 1 ? meridians[1] - meridians[0] : 1.0;
+            text(labels, *x, PLOT_TOP + frame.size - 4,
+                 degreeText(wrappedLongitude(lon), step, 'E', 'W'),
+                 labelStyle + " text-anchor=\"middle\"");
+        }
+    }
+    for (const double lat : parallels) {
+        const auto runs = graticuleLine(frame, plane, {lonLo, lat}, {lonHi, lat});
+        draw(runs);
+        if (const auto y = edgeCrossing(runs, frame, false)) {
+            const double step = parallels.size() > 1 ? parallels[1] - parallels[0] : 1.0;
+            text(labels, frame.left + 3, *y - 3, degreeText(lat, step, 'N', 'S'), labelStyle);
+        }
+    }
+    svg += "</g>\n" + labels;
 }
 
 }  // namespace
@@ -236,46 +395,118 @@ double niceLength(double longest) {
     return power;
 }
 
-std::string surveyMapSvg(std::span<const MapStation> stations, std::string_view title) {
-    // The panels: geographic stations, then stations in plane coordinates.
-    std::vector<const MapStation*> groups[2];
-    for (const MapStation& s : stations) {
-        // A station without a finite position has no place on the map.
-        if (std::isfinite(s.eastKm) && std::isfinite(s.northKm))
-            groups[s.geographic ? 0 : 1].push_back(&s);
+GeoPoint surveyCentre(std::span<const GeoPoint> points) {
+    if (points.empty())
+        return {};
+    std::vector<double> lons;
+    double minLat = points.front().latDeg, maxLat = minLat;
+    for (const GeoPoint& p : points) {
+        lons.push_back(wrappedLongitude(p.lonDeg));
+        minLat = std::min(minLat, p.latDeg);
+        maxLat = std::max(maxLat, p.latDeg);
     }
-    std::vector<std::pair<const std::vector<const MapStation*>*, std::string_view>> panels;
-    if (!groups[0].empty())
-        panels.emplace_back(&groups[0], "geographic stations (station frame)");
-    if (!groups[1].empty())
-        panels.emplace_back(&groups[1], "stations in plane coordinates");
-    const double size = panels.size() > 1 ? TWO_PANEL_SIZE : ONE_PANEL_SIZE;
-    const double panelCount = std::max<double>(1.0, static_cast<double>(panels.size()));
+    std::sort(lons.begin(), lons.end());
+    // The widest gap between neighbouring longitudes (the last to the first
+    // a turn later among them) is the arc the survey leaves out.
+    double widest = lons.front() + FULL_TURN_DEG - lons.back();
+    double east = lons.back(), west = lons.front();
+    for (std::size_t k = 1; k < lons.size(); ++k) {
+        if (lons[k] - lons[k - 1] > widest) {
+            widest = lons[k] - lons[k - 1];
+            west = lons[k];
+            east = lons[k - 1];
+        }
+    }
+    if (east < west)
+        east += FULL_TURN_DEG;
+    return {wrappedLongitude(west / 2 + east / 2), minLat / 2 + maxLat / 2};
+}
+
+MapDrawing surveyMap(std::span<const MapStation> stations, std::string_view title,
+                     const MapOptions& options) {
+    // The panels: geographic stations, then stations in plane coordinates.
+    Panel panels[2];
+    panels[0].kind = MapPanel::Geographic;
+    panels[1].kind = MapPanel::Plane;
+    std::vector<GeoPoint> places;
+    for (const MapStation& s : stations) {
+        if (s.geographic && std::isfinite(s.place.lonDeg) && std::isfinite(s.place.latDeg) &&
+            std::fabs(s.place.latDeg) <= 90.0)
+            places.push_back(s.place);
+    }
+    std::unique_ptr<MapPlane> plane;
+    if (!places.empty()) {
+        if (!options.planeMaker)
+            return {{}, "geographic stations cannot be placed: no map projection available"};
+        MadePlane made = options.planeMaker(surveyCentre(places));
+        if (!made.plane)
+            return {{}, made.error};
+        plane = std::move(made.plane);
+        panels[0].caption = plane->description();
+    }
+    for (const MapStation& s : stations) {
+        if (s.geographic) {
+            // A station without a place in the plane has no place on the map.
+            if (!std::isfinite(s.place.lonDeg) || !std::isfinite(s.place.latDeg) ||
+                std::fabs(s.place.latDeg) > 90.0)
+                continue;
+            const std::optional<PlanePoint> p = plane->toPlane(s.place);
+            if (p && std::isfinite(p->eastKm) && std::isfinite(p->northKm))
+                panels[0].members.push_back({*p, &s});
+        } else if (std::isfinite(s.eastKm) && std::isfinite(s.northKm)) {
+            panels[1].members.push_back({{s.eastKm, s.northKm}, &s});
+        }
+    }
+    std::vector<Panel*> shown;
+    for (Panel& p : panels) {
+        if (!p.members.empty())
+            shown.push_back(&p);
+    }
+    const double size = shown.size() > 1 ? TWO_PANEL_SIZE : ONE_PANEL_SIZE;
+    const double panelCount = std::max<double>(1.0, static_cast<double>(shown.size()));
     const double legendLeft = PLOT_LEFT + panelCount * size + (panelCount - 1) * PANEL_GAP + 40;
     const double width = legendLeft + LEGEND_WIDTH - 40;
     const double height = std::max(PLOT_TOP + size + 70, BAR_TOP + BAR_HEIGHT + 100);
 
+    // The frames and reliefs first: a relief needs the XLink namespace.
+    double left = PLOT_LEFT;
+    bool anyRelief = false;
+    for (Panel* p : shown) {
+        p->frame = frameFor(p->members, left, size);
+        if (options.relief) {
+            const double sideKm = size / p->frame.pixelsPerKm;
+            const PanelSquare square{p->frame.centreEast - sideKm / 2,
+                                     p->frame.centreNorth + sideKm / 2, sideKm};
+            p->reliefPng = options.relief->reliefPng(p->kind, plane.get(), square, RELIEF_PIXELS);
+            anyRelief = anyRelief || p->reliefPng.has_value();
+        }
+        left += size + PANEL_GAP;
+    }
+
     std::string svg =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
-        num(width) + "\" height=\"" + num(height) + "\" viewBox=\"0 0 " + num(width) + " " +
-        num(height) + "\" font-family=\"DejaVu Sans, Arial, sans-serif\">\n";
+        "<svg xmlns=\"http://www.w3.org/2000/svg\"";
+    if (anyRelief)
+        svg += " xmlns:xlink=\"http://www.w3.org/1999/xlink\"";
+    svg += " version=\"1.1\" width=\"" + num(width) + "\" height=\"" + num(height) +
+           "\" viewBox=\"0 0 " + num(width) + " " + num(height) +
+           "\" font-family=\"DejaVu Sans, Arial, sans-serif\">\n";
     svg += "<title>" + xmlEscaped(title) + "</title>\n";
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
     text(svg, PLOT_LEFT, 32, title, "font-size=\"18\" font-weight=\"bold\"");
-    if (panels.empty()) {
+    if (shown.empty()) {
         svg += "<rect x=\"" + num(PLOT_LEFT) + "\" y=\"" + num(PLOT_TOP) + "\" width=\"" +
                num(size) + "\" height=\"" + num(size) +
                "\" fill=\"#f7f7f7\" stroke=\"#999\" stroke-width=\"1\"/>\n";
         text(svg, PLOT_LEFT + size / 2, PLOT_TOP + size / 2, "no station to show",
              "font-size=\"14\" text-anchor=\"middle\"");
-        return svg + "</svg>\n";
+        return {svg + "</svg>\n", {}};
     }
 
     std::vector<double> corrections;
     bool anyGridError = false;
-    for (const auto& [members, caption] : panels) {
-        for (const MapStation* s : *members) {
+    for (const Panel* p : shown) {
+        for (const auto& [at, s] : p->members) {
             if (computed(*s))
                 corrections.push_back(*s->correction);
             else
@@ -283,33 +514,54 @@ std::string surveyMapSvg(std::span<const MapStation> stations, std::string_view 
         }
     }
     const ColourRange range = colourRange(corrections);
-    double left = PLOT_LEFT;
-    for (const auto& [members, caption] : panels) {
-        const Frame frame = frameFor(*members, left, size);
-        svg += "<rect x=\"" + num(left) + "\" y=\"" + num(PLOT_TOP) + "\" width=\"" + num(size) +
-               "\" height=\"" + num(size) +
+    const std::string outline =
+        options.outline ? "\" stroke=\"#222\" stroke-width=\"0.8\"" : "\" stroke=\"none\"";
+    int panelNumber = 0;
+    for (const Panel* p : shown) {
+        const Frame& frame = p->frame;
+        ++panelNumber;
+        svg += "<rect x=\"" + num(frame.left) + "\" y=\"" + num(PLOT_TOP) + "\" width=\"" +
+               num(size) + "\" height=\"" + num(size) +
                "\" fill=\"#f7f7f7\" stroke=\"#999\" stroke-width=\"1\"/>\n";
-        if (panels.size() > 1)
-            text(svg, left, PLOT_TOP - 8, caption, "font-size=\"13\"");
-        for (const MapStation* s : *members) {
-            const double x = frame.x(s->eastKm), y = frame.y(s->northKm);
+        // The geographic panel always names its projection; the plane panel
+        // only beside another.
+        if (p->kind == MapPanel::Geographic || shown.size() > 1)
+            text(svg, frame.left, PLOT_TOP - 8, p->caption, "font-size=\"13\"");
+        const std::string clip = "panel" + std::to_string(panelNumber);
+        const bool drawsGraticule = p->kind == MapPanel::Geographic;
+        if (p->reliefPng || drawsGraticule) {
+            svg += "<clipPath id=\"" + clip + "\"><rect x=\"" + num(frame.left) + "\" y=\"" +
+                   num(PLOT_TOP) + "\" width=\"" + num(size) + "\" height=\"" + num(size) +
+                   "\"/></clipPath>\n";
+        }
+        if (p->reliefPng) {
+            svg += "<image class=\"relief\" x=\"" + num(frame.left) + "\" y=\"" + num(PLOT_TOP) +
+                   "\" width=\"" + num(size) + "\" height=\"" + num(size) +
+                   "\" preserveAspectRatio=\"none\" clip-path=\"url(#" + clip +
+                   ")\" xlink:href=\"data:image/png;base64," + base64(*p->reliefPng) + "\"/>\n";
+        }
+        if (drawsGraticule)
+            graticule(svg, frame, *plane, clip);
+        for (const auto& [at, s] : p->members) {
+            const double x = frame.x(at.eastKm), y = frame.y(at.northKm);
             if (!computed(*s)) {
                 cross(svg, x, y, s->label);
-                continue;
+            } else {
+                const std::string value = formattedText(": %.4f mGal", *s->correction);
+                svg += "<circle class=\"station\" cx=\"" + num(x) + "\" cy=\"" + num(y) +
+                       "\" r=\"" + num(STATION_RADIUS) + "\" fill=\"" +
+                       hexColour(viridis(scalePosition(range, *s->correction))) + outline +
+                       "><title>" + xmlEscaped(s->label) + value + "</title></circle>\n";
             }
-            const std::string value = formattedText(": %.4f mGal", *s->correction);
-            svg += "<circle class=\"station\" cx=\"" + num(x) + "\" cy=\"" + num(y) + "\" r=\"" +
-                   num(STATION_RADIUS) + "\" fill=\"" +
-                   hexColour(viridis(scalePosition(range, *s->correction))) +
-                   "\" stroke=\"#222\" stroke-width=\"0.8\"><title>" + xmlEscaped(s->label) +
-                   value + "</title></circle>\n";
+            if (options.labels && !s->shortLabel.empty())
+                text(svg, x + STATION_RADIUS + 3, y - STATION_RADIUS, s->shortLabel,
+                     "class=\"label\" font-size=\"11\" fill=\"#222\"");
         }
         scaleBar(svg, frame);
-        left += size + PANEL_GAP;
     }
     colourBar(svg, legendLeft, range);
-    legend(svg, legendLeft, anyGridError);
-    return svg + "</svg>\n";
+    legend(svg, legendLeft, anyGridError, options.outline);
+    return {svg + "</svg>\n", {}};
 }
 
 }  // namespace korvel

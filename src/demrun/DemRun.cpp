@@ -19,13 +19,18 @@
 #include "batch/Progress.hpp"
 #include "batch/ResultsCsv.hpp"
 #include "batch/StationRecord.hpp"
+#include "batch/SurveyMap.hpp"
 #include "batch/WrittenTogether.hpp"
 #include "common/FormattedText.hpp"
 #include "common/Settings.hpp"
 #include "common/Units.hpp"
+#include "common/Version.hpp"
+#include "demrun/DemElevation.hpp"
 #include "demrun/DemNodeFrame.hpp"
+#include "demrun/DemRelief.hpp"
 #include "demrun/DemRunOptions.hpp"
 #include "demrun/DemTileCache.hpp"
+#include "demrun/OsrMapPlane.hpp"
 #include "prep/DemSettings.hpp"
 #include "prep/StationLayer.hpp"
 #include "prep/StationTable.hpp"
@@ -39,8 +44,6 @@ namespace korvel::demrun {
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-// Metres per foot (the international foot, exact).
-constexpr double METRES_PER_FOOT = 0.3048;
 // The model's name in the results table.
 constexpr const char* MODEL_NAME = "dem_graded";
 // Most nodes of a station's window: its circle is read at the DEM's own
@@ -139,10 +142,6 @@ struct Outcome {
     std::int64_t cells = 0;
     std::string warning;  // without the program's prefix; empty for none
 };
-
-double elevationKmOf(double value, int elevationUnitCode) {
-    return value * (elevationUnitCode == 2 ? METRES_PER_FOOT : 1.0) / METRES_PER_KM;
-}
 
 // The station's place in the raster's node coordinates (node (c, r) at the
 // centre of pixel (c, r)), trying the longitude a turn either way on a
@@ -582,6 +581,38 @@ std::string listingOf(const DemRunOptions& o, const std::vector<Outcome>& outcom
     return listing;
 }
 
+// The map of the run: the computed stations over the DEM's shaded relief.
+MapDrawing mapOf(const DemRunOptions& o, const RunSettings& run, const prep::StationTable& table,
+                 const std::vector<Outcome>& outcomes) {
+    const bool geographic = run.unitCode == UNIT_GEOGRAPHIC;
+    std::vector<MapStation> stations;
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        const Outcome& outcome = outcomes[i];
+        if (!isComputed(outcome.record.status))
+            continue;
+        const prep::StationRow& row = table.rows[i];
+        MapStation& s = stations.emplace_back();
+        s.geographic = geographic;
+        if (geographic) {
+            s.place = {row.first, row.second};
+        } else {
+            s.eastKm = row.first * KM_PER_UNIT[run.unitCode];
+            s.northKm = row.second * KM_PER_UNIT[run.unitCode];
+        }
+        s.correction = outcome.record.result.terrainCorrection;
+        s.label = "station " + std::to_string(outcome.record.number) + " " + row.id;
+        s.shortLabel = row.id;
+    }
+    const DemRelief relief(o.demPath, run.stationsCrs, run.unitCode, o.elevationUnitCode);
+    MapOptions options;
+    options.labels = o.mapLabels;
+    options.outline = o.mapOutline;
+    options.planeMaker = mapPlanesOn(run.stationsCrs);
+    options.relief = &relief;
+    return surveyMap(stations, "Terrain corrections of " + o.stationsPath + " from " + o.demPath,
+                     options);
+}
+
 }  // namespace
 
 int runDemProgram(std::span<const std::string_view> args, BatchMachine& machine) {
@@ -589,6 +620,10 @@ int runDemProgram(std::span<const std::string_view> args, BatchMachine& machine)
     if (!parsed.options) {
         machine.writeErr(std::string(PROGRAM_PREFIX) + parsed.error + "\n" + demRunUsage());
         return EXIT_USAGE;
+    }
+    if (parsed.options->version) {
+        machine.writeOut("korvel-batch " + std::string(PROGRAM_VERSION) + "\n");
+        return EXIT_ALL_COMPUTED;
     }
     if (parsed.options->help) {
         machine.writeOut(demRunUsage());
@@ -600,7 +635,7 @@ int runDemProgram(std::span<const std::string_view> args, BatchMachine& machine)
 std::optional<int> runDemDirectories(std::span<const std::string_view> args,
                                      BatchMachine& machine) {
     const ParsedOptions parsed = parseBatchOptions(args);
-    if (!parsed.options || parsed.options->help)
+    if (!parsed.options || parsed.options->help || parsed.options->version)
         return std::nullopt;
     const BatchOptions& b = *parsed.options;
     std::size_t fromDem = 0;
@@ -675,6 +710,8 @@ int runDem(const DemRunOptions& o, BatchMachine& machine) {
     const std::pair<std::string, std::string> inputs[] = {{o.stationsPath, "the station table"},
                                                           {o.demPath, "the DEM"}};
     std::vector<std::string> outputs = {o.csvFile, binsPath, listingPath};
+    if (o.mapFile)
+        outputs.push_back(*o.mapFile);
     for (const auto& gis : {o.gpkgFile, o.geojsonFile}) {
         if (gis)
             outputs.push_back(*gis);
@@ -838,12 +875,24 @@ int runDem(const DemRunOptions& o, BatchMachine& machine) {
         else
             ++notComputed;
     }
-    std::vector<PendingFile> pending = {{o.csvFile, results},
-                                        {binsPath, bins},
-                                        {listingPath, listingOf(o, outcomes, machine.clock.today())}};
+    std::vector<PendingFile> pending = {
+        {o.csvFile, results},
+        {binsPath, bins},
+        {listingPath, listingOf(o, outcomes, machine.clock.today())}};
+    std::size_t mapsNotDrawn = 0;
+    if (o.mapFile) {
+        MapDrawing map = mapOf(o, run, table, outcomes);
+        if (map.error.empty()) {
+            pending.push_back({*o.mapFile, std::move(map.svg)});
+        } else {
+            machine.writeErr(std::string(PROGRAM_PREFIX) + *o.mapFile +
+                             ": the map is not drawn: " + map.error + "\n");
+            ++mapsNotDrawn;
+        }
+    }
     const std::size_t notMade = addGisFiles(o.gpkgFile, o.geojsonFile, results, machine, pending);
     const std::size_t notWritten =
-        notMade > 0 ? notMade + pending.size() : writeTogether(pending, machine);
+        (notMade > 0 ? notMade + pending.size() : writeTogether(pending, machine)) + mapsNotDrawn;
     if (!o.quiet) {
         std::string line = std::string(PROGRAM_PREFIX) + std::to_string(n) +
                            (n == 1 ? " station" : " stations") + " from " + o.demPath + ": " +

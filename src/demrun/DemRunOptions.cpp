@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+#include "batch/BatchOptions.hpp"
 #include "run/StationReader.hpp"
 #include "terrain/CurvedEarth.hpp"
 
@@ -189,6 +190,29 @@ ParsedDemRunOptions parseDemRunOptions(std::span<const std::string_view> args) {
              o.geojsonFile = std::string(v);
              return std::nullopt;
          }},
+        {"--map",
+         [&](std::string_view v) -> std::optional<std::string> {
+             if (v.empty() || v.back() == '/')
+                 return "--map must name a file, not '" + std::string(v) + "'";
+             o.mapFile = std::string(v);
+             return std::nullopt;
+         }},
+        {"--map-labels",
+         [&](std::string_view v) -> std::optional<std::string> {
+             const auto on = onOrOff(v);
+             if (!on)
+                 return "--map-labels needs on or off, not '" + std::string(v) + "'";
+             o.mapLabels = *on;
+             return std::nullopt;
+         }},
+        {"--map-outline",
+         [&](std::string_view v) -> std::optional<std::string> {
+             const auto on = onOrOff(v);
+             if (!on)
+                 return "--map-outline needs on or off, not '" + std::string(v) + "'";
+             o.mapOutline = *on;
+             return std::nullopt;
+         }},
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string_view a = args[i];
@@ -198,6 +222,10 @@ ParsedDemRunOptions parseDemRunOptions(std::span<const std::string_view> args) {
         }
         if (a == "--help") {
             o.help = true;
+            continue;
+        }
+        if (a == "--version") {
+            o.version = true;
             continue;
         }
         std::string_view name = a;
@@ -218,7 +246,7 @@ ParsedDemRunOptions parseDemRunOptions(std::span<const std::string_view> args) {
         if (auto error = it->second(*value))
             return fail(*error);
     }
-    if (o.help)
+    if (o.help || o.version)
         return {o, ""};
     if (!haveStations || !haveDem)
         return fail("a run from a DEM needs both --stations FILE and --dem FILE");
@@ -233,7 +261,8 @@ std::string demRunUsage() {
            "U]\n"
            "                    [--elevation-units m|ft] [--stations-crs CRS] [--rock G/CM3]\n"
            "                    [--water G/CM3] [--partial-percent P] [--misfit-warning M]\n"
-           "                    [--csv FILE] [--gpkg FILE] [--geojson FILE] [--quiet]\n"
+           "                    [--csv FILE] [--map FILE.svg] [--map-labels on|off]\n"
+           "                    [--map-outline on|off] [--gpkg FILE] [--geojson FILE] [--quiet]\n"
            "Computes every station of the table from the DEM's own cells, graded by distance\n"
            "(no elevation file, no capacity). The table is korvel-prep's (a CSV file or any\n"
            "vector layer GDAL reads): id, lon and lat or x and y or point geometry, elevation\n"
@@ -258,6 +287,9 @@ std::string demRunUsage() {
            "  --csv FILE            the results table (default results.csv), bins.csv and the\n"
            "                        listing SUMMARY.LST beside it; replaced together, without\n"
            "                        asking\n"
+           "  --map FILE.svg        a map of the stations over the DEM's shaded relief\n"
+           "  --map-labels on|off   the stations' labels on the map (default on)\n"
+           "  --map-outline on|off  a dark outline around each station's disc (default on)\n"
            "  --gpkg FILE           the stations as points in WGS 84 (EPSG:4326) with every\n"
            "                        column of the results table, GeoPackage; written with\n"
            "                        the tables\n"

@@ -48,8 +48,12 @@ struct DemRunOptions {
     // The stations as point features in WGS 84 with every column of results.csv.
     std::optional<std::string> gpkgFile;
     std::optional<std::string> geojsonFile;
+    std::optional<std::string> mapFile;   // the SVG map of the stations over the DEM's relief
+    bool mapLabels = true;
+    bool mapOutline = true;
     bool quiet = false;
     bool help = false;
+    bool version = false;
 };
 
 struct ParsedDemRunOptions {
@@ -72,8 +76,9 @@ bool isDemRun(std::span<const std::string_view> args);
 // Reads the arguments after the program name: --stations FILE --dem FILE
 // [--radius KM] [--outer-radius KM] [--far-dem FILE] [--curvature on|off] [--units U] [--elevation-units m|ft] [--stations-crs CRS]
 // [--rock G/CM3] [--water G/CM3] [--partial-percent P] [--misfit-warning M]
-// [--csv FILE] [--gpkg FILE] [--geojson FILE] [--quiet]
-// [--help]; "--opt=value" or "--opt value".
+// [--csv FILE] [--map FILE.svg] [--map-labels on|off] [--map-outline on|off]
+// [--gpkg FILE] [--geojson FILE] [--quiet] [--help] [--version]; "--opt=value" or
+// "--opt value".
 ParsedDemRunOptions parseDemRunOptions(std::span<const std::string_view> args);
 
 // The text of --help for these runs.

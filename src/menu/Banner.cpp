@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/ConsoleLineModel.hpp"
+#include "common/Version.hpp"
 
 namespace korvel {
 
@@ -36,7 +37,7 @@ void writeBanner(ConsoleSink& console) {
     console.line(blanks(15) + "WELCOME TO THE TERRAIN CORRECTION PROGRAM THAT USES");
     console.line(blanks(26) + "TRIANGULAR SLOPING TOP PRISMS");
     console.emptyLine();
-    console.line(blanks(35) + "VERSION 2.22");
+    console.line(blanks(35) + "VERSION " + std::string(PROGRAM_VERSION));
     console.emptyLine();
     for (const char* text : CREDITS)
         console.line(blanks(24) + text);

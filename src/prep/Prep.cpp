@@ -543,7 +543,7 @@ int prepare(const PrepOptions& o, std::ostream& out, std::ostream& err, bool ter
         err << "korvel-prep: " << message << "\n";
         return EXIT_BAD_INPUT;
     };
-    ProgressLine progress(out, terminal);
+    ProgressLine progress(out, terminal && !o.quiet);
 
     // The run directory's place: a new name, or a run directory to replace.
     fs::path target = fs::path(o.outDir).lexically_normal();
@@ -773,12 +773,13 @@ int prepare(const PrepOptions& o, std::ostream& out, std::ostream& err, bool ter
     }
     const auto groups = splitIntoTiles(ground, o.tiles);
 
+    // Warnings on standard error; the notes of --verbose beside the reports.
     for (const Station& s : stations) {
         if (s.radiusBeyondDem) {
-            out << "station '" << s.row.id << "' (line " << s.row.line
+            err << "korvel-prep: warning: station '" << s.row.id << "' (line " << s.row.line
                 << "): its radius reaches beyond the DEM; the terrain there is left out\n";
         }
-        if (s.elevationFromDem) {
+        if (s.elevationFromDem && o.verbose) {
             out << "station '" << s.row.id << "' (line " << s.row.line
                 << "): elevation taken from the DEM: " << formattedText("%.3f", s.elevation)
                 << (o.elevationUnitCode == 1 ? " m" : " ft") << "\n";
@@ -895,6 +896,8 @@ int prepare(const PrepOptions& o, std::ostream& out, std::ostream& err, bool ter
     }
     if (auto reason = staged.commit())
         return fail(*reason + leftAsItWas);
+    if (o.quiet)
+        return EXIT_PREPARED;
     for (const std::string& line : reports)
         out << line;
     out << "run with: cd "

@@ -1,6 +1,8 @@
 #include "prep/PrepOptions.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "common/Units.hpp"
 #include "prep/StationTable.hpp"
@@ -63,7 +65,12 @@ std::string helpText() {
            "                        RUN_DIR computes the stations from the DEM itself\n"
            "  --tiles N             split the survey into N run directories of nearby\n"
            "                        stations, RUN_DIR/tile-01 ...\n"
-           "  --help                this text\n";
+           "  --quiet               nothing on standard output: only the warnings and the\n"
+           "                        faults, on standard error\n"
+           "  --verbose             also a note for each station whose elevation the DEM\n"
+           "                        gave\n"
+           "  --help                this text\n"
+           "  --version             the program's version\n";
 }
 
 ParsedArguments parseArguments(const std::vector<std::string>& arguments) {
@@ -72,12 +79,19 @@ ParsedArguments parseArguments(const std::vector<std::string>& arguments) {
         const std::string& a = arguments[i];
         if (a == "--help" || a == "-h")
             return HelpRequest{};
+        if (a == "--version")
+            return VersionRequest{};
         if (a.rfind("--", 0) != 0)
             return UsageError{"unexpected argument '" + a + "'"};
-        if (a == "--dem-model") {
-            o.demModel = true;
+        if (a == "--dem-model" || a == "--quiet" || a == "--verbose") {
+            (a == "--dem-model" ? o.demModel : a == "--quiet" ? o.quiet : o.verbose) = true;
             continue;
         }
+        static const char* const VALUED[] = {
+            "--stations",        "--dem",          "--out",  "--radius", "--grid",  "--units",
+            "--elevation-units", "--stations-crs", "--rock", "--water",  "--tiles", "--on-bad-grid"};
+        if (std::find(std::begin(VALUED), std::end(VALUED), a) == std::end(VALUED))
+            return UsageError{"unknown option '" + a + "'"};
         if (i + 1 >= arguments.size())
             return UsageError{a + " needs a value"};
         const std::string& v = arguments[++i];
@@ -130,10 +144,10 @@ ParsedArguments parseArguments(const std::vector<std::string>& arguments) {
             if (!positive(n) || n != std::floor(n) || n > 10000)
                 return UsageError{"--tiles needs a whole number from 1 to 10000, not '" + v + "'"};
             o.tiles = static_cast<int>(n);
-        } else {
-            return UsageError{"unknown option '" + a + "'"};
         }
     }
+    if (o.quiet && o.verbose)
+        return UsageError{"--quiet and --verbose exclude each other"};
     if (o.stationsPath.empty() || o.demPath.empty() || o.outDir.empty())
         return UsageError{"--stations, --dem and --out are required"};
     return o;

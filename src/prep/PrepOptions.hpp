@@ -36,14 +36,20 @@ struct PrepOptions {
     // Also the settings and the station table with which korvel-batch
     // computes the run directory from the DEM itself (DEM.CFG, STATIONS.CSV).
     bool demModel = false;
+    // What the console gets: with quiet only the warnings and faults (on
+    // standard error), with verbose also a note for every station whose
+    // elevation the DEM gave.
+    bool quiet = false;
+    bool verbose = false;
 };
 
 // What the command line asks for: a run, the help text, or a usage fault.
 struct HelpRequest {};
+struct VersionRequest {};
 struct UsageError {
     std::string message;
 };
-using ParsedArguments = std::variant<PrepOptions, HelpRequest, UsageError>;
+using ParsedArguments = std::variant<PrepOptions, HelpRequest, VersionRequest, UsageError>;
 
 ParsedArguments parseArguments(const std::vector<std::string>& arguments);
 

@@ -4,12 +4,58 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "batch/ColourScale.hpp"
 
 namespace korvel {
 namespace {
+
+// A plane of 100 km to the degree each way about the survey's centre,
+// standing in for a projection where the drawing, not the projection, is
+// tested.
+class HundredKmPerDegree : public MapPlane {
+  public:
+    explicit HundredKmPerDegree(GeoPoint centre) : centre_(centre) {}
+    std::optional<PlanePoint> toPlane(GeoPoint p) const override {
+        return PlanePoint{(p.lonDeg - centre_.lonDeg) * 100.0, (p.latDeg - centre_.latDeg) * 100.0};
+    }
+    std::optional<GeoPoint> toGeographic(PlanePoint p) const override {
+        return GeoPoint{centre_.lonDeg + p.eastKm / 100.0, centre_.latDeg + p.northKm / 100.0};
+    }
+    std::string description() const override { return "a hundred km to the degree"; }
+
+  private:
+    GeoPoint centre_;
+};
+
+// The map of the stations; a geographic station's east and north, km, are
+// its place in the plane of 100 km to the degree.
+std::string surveyMapSvg(std::vector<MapStation> stations, std::string_view title,
+                         MapOptions options = {}) {
+    for (MapStation& s : stations) {
+        if (s.geographic)
+            s.place = {s.eastKm / 100.0, s.northKm / 100.0};
+    }
+    options.planeMaker = [](GeoPoint centre) {
+        return MadePlane{std::make_unique<HundredKmPerDegree>(centre), {}};
+    };
+    MapDrawing drawing = surveyMap(stations, title, options);
+    EXPECT_TRUE(drawing.error.empty()) << drawing.error;
+    return drawing.svg;
+}
+
+MapStation st(double eastKm, double northKm, bool geographic, std::optional<double> correction,
+              std::string label) {
+    MapStation s;
+    s.eastKm = eastKm;
+    s.northKm = northKm;
+    s.geographic = geographic;
+    s.correction = correction;
+    s.label = std::move(label);
+    return s;
+}
 
 int occurrences(const std::string& text, std::string_view part) {
     int n = 0;
@@ -32,9 +78,9 @@ TEST(SurveyMap, NiceTicksAndLengths) {
 
 TEST(SurveyMap, StationsColouredAndGridErrorsMarkedApart) {
     std::vector<MapStation> stations(3);
-    stations[0] = {0.0, 0.0, true, 1.0, "low <1>"};
-    stations[1] = {2.0, 1.0, true, 5.0, "high & dry"};
-    stations[2] = {1.0, 3.0, true, std::nullopt, "grid"};
+    stations[0] = st(0.0, 0.0, true, 1.0, "low <1>");
+    stations[1] = st(2.0, 1.0, true, 5.0, "high & dry");
+    stations[2] = st(1.0, 3.0, true, std::nullopt, "grid");
     const std::string svg = surveyMapSvg(stations, "Terrain corrections of run \"A\"");
     EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
     EXPECT_EQ(occurrences(svg, "<circle class=\"station\""), 2);
@@ -56,10 +102,10 @@ TEST(SurveyMap, StationsColouredAndGridErrorsMarkedApart) {
 
 TEST(SurveyMap, GeographicAndPlaneStationsInPanelsOfTheirOwn) {
     std::vector<MapStation> stations(2);
-    stations[0] = {10.0, 20.0, true, 1.0, "geo"};
-    stations[1] = {512345.0, 5027400.0, false, 2.0, "metres"};
+    stations[0] = st(10.0, 20.0, true, 1.0, "geo");
+    stations[1] = st(512345.0, 5027400.0, false, 2.0, "metres");
     const std::string svg = surveyMapSvg(stations, "two planes");
-    EXPECT_NE(svg.find("geographic stations (station frame)"), std::string::npos);
+    EXPECT_NE(svg.find("a hundred km to the degree"), std::string::npos);
     EXPECT_NE(svg.find("stations in plane coordinates"), std::string::npos);
     // A scale bar for each panel.
     EXPECT_EQ(occurrences(svg, " km</text>"), 2);
@@ -67,7 +113,7 @@ TEST(SurveyMap, GeographicAndPlaneStationsInPanelsOfTheirOwn) {
 
 TEST(SurveyMap, EqualCorrectionsAndNoStations) {
     std::vector<MapStation> stations(1);
-    stations[0] = {0.0, 0.0, false, 2.5, "alone"};
+    stations[0] = st(0.0, 0.0, false, 2.5, "alone");
     const std::string svg = surveyMapSvg(stations, "one");
     // The middle of the scale for a correction that spans no range.
     EXPECT_NE(svg.find("fill=\"" + hexColour(viridis(0.5)) +
@@ -114,25 +160,25 @@ TEST(SurveyMap, ValuesAtTheEdgesGiveADrawing) {
         std::vector<MapStation> stations;
         int circles, crosses;  // crosses without the legend's
     } cases[] = {
-        {"one huge correction", {{0.0, 0.0, false, 1.8e307, "a"}}, 1, 0},
+        {"one huge correction", {st(0.0, 0.0, false, 1.8e307, "a")}, 1, 0},
         {"corrections of both signs at the largest double",
-         {{0.0, 0.0, false, -MAX, "a"}, {1.0, 1.0, false, MAX, "b"}},
+         {st(0.0, 0.0, false, -MAX, "a"), st(1.0, 1.0, false, MAX, "b")},
          2,
          0},
         {"a NaN correction beside a finite one",
-         {{0.0, 0.0, true, NAN_, "a"}, {1.0, 1.0, true, 2.0, "b"}},
+         {st(0.0, 0.0, true, NAN_, "a"), st(1.0, 1.0, true, 2.0, "b")},
          1,
          1},
         {"only infinite corrections",
-         {{0.0, 0.0, true, std::numeric_limits<double>::infinity(), "a"}},
+         {st(0.0, 0.0, true, std::numeric_limits<double>::infinity(), "a")},
          0,
          1},
         {"positions at the largest double",
-         {{-MAX, -MAX, false, 1.0, "a"}, {MAX, MAX, false, 2.0, "b"}},
+         {st(-MAX, -MAX, false, 1.0, "a"), st(MAX, MAX, false, 2.0, "b")},
          2,
          0},
         {"a position that is not a number",
-         {{NAN_, 0.0, false, 1.0, "a"}, {0.0, 0.0, false, 2.0, "b"}},
+         {st(NAN_, 0.0, false, 1.0, "a"), st(0.0, 0.0, false, 2.0, "b")},
          1,
          0},
     };
@@ -149,6 +195,107 @@ TEST(SurveyMap, ValuesAtTheEdgesGiveADrawing) {
 
 TEST(SurveyMap, TextIsEscapedForXml) {
     EXPECT_EQ(xmlEscaped("a<b>&\"c\"\x01"), "a&lt;b&gt;&amp;&quot;c&quot; ");
+}
+
+// The survey's centre: the middle of the shortest arc of longitudes that
+// holds every station (across 180 degrees where that is shorter) and of
+// the latitudes.
+TEST(SurveyMap, CentreOfTheShortestArcOfLongitudes) {
+    const struct {
+        const char* what;
+        std::vector<GeoPoint> points;
+        GeoPoint centre;
+    } cases[] = {
+        {"one station", {{6.13, 49.61}}, {6.13, 49.61}},
+        {"west longitudes", {{-35.0, -8.0}, {-34.8, -8.2}}, {-34.9, -8.1}},
+        {"across 180", {{179.9, -16.0}, {-179.7, -16.4}}, {-179.9, -16.2}},
+        {"across 180, given as 180 and beyond", {{170.0, 0.0}, {190.0, 1.0}}, {-180.0, 0.5}},
+        {"across 0", {{-0.2, 51.4}, {0.4, 51.6}}, {0.1, 51.5}},
+    };
+    for (const auto& c : cases) {
+        const GeoPoint centre = surveyCentre(c.points);
+        EXPECT_NEAR(centre.lonDeg, c.centre.lonDeg, 1e-9) << c.what;
+        EXPECT_NEAR(centre.latDeg, c.centre.latDeg, 1e-9) << c.what;
+    }
+}
+
+TEST(SurveyMap, LabelsAndOutlinesAsAsked) {
+    std::vector<MapStation> stations(2);
+    stations[0] = st(0.0, 0.0, false, 1.0, "station 1 A-1  HILL");
+    stations[0].shortLabel = "A-1";
+    stations[1] = st(3.0, 4.0, false, std::nullopt, "station 2 B<2>");
+    stations[1].shortLabel = "B<2>";
+    const std::string both = surveyMapSvg(stations, "t");
+    EXPECT_EQ(occurrences(both, "class=\"label\""), 2);
+    EXPECT_NE(both.find(">A-1</text>"), std::string::npos);
+    EXPECT_NE(both.find(">B&lt;2&gt;</text>"), std::string::npos);
+    MapOptions bare;
+    bare.labels = false;
+    bare.outline = false;
+    const std::string none = surveyMapSvg(stations, "t", bare);
+    EXPECT_EQ(occurrences(none, "class=\"label\""), 0);
+    // The disc of the station and the legend's, without their outline.
+    EXPECT_EQ(occurrences(none, "stroke=\"none\""), 2);
+    EXPECT_EQ(occurrences(none, "stroke=\"#222\" stroke-width=\"0.8\""), 0);
+}
+
+// Meridians and parallels at round degrees on the geographic panel only,
+// labelled with their hemispheres.
+TEST(SurveyMap, GraticuleInDegreesOnTheGeographicPanel) {
+    std::vector<MapStation> stations(3);
+    // 100 km to the degree: from 0.2 W to 0.3 E and 0.1 S to 0.3 N.
+    stations[0] = st(-20.0, -10.0, true, 1.0, "a");
+    stations[1] = st(30.0, 30.0, true, 2.0, "b");
+    stations[2] = st(5.0, 5.0, false, 2.0, "c");
+    const std::string svg = surveyMapSvg(stations, "t");
+    EXPECT_EQ(occurrences(svg, "<g class=\"graticule\""), 1);
+    for (const char* label :
+         {">0.2\u00b0W<", ">0\u00b0<", ">0.2\u00b0E<", ">0.1\u00b0S<", ">0.3\u00b0N<"})
+        EXPECT_NE(svg.find(label), std::string::npos) << label;
+    const std::string plane = surveyMapSvg({stations[2]}, "t");
+    EXPECT_EQ(plane.find("graticule"), std::string::npos);
+}
+
+TEST(SurveyMap, GeographicStationsNeedAPlane) {
+    std::vector<MapStation> stations(1);
+    stations[0].geographic = true;
+    stations[0].correction = 1.0;
+    const MapDrawing none = surveyMap(stations, "t", {});
+    EXPECT_TRUE(none.svg.empty());
+    EXPECT_NE(none.error.find("no map projection"), std::string::npos);
+    MapOptions failing;
+    failing.planeMaker = [](GeoPoint) { return MadePlane{nullptr, "PROJ says no"}; };
+    EXPECT_EQ(surveyMap(stations, "t", failing).error, "PROJ says no");
+}
+
+// The relief is asked for the panel's own square and drawn over it, behind
+// the stations.
+TEST(SurveyMap, ReliefOverThePanelsSquare) {
+    struct Relief : MapRelief {
+        mutable std::vector<PanelSquare> asked;
+        std::optional<std::string> reliefPng(MapPanel panel, const MapPlane* plane,
+                                             const PanelSquare& square, int) const override {
+            EXPECT_EQ(panel, MapPanel::Plane);
+            EXPECT_EQ(plane, nullptr);
+            asked.push_back(square);
+            return std::string("PNG");
+        }
+    } relief;
+    std::vector<MapStation> stations(2);
+    stations[0] = st(0.0, 0.0, false, 1.0, "a");
+    stations[1] = st(10.0, 4.0, false, 2.0, "b");
+    MapOptions options;
+    options.relief = &relief;
+    const std::string svg = surveyMapSvg(stations, "t", options);
+    ASSERT_EQ(relief.asked.size(), 1u);
+    // 10 km wide with a margin of 6 % each side, about the stations' middle.
+    EXPECT_NEAR(relief.asked[0].sideKm, 11.2, 1e-9);
+    EXPECT_NEAR(relief.asked[0].westKm, 5.0 - 5.6, 1e-9);
+    EXPECT_NEAR(relief.asked[0].northKm, 2.0 + 5.6, 1e-9);
+    EXPECT_NE(svg.find("xmlns:xlink=\"http://www.w3.org/1999/xlink\""), std::string::npos);
+    const std::size_t image = svg.find("xlink:href=\"data:image/png;base64,UE5H\"");
+    ASSERT_NE(image, std::string::npos);
+    EXPECT_LT(image, svg.find("<circle class=\"station\""));
 }
 
 }  // namespace

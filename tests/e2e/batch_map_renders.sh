@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The map of the worked example rendered by rsvg-convert (librsvg): at the
-# centres of two stations whose corrections differ, the PNG's pixels have the
-# colours the map gives the stations, and those colours differ. The map is
-# the one the README shows.
+# The map of the worked example: its geographic stations at the lengths and
+# directions of the geodesics between them (check_map_positions.py), and
+# rendered by rsvg-convert (librsvg): at the centres of two stations whose
+# corrections differ, the PNG's pixels have the colours the map gives the
+# stations, and those colours differ. The map is the one the README shows.
 #
 #   batch_map_renders.sh KORVEL_BATCH EXAMPLES_DIR README_MAP
 set -u
@@ -16,6 +17,8 @@ cd "$work"
 "$batch" --quiet --map map.svg examples 2>/dev/null
 [ -s map.svg ] || { echo "no map written"; exit 1; }
 cmp -s map.svg "$readme_map" || { echo "the map differs from the README's $readme_map"; exit 1; }
+python3 "$here/check_map_positions.py" map.svg examples/results.csv ||
+    { echo "the map's stations are not where the Earth has them"; exit 1; }
 rsvg-convert map.svg -o map.png || { echo "rsvg-convert cannot render the map"; exit 1; }
 python3 - map.svg map.png <<'PY'
 import struct, sys, zlib

@@ -3,7 +3,7 @@
 # of make_prep_fixture in UTM and in geographic coordinates, a table whose
 # stations lie at the raster's edge and beyond it, the refusals of bad usage
 # and bad input (a table without a column, a file that is no raster, a raster
-# without georeferencing, a missing table). Compares the tables, the messages and the exit
+# without georeferencing, a missing table), and maps over the DEM's relief. Compares the tables, the messages and the exit
 # status with tests/e2e/dem_expected; then checks that the rows do not depend
 # on the order of the table's stations nor on the number of cores.
 #
@@ -53,6 +53,13 @@ run() {
 run utm --stations utm/stations.csv --dem utm/dem.tif --radius 8 --csv out/utm/results.csv
 run geo --stations geo/stations.csv --dem geo/dem.tif --csv out/geo/results.csv
 run edge --stations edge.csv --dem utm/dem.tif --csv out/edge/results.csv
+# The maps over the DEM's shaded relief: geographic stations in their plane
+# about the survey's centre under a graticule, UTM stations in their own
+# plane without labels and outlines.
+run geo_map --stations geo/stations.csv --dem geo/dem.tif --csv out/geo_map/results.csv \
+    --map out/geo_map/map.svg
+run utm_map --stations utm/stations.csv --dem utm/dem.tif --radius 8 --csv out/utm_map/results.csv \
+    --map out/utm_map/map.svg --map-labels off --map-outline off
 run no_dem --stations utm/stations.csv --csv out/no_dem/results.csv
 run csv_is_input --stations utm/stations.csv --dem utm/dem.tif --csv utm/stations.csv
 run misfit --stations misfit.csv --dem utm/dem.tif --radius 3 --csv out/misfit/results.csv
@@ -102,6 +109,12 @@ for d in "$expected"/*; do
         [ -f "$d/$(basename "$f")" ] || { echo "$name: unexpected $(basename "$f")"; fail=1; }
     done
 done
+
+# The geographic map's stations where the Earth has them.
+python3 "$(dirname "$expected")/check_map_positions.py" out/geo_map/map.svg out/geo_map/results.csv \
+    >/dev/null || { echo "geo_map: the stations are not where the Earth has them"; fail=1; }
+grep -q '<image class="relief"' out/geo_map/map.svg || { echo "geo_map: no relief"; fail=1; }
+grep -q '<image class="relief"' out/utm_map/map.svg || { echo "utm_map: no relief"; fail=1; }
 
 # The rows of the stations do not depend on their order in the table (the
 # station number aside) nor on the number of cores.

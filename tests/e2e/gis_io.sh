@@ -176,8 +176,10 @@ for how in skip no-grid; do
     fi
     printf "korvel-prep: warning: edge.csv:%s: station '%s': its grid reaches beyond the DEM or onto cells without data; %s\n" \
         3 EDGE "$what" 5 EDGE2 "$what" >"edge-$how.expected"
-    cmp -s "edge-$how.expected" "edge-$how.err" ||
-        { bad "--on-bad-grid $how: standard error differs"; diff "edge-$how.expected" "edge-$how.err"; }
+    # (the stations' radii reaching beyond the DEM are warned of too)
+    grep 'its grid reaches' "edge-$how.err" >"edge-$how.grids"
+    cmp -s "edge-$how.expected" "edge-$how.grids" ||
+        { bad "--on-bad-grid $how: standard error differs"; diff "edge-$how.expected" "edge-$how.grids"; }
     (cd "edge-$how" && "$batch" . --quiet) || bad "--on-bad-grid $how: not every station computed"
     got=$(awk -F, 'NR > 1 { printf "%s%s", sep, $3; sep = " " }' "edge-$how/results.csv")
     [ "$got" = "$ids" ] || bad "--on-bad-grid $how: stations '$got', not '$ids'"

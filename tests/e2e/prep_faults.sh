@@ -47,7 +47,9 @@ case "$what" in
 write-failure)
     need_strace
     "$fixture" hills utm . || fail "no fixture"
-    prepare_versions --radius 12
+    prepare_versions --radius 8
+    # Every station's circle lies within the DEM at this radius: no warning
+    # takes a write of its own on standard error.
     # Every write of the run in turn fails with a full disk, until a run
     # passes with all its files written (the failing write was then one to
     # standard output, at the end).
@@ -56,7 +58,7 @@ write-failure)
         reset_run
         context="write $n"
         strace -f -qq -o /dev/null -e trace=write -e inject=write:error=ENOSPC:when=$n \
-            "$prep" --stations stations.csv --dem dem.tif --out run --radius 12 >/dev/null 2>stderr
+            "$prep" --stations stations.csv --dem dem.tif --out run --radius 8 >/dev/null 2>stderr
         status=$?
         # A sanitized build's runtime writes for itself before the program
         # starts, and gives up when that fails: no write of the program's.
@@ -77,7 +79,7 @@ write-failure)
 sync-failure)
     need_strace
     "$fixture" hills utm . || fail "no fixture"
-    prepare_versions --radius 12
+    prepare_versions --radius 8
     # The flush of each file and of each directory to the disk, then the
     # creation of the temporary directory.
     for fault in fsync:1 fsync:2 fsync:3 fsync:4 mkdir:1; do
@@ -85,27 +87,27 @@ sync-failure)
         reset_run
         context="$call $n"
         strace -f -qq -o /dev/null -e trace=$call -e inject=$call:error=EIO:when=$n \
-            "$prep" --stations stations.csv --dem dem.tif --out run --radius 12 >/dev/null 2>stderr
+            "$prep" --stations stations.csv --dem dem.tif --out run --radius 8 >/dev/null 2>stderr
         check_failed_run $? "Input/output error"
     done
     ;;
 rename-failure)
     need_strace
     "$fixture" hills utm . || fail "no fixture"
-    prepare_versions --radius 12
+    prepare_versions --radius 8
     # The swap into place fails: the previous version stays.
     reset_run
     context="renaming over the previous run"
     strace -f -qq -o /dev/null -e trace=rename,renameat,renameat2 \
         -e inject=rename,renameat,renameat2:error=EIO \
-        "$prep" --stations stations.csv --dem dem.tif --out run --radius 12 >/dev/null 2>stderr
+        "$prep" --stations stations.csv --dem dem.tif --out run --radius 8 >/dev/null 2>stderr
     check_failed_run $? "Input/output error"
     # No run before: nothing is left.
     rm -rf run
     context="renaming into an absent place"
     strace -f -qq -o /dev/null -e trace=rename,renameat,renameat2 \
         -e inject=rename,renameat,renameat2:error=EIO \
-        "$prep" --stations stations.csv --dem dem.tif --out run --radius 12 >/dev/null 2>stderr
+        "$prep" --stations stations.csv --dem dem.tif --out run --radius 8 >/dev/null 2>stderr
     [ $? -eq 1 ] || fail "$context: exit status not 1"
     only dem.tif new.ref prev.ref stations.csv stderr
     # A file system that cannot swap two names: the previous version goes
@@ -113,7 +115,7 @@ rename-failure)
     reset_run
     context="a file system without swapping"
     strace -f -qq -o /dev/null -e trace=renameat2 -e inject=renameat2:error=EINVAL \
-        "$prep" --stations stations.csv --dem dem.tif --out run --radius 12 >/dev/null 2>stderr ||
+        "$prep" --stations stations.csv --dem dem.tif --out run --radius 8 >/dev/null 2>stderr ||
         fail "$context: the run failed: $(cat stderr)"
     same_tree run new.ref || fail "$context: the run directory is not the new one"
     only dem.tif new.ref prev.ref run stations.csv stderr

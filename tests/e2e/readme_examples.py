@@ -8,8 +8,8 @@ A block of the README that follows the line
 is an indented block of commands, each on a line that starts with "$ ", and of
 the lines each command prints. The blocks run in the README's order, in one
 fresh directory that holds what a checkout holds where the README says to
-stand (the project's root): `build` (the build directory) and the example
-survey's inputs in `examples/`. Each block is one bash script, so that a block
+stand (the project's root): `build` (the build directory), `tests` and the
+example survey's inputs in `examples/`. Each block is one bash script, so that a block
 reads like a terminal session; its standard output and error together must be
 the block's printed lines, line ends and trailing blanks aside.
 
@@ -65,6 +65,8 @@ def main():
     failed = 0
     with tempfile.TemporaryDirectory(prefix="korvel-readme.") as work:
         os.symlink(build, os.path.join(work, "build"))
+        # The checks the README shows beside its examples.
+        os.symlink(root / "tests", os.path.join(work, "tests"))
         subprocess.run([str(root / "tests/e2e/copy_run_inputs.sh"), str(root / "examples"),
                         os.path.join(work, "examples")], check=True)
         for start, commands, expected in checked:

@@ -46,6 +46,11 @@ TEST(PrepOptions, ReadsEveryOption) {
 TEST(PrepOptions, HelpAndUsageFaults) {
     EXPECT_TRUE(std::holds_alternative<HelpRequest>(parseArguments({"--help"})));
     EXPECT_TRUE(std::holds_alternative<HelpRequest>(parseArguments(with({"-h"}))));
+    EXPECT_TRUE(std::holds_alternative<VersionRequest>(parseArguments({"--version"})));
+    const PrepOptions quiet = std::get<PrepOptions>(parseArguments(with({"--quiet"})));
+    EXPECT_TRUE(quiet.quiet);
+    EXPECT_FALSE(quiet.verbose);
+    EXPECT_TRUE(std::get<PrepOptions>(parseArguments(with({"--verbose"}))).verbose);
     EXPECT_NE(helpText().find("--tiles N"), std::string::npos);
     const struct {
         std::vector<std::string> args;
@@ -61,6 +66,9 @@ TEST(PrepOptions, HelpAndUsageFaults) {
         {with({"--tiles", "2.5"}), "--tiles needs a whole number from 1 to 10000, not '2.5'"},
         {with({"--rock", "x"}), "--rock needs a positive density in g/cm3, not 'x'"},
         {with({"--gird", "1"}), "unknown option '--gird'"},
+        // Regression: an unknown option given last was said to need a value.
+        {with({"--gird"}), "unknown option '--gird'"},
+        {with({"--quiet", "--verbose"}), "--quiet and --verbose exclude each other"},
         {with({"stray"}), "unexpected argument 'stray'"},
     };
     for (const auto& c : cases) {

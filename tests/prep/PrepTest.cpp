@@ -371,24 +371,39 @@ TEST_F(PrepRun, DefaultsFileNamesTheRun) {
     EXPECT_EQ(s.waterDensity, 1.0);
 }
 
-// A station whose circle reaches past the DEM's edge is told so; a station
-// whose elevation is left to the DEM too.
+// A station whose circle reaches past the DEM's edge is warned of on
+// standard error, --quiet or not; a station whose elevation is left to the
+// DEM is noted with --verbose, and --quiet leaves standard output empty.
 TEST_F(PrepRun, ReportsWhatTheDemDoesNotCoverAndWhatItGives) {
     ASSERT_TRUE(writeRaster(path("dem.tif"), utmSquare(), utmPlane));
     writeText("stations.csv",
               "id,x,y,elevation,radius\nIN,310000,6240000,1,5\nEDGE,305000,6240000,,6\n");
-    PrepOptions o;
-    o.stationsPath = "stations.csv";
-    o.demPath = "dem.tif";
-    o.outDir = "run";
-    ASSERT_EQ(prepare(o), EXIT_PREPARED) << err_;
-    EXPECT_EQ(out_.find("station 'IN'"), std::string::npos) << out_;
-    EXPECT_NE(out_.find("station 'EDGE' (line 3): its radius reaches beyond the DEM"),
-              std::string::npos)
-        << out_;
-    EXPECT_NE(out_.find("station 'EDGE' (line 3): elevation taken from the DEM: 600.000 m"),
-              std::string::npos)
-        << out_;
+    const std::string warning =
+        "korvel-prep: warning: station 'EDGE' (line 3): its radius reaches beyond the DEM";
+    const std::string note = "station 'EDGE' (line 3): elevation taken from the DEM: 600.000 m";
+    const struct {
+        bool quiet, verbose, noted, reported;
+    } levels[] = {
+        {false, false, false, true}, {true, false, false, false}, {false, true, true, true}};
+    for (const auto& level : levels) {
+        PrepOptions o;
+        o.stationsPath = "stations.csv";
+        o.demPath = "dem.tif";
+        o.outDir = "run";
+        o.quiet = level.quiet;
+        o.verbose = level.verbose;
+        out_.clear();
+        err_.clear();
+        ASSERT_EQ(prepare(o), EXIT_PREPARED) << err_;
+        EXPECT_EQ(err_.find("station 'IN'"), std::string::npos) << err_;
+        EXPECT_NE(err_.find(warning), std::string::npos) << err_;
+        EXPECT_EQ(out_.find("warning"), std::string::npos) << out_;
+        EXPECT_EQ(out_.find(note) != std::string::npos, level.noted) << out_;
+        EXPECT_EQ(out_.find("run with: cd ") != std::string::npos, level.reported) << out_;
+        if (level.quiet) {
+            EXPECT_EQ(out_, "");
+        }
+    }
 }
 
 // Regression: a station in the outer half of an edge cell passed the "inside
@@ -485,7 +500,7 @@ TEST_F(PrepRun, NoDataWithinARadiusIsReportedWithItsShare) {
     RasterLayout layout = utmSquare();
     layout.noData = -9999.0;
     // A lake 1.5 km across, 2 km east of station F; station G, 7 km west of
-    // F, does not reach it.
+    // F, does not reach it (its circle reaches past the DEM's west edge).
     auto lake = [](double x, double y) { return std::hypot(x - 312000.0, y - 6240000.0) < 1500.0; };
     ASSERT_TRUE(writeRaster(path("dem.tif"), layout, [&](double x, double y) {
         return lake(x, y) ? std::nan("") : utmPlane(x, y);
@@ -511,7 +526,10 @@ TEST_F(PrepRun, NoDataWithinARadiusIsReportedWithItsShare) {
     }
     char share[32];
     std::snprintf(share, sizeof share, "%.1f %%", 100.0 * inLake / inCircle);
-    EXPECT_EQ(err_, std::string("korvel-prep: warning: station 'F' (line 2): ") + share +
+    // G's circle reaches past the DEM's west edge: warned of first.
+    EXPECT_EQ(err_, std::string("korvel-prep: warning: station 'G' (line 3): its radius reaches "
+                                "beyond the DEM; the terrain there is left out\n") +
+                        "korvel-prep: warning: station 'F' (line 2): " + share +
                         " of its circle (radius 6 km) is no-data in the DEM; the terrain there "
                         "is left out\n");
 }
