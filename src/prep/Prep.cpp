@@ -446,16 +446,21 @@ std::string shortestNumber(double value) {
 
 // The station table of a run directory computed from its DEM: the stations
 // of the tile as the table gave them (an empty elevation stays empty, and
-// the DEM's value is taken again).
+// the DEM's value is taken again), with their observed gravity when the
+// table has it.
 std::string demStationTable(const std::vector<int>& members, const std::vector<Station>& stations,
-                            bool geographic) {
-    std::string table = geographic ? "id,lon,lat,elevation,radius\n" : "id,x,y,elevation,radius\n";
+                            bool geographic, bool gravity) {
+    std::string table = geographic ? "id,lon,lat,elevation,radius" : "id,x,y,elevation,radius";
+    table += gravity ? ",gravity\n" : "\n";
     for (int i : members) {
         const StationRow& row = stations[static_cast<std::size_t>(i)].row;
         table += csvCell(row.id) + "," + shortestNumber(row.first) + "," +
                  shortestNumber(row.second) + "," +
                  (row.elevation ? shortestNumber(*row.elevation) : std::string()) + "," +
-                 shortestNumber(stations[static_cast<std::size_t>(i)].radiusKm) + "\n";
+                 shortestNumber(stations[static_cast<std::size_t>(i)].radiusKm);
+        // The observed gravity as written, so that a cell without a number
+        // is reported by the run of the directory as by the table's.
+        table += gravity ? "," + csvCell(row.gravityCell) + "\n" : "\n";
     }
     return table;
 }
@@ -779,9 +784,10 @@ int prepare(const PrepOptions& o, std::ostream& out, std::ostream& err, bool ter
                                    [&](NewFile& file) { return file.write(defaults); });
         }
         if (!problem && o.demModel) {
-            const std::string table = demStationTable(groups[t], stations, geographic);
+            const std::string tileTable =
+                demStationTable(groups[t], stations, geographic, table.hasGravity);
             problem = writeRunFile(staging / DEM_STATIONS_FILE_NAME, shown / DEM_STATIONS_FILE_NAME,
-                                   [&](NewFile& file) { return file.write(table); });
+                                   [&](NewFile& file) { return file.write(tileTable); });
         }
         if (!problem && o.demModel) {
             const std::string settings = formatDemSettings(demSettingsOf(o, unitCode, rock, water));

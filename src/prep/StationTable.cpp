@@ -36,6 +36,7 @@ struct Columns {
     int y = -1;
     int elevation = -1;
     int radius = -1;
+    int gravity = -1;
 };
 
 std::variant<Columns, TableError> findColumns(const CsvRecord& header) {
@@ -57,6 +58,8 @@ std::variant<Columns, TableError> findColumns(const CsvRecord& header) {
             slot = &c.elevation;
         else if (name == "radius")
             slot = &c.radius;
+        else if (name == "gravity")
+            slot = &c.gravity;
         if (slot == nullptr)
             continue;
         if (*slot >= 0)
@@ -114,6 +117,7 @@ std::variant<StationTable, TableError> readStationTable(std::string_view text) {
 
     StationTable table;
     table.columns = c.lon >= 0 ? PositionColumns::Geographic : PositionColumns::Projected;
+    table.hasGravity = c.gravity >= 0;
     const bool geographic = table.columns == PositionColumns::Geographic;
     const std::size_t width = records.front().fields.size();
     std::map<std::string, int, std::less<>> lineOfId;
@@ -165,6 +169,10 @@ std::variant<StationTable, TableError> readStationTable(std::string_view text) {
             fault = number(c.radius, row.radiusKm, true);
         if (!fault.empty())
             return TableError{record.line, fault};
+        if (c.gravity >= 0) {
+            row.gravityCell = std::string(trim(record.fields[c.gravity]));
+            row.gravityMgal = parseCellNumber(row.gravityCell);
+        }
         row.first = *first;
         row.second = *second;
         if (geographic && !(row.first >= -180.0 && row.first <= 180.0))

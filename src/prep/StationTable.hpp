@@ -7,6 +7,9 @@
 //   x, y         a projected position in the unit given on the command line
 //   elevation    the station's elevation; an empty cell takes the DEM's value
 //   radius       optional: the station's radius in km; empty takes the default
+//   gravity      optional: the observed absolute gravity, mGal; a cell that
+//                holds no number is kept as text (the station then has no
+//                anomaly, the rest of it is computed)
 #pragma once
 
 #include <optional>
@@ -33,10 +36,13 @@ struct StationRow {
     double second = 0.0;              // latitude or y
     std::optional<double> elevation;  // empty cell: none
     std::optional<double> radiusKm;   // no column or empty cell: none
+    std::optional<double> gravityMgal;  // no column, or a cell that is no number: none
+    std::string gravityCell;            // the gravity cell as written, blanks trimmed
 };
 
 struct StationTable {
     PositionColumns columns = PositionColumns::Geographic;
+    bool hasGravity = false;  // the header has a gravity column
     std::vector<StationRow> rows;
 };
 
@@ -48,7 +54,8 @@ struct TableError {
 
 // Reads the table from the text of a CSV file. Every row must have the
 // header's number of fields, an id that no earlier row has, numbers in the
-// position, elevation and radius cells (elevation and radius may be empty);
+// position, elevation and radius cells (elevation and radius may be empty;
+// a gravity cell may hold anything, see StationRow);
 // longitudes must lie within -180..180 and latitudes within -90..90. The
 // first fault is returned.
 std::variant<StationTable, TableError> readStationTable(std::string_view text);
