@@ -23,8 +23,10 @@
 #include "common/FormattedText.hpp"
 #include "common/Settings.hpp"
 #include "common/Units.hpp"
+#include "demrun/AnomalyColumns.hpp"
 #include "demrun/DemNodeFrame.hpp"
 #include "demrun/DemRunOptions.hpp"
+#include "demrun/GeodeticLatitudes.hpp"
 #include "prep/DemSettings.hpp"
 #include "prep/StationTable.hpp"
 #include "projection/LambertConformalConic.hpp"
@@ -315,6 +317,21 @@ std::vector<std::string> extraFields(const Outcome& o) {
                                          : formattedText("%.3f", o.demElevationKm * METRES_PER_KM)};
 }
 
+// What the run knows of a station for its anomaly: the elevation it used
+// (surveyed, or the DEM's when the table has none), the terrain correction
+// of a computed station.
+AnomalyStation anomalyStationOf(const prep::StationRow& row, const Outcome& o,
+                                double geodeticLatitude, const DemRunOptions& options) {
+    AnomalyStation s;
+    s.geodeticLatitudeDegrees = geodeticLatitude;
+    if (row.elevation || !std::isnan(o.demElevationKm))
+        s.heightM = o.record.station.elevationKm * METRES_PER_KM;
+    s.rockDensity = options.rockDensity;
+    if (isComputed(o.record.status))
+        s.tcInnerMgal = o.record.result.terrainCorrection;
+    return s;
+}
+
 std::optional<std::string> readText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -575,14 +592,37 @@ int runDem(const DemRunOptions& o, BatchMachine& machine) {
     if (contextFailed)
         return fail(EXIT_NOT_ALL, contextFailure);
 
-    std::string results = resultsHeader(EXTRA_COLUMNS);
+    // With observed gravity, the anomaly's columns after the model's.
+    std::vector<std::string> columns = EXTRA_COLUMNS;
+    std::vector<double> latitudes;
+    if (table.hasGravity) {
+        columns.insert(columns.end(), anomalyColumnNames().begin(), anomalyColumnNames().end());
+        latitudes = geodeticLatitudes(table, run.stationsCrs, run.unitCode);
+        latitudes.resize(n, NaN);
+    }
+    std::string results = resultsHeader(columns);
     std::string bins = binsHeader();
-    std::size_t full = 0, partial = 0, notComputed = 0;
-    for (const Outcome& outcome : outcomes) {
-        appendResultRecord(results, o.stationsPath, outcome.record, extraFields(outcome));
+    std::size_t full = 0, partial = 0, notComputed = 0, withoutAnomaly = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Outcome& outcome = outcomes[i];
+        std::vector<std::string> fields = extraFields(outcome);
+        std::string anomalyFault;
+        if (table.hasGravity) {
+            AnomalyCells cells = anomalyCells(table.rows[i], anomalyStationOf(table.rows[i], outcome,
+                                                                              latitudes[i], o));
+            fields.insert(fields.end(), cells.fields.begin(), cells.fields.end());
+            if (!cells.fault.empty()) {
+                ++withoutAnomaly;
+                anomalyFault = o.stationsPath + ": station " + std::to_string(i + 1) + " (" +
+                               table.rows[i].id + "): " + cells.fault + "; no anomaly";
+            }
+        }
+        appendResultRecord(results, o.stationsPath, outcome.record, fields);
         appendBinRecords(bins, o.stationsPath, outcome.record);
         if (!outcome.warning.empty())
             machine.writeErr(std::string(PROGRAM_PREFIX) + outcome.warning + "\n");
+        if (!anomalyFault.empty())
+            machine.writeErr(std::string(PROGRAM_PREFIX) + anomalyFault + "\n");
         if (outcome.record.status == StationStatus::Ok)
             ++full;
         else if (outcome.record.status == StationStatus::PartialDem)
@@ -600,12 +640,14 @@ int runDem(const DemRunOptions& o, BatchMachine& machine) {
                            (n == 1 ? " station" : " stations") + " from " + o.demPath + ": " +
                            std::to_string(full) + " computed, " + std::to_string(partial) +
                            " partial, " + std::to_string(notComputed) + " not computed";
+        if (withoutAnomaly > 0)
+            line += "; " + std::to_string(withoutAnomaly) + " without an anomaly";
         if (notWritten > 0)
             line += "; " + std::to_string(notWritten) + (notWritten == 1 ? " file" : " files") +
                     " not written";
         machine.writeOut(line + "\n");
     }
-    return full == n && notWritten == 0 ? EXIT_ALL_COMPUTED : EXIT_NOT_ALL;
+    return full == n && withoutAnomaly == 0 && notWritten == 0 ? EXIT_ALL_COMPUTED : EXIT_NOT_ALL;
 }
 
 }  // namespace korvel::demrun
