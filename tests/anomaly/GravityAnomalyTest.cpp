@@ -9,7 +9,7 @@ namespace {
 
 // A station at 45 N, 1000 m, observing 980500 mGal, with a terrain correction
 // of 2.5 mGal: every term by hand from the papers' formulas and the cap
-// integrated numerically (113.0076020 mGal for 1000 m of 2.67 g/cm3).
+// integrated numerically (113.007601974 mGal for 1000 m of 2.67 g/cm3).
 TEST(GravityAnomaly, CombinesTheTermsWithTheirSigns) {
     StationGravity s;
     s.observedMgal = 980500.0;
@@ -20,15 +20,15 @@ TEST(GravityAnomaly, CombinesTheTermsWithTheirSigns) {
     const AnomalyResult r = stationAnomaly(s);
     ASSERT_EQ(r.status, AnomalyStatus::Ok);
     const AnomalyTerms& t = r.terms;
-    EXPECT_NEAR(t.normalGravityMgal, 980619.9202495, 1.0e-6);
+    EXPECT_NEAR(t.normalGravityMgal, 980619.920249539, 1.0e-6);
     EXPECT_NEAR(t.freeAirCorrectionMgal, 308.477075, 1.0e-8);
     EXPECT_NEAR(t.atmosphericCorrectionMgal, 0.77856, 1.0e-9);
-    EXPECT_NEAR(t.bouguerCorrectionMgal, 113.0076020, 1.0e-6);
-    // 980500 - 980619.9202495 + 308.477075 + 0.77856
-    EXPECT_NEAR(t.freeAirAnomalyMgal, 189.3353855, 1.0e-6);
-    EXPECT_NEAR(t.simpleBouguerAnomalyMgal, 76.3277835, 2.0e-6);
+    EXPECT_NEAR(t.bouguerCorrectionMgal, 113.007601974, 1.0e-6);
+    // 980500 - 980619.920249539 + 308.477075 + 0.77856
+    EXPECT_NEAR(t.freeAirAnomalyMgal, 189.335385461, 1.0e-6);
+    EXPECT_NEAR(t.simpleBouguerAnomalyMgal, 76.327783487, 1.0e-6);
     ASSERT_TRUE(t.completeBouguerAnomalyMgal);
-    EXPECT_NEAR(*t.completeBouguerAnomalyMgal, 78.8277835, 2.0e-6);
+    EXPECT_NEAR(*t.completeBouguerAnomalyMgal, 78.827783487, 1.0e-6);
 }
 
 TEST(GravityAnomaly, HasNoCompleteAnomalyWithoutTheTerrain) {
