@@ -11,7 +11,8 @@ namespace korvel::anomaly {
 
 AnomalyResult stationAnomaly(const StationGravity& s) {
     AnomalyResult r;
-    if (!(s.observedMgal >= MIN_OBSERVED_GRAVITY_MGAL && s.observedMgal <= MAX_OBSERVED_GRAVITY_MGAL))
+    if (!(s.observedMgal >= MIN_OBSERVED_GRAVITY_MGAL &&
+          s.observedMgal <= MAX_OBSERVED_GRAVITY_MGAL))
         r.status = AnomalyStatus::GravityOutOfRange;
     else if (!(s.geodeticLatitudeDegrees >= -90.0 && s.geodeticLatitudeDegrees <= 90.0))
         r.status = AnomalyStatus::LatitudeOutOfRange;

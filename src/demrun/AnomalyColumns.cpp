@@ -27,9 +27,9 @@ std::string faultOf(anomaly::AnomalyStatus status, const prep::StationRow& row,
         case anomaly::AnomalyStatus::LatitudeOutOfRange:
             return "its position does not transform to a geodetic latitude";
         case anomaly::AnomalyStatus::HeightOutOfRange:
-            return "its elevation, " + formattedText("%.3f", *s.heightM) +
-                   " m, lies outside " + formattedText("%.0f", anomaly::MIN_STATION_HEIGHT_M) +
-                   ".." + formattedText("%.0f", anomaly::MAX_STATION_HEIGHT_M) +
+            return "its elevation, " + formattedText("%.3f", *s.heightM) + " m, lies outside " +
+                   formattedText("%.0f", anomaly::MIN_STATION_HEIGHT_M) + ".." +
+                   formattedText("%.0f", anomaly::MAX_STATION_HEIGHT_M) +
                    " m, where the reduction holds";
         case anomaly::AnomalyStatus::NotFinite:
             return "its terrain correction is no finite number";
@@ -42,12 +42,16 @@ std::string faultOf(anomaly::AnomalyStatus status, const prep::StationRow& row,
 }  // namespace
 
 const std::vector<std::string>& anomalyColumnNames() {
-    static const std::vector<std::string> names = {
-        "normal_gravity_mgal",         "free_air_correction_mgal",
-        "atmospheric_correction_mgal", "bouguer_correction_mgal",
-        "tc_inner_mgal",               "tc_outer_mgal",
-        "tc_total_mgal",               "free_air_anomaly_mgal",
-        "simple_bouguer_anomaly_mgal", "complete_bouguer_anomaly_mgal"};
+    static const std::vector<std::string> names = {"normal_gravity_mgal",
+                                                   "free_air_correction_mgal",
+                                                   "atmospheric_correction_mgal",
+                                                   "bouguer_correction_mgal",
+                                                   "tc_inner_mgal",
+                                                   "tc_outer_mgal",
+                                                   "tc_total_mgal",
+                                                   "free_air_anomaly_mgal",
+                                                   "simple_bouguer_anomaly_mgal",
+                                                   "complete_bouguer_anomaly_mgal"};
     return names;
 }
 

@@ -608,8 +608,8 @@ int runDem(const DemRunOptions& o, BatchMachine& machine) {
         std::vector<std::string> fields = extraFields(outcome);
         std::string anomalyFault;
         if (table.hasGravity) {
-            AnomalyCells cells = anomalyCells(table.rows[i], anomalyStationOf(table.rows[i], outcome,
-                                                                              latitudes[i], o));
+            AnomalyCells cells = anomalyCells(
+                table.rows[i], anomalyStationOf(table.rows[i], outcome, latitudes[i], o));
             fields.insert(fields.end(), cells.fields.begin(), cells.fields.end());
             if (!cells.fault.empty()) {
                 ++withoutAnomaly;

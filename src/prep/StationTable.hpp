@@ -32,10 +32,10 @@ enum class PositionColumns {
 struct StationRow {
     int line = 0;  // line of the file on which the row begins
     std::string id;
-    double first = 0.0;               // longitude (east positive) or x
-    double second = 0.0;              // latitude or y
-    std::optional<double> elevation;  // empty cell: none
-    std::optional<double> radiusKm;   // no column or empty cell: none
+    double first = 0.0;                 // longitude (east positive) or x
+    double second = 0.0;                // latitude or y
+    std::optional<double> elevation;    // empty cell: none
+    std::optional<double> radiusKm;     // no column or empty cell: none
     std::optional<double> gravityMgal;  // no column, or a cell that is no number: none
     std::string gravityCell;            // the gravity cell as written, blanks trimmed
 };

@@ -106,7 +106,7 @@ TEST(BouguerCap, BullardBFollowsThePublishedApproximation) {
     const struct {
         double heightM;
         double toleranceMgal;
-    } cases[] = {{-400.0, 0.001}, {100.0, 0.001}, {500.0, 0.001},  {1000.0, 0.001},
+    } cases[] = {{-400.0, 0.001}, {100.0, 0.001},  {500.0, 0.001},  {1000.0, 0.001},
                  {1500.0, 0.001}, {2000.0, 0.001}, {3000.0, 0.004}, {4000.0, 0.006}};
     for (const auto& c : cases) {
         EXPECT_NEAR(bullardBMgal(c.heightM, 2.67), published(c.heightM), c.toleranceMgal)

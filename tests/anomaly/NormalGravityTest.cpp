@@ -35,7 +35,8 @@ double moritzSeries(double latitudeDegrees) {
     const double s = std::sin(latitudeDegrees * std::numbers::pi / 180.0);
     const double s2 = s * s;
     return 978032.67715 *
-           (1.0 + s2 * (0.0052790414 + s2 * (0.0000232718 + s2 * (0.0000001262 + s2 * 0.0000000007))));
+           (1.0 +
+            s2 * (0.0052790414 + s2 * (0.0000232718 + s2 * (0.0000001262 + s2 * 0.0000000007))));
 }
 
 TEST(NormalGravity, AgreesWithTheSecondClosedFormAndTheSeries) {
@@ -48,7 +49,8 @@ TEST(NormalGravity, AgreesWithTheSecondClosedFormAndTheSeries) {
         EXPECT_NEAR(gamma, static_cast<double>(somiglianaSecondForm(latitude)),
                     CLOSED_FORM_TOLERANCE_MGAL)
             << "latitude " << latitude;
-        EXPECT_NEAR(gamma, moritzSeries(latitude), SERIES_TOLERANCE_MGAL) << "latitude " << latitude;
+        EXPECT_NEAR(gamma, moritzSeries(latitude), SERIES_TOLERANCE_MGAL)
+            << "latitude " << latitude;
     }
     // The value at 45 degrees to a tenth of a microGal (mpmath, 30 digits).
     EXPECT_NEAR(normalGravityMgal(45.0), 980619.9202495, 1.0e-6);

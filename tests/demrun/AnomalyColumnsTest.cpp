@@ -23,12 +23,16 @@ AnomalyStation computedStation() {
 }
 
 TEST(AnomalyColumns, NamesTheTenColumnsInTheirOrder) {
-    const std::vector<std::string> expected = {
-        "normal_gravity_mgal",         "free_air_correction_mgal",
-        "atmospheric_correction_mgal", "bouguer_correction_mgal",
-        "tc_inner_mgal",               "tc_outer_mgal",
-        "tc_total_mgal",               "free_air_anomaly_mgal",
-        "simple_bouguer_anomaly_mgal", "complete_bouguer_anomaly_mgal"};
+    const std::vector<std::string> expected = {"normal_gravity_mgal",
+                                               "free_air_correction_mgal",
+                                               "atmospheric_correction_mgal",
+                                               "bouguer_correction_mgal",
+                                               "tc_inner_mgal",
+                                               "tc_outer_mgal",
+                                               "tc_total_mgal",
+                                               "free_air_anomaly_mgal",
+                                               "simple_bouguer_anomaly_mgal",
+                                               "complete_bouguer_anomaly_mgal"};
     EXPECT_EQ(anomalyColumnNames(), expected);
 }
 
@@ -40,7 +44,7 @@ TEST(AnomalyColumns, WritesEveryTermOfAComputedStation) {
     const AnomalyCells c = anomalyCells(rowWith("980500"), computedStation());
     EXPECT_EQ(c.fault, "");
     const std::vector<std::string> expected = {
-        "980619.920250", "308.477075", "0.778560", "113.007602", "2.500000", "",
+        "980619.920250", "308.477075", "0.778560",  "113.007602", "2.500000", "",
         "2.500000",      "189.335385", "76.327783", "78.827783"};
     EXPECT_EQ(c.fields, expected);
 }
@@ -91,8 +95,8 @@ TEST(AnomalyColumns, GivesAStationWithoutTerrainItsFreeAirAndSimpleBouguerAnomal
     const AnomalyCells c = anomalyCells(rowWith("980500"), s);
     EXPECT_EQ(c.fault, "");
     const std::vector<std::string> expected = {
-        "980619.920250", "308.477075", "0.778560", "113.007602", "", "", "", "189.335385",
-        "76.327783",     ""};
+        "980619.920250", "308.477075", "0.778560", "113.007602", "", "", "",
+        "189.335385",    "76.327783",  ""};
     EXPECT_EQ(c.fields, expected);
 }
 

@@ -27,8 +27,8 @@ prep::StationTable tableOf(prep::PositionColumns columns,
 TEST(GeodeticLatitudes, TakesWgs84LatitudesAsTheyAre) {
     OGRSpatialReference wgs84;
     wgs84.SetWellKnownGeogCS("WGS84");
-    const auto t = tableOf(prep::PositionColumns::Geographic,
-                           {{18.27, -33.73}, {-179.5, 89.25}, {0.0, 0.0}});
+    const auto t =
+        tableOf(prep::PositionColumns::Geographic, {{18.27, -33.73}, {-179.5, 89.25}, {0.0, 0.0}});
     const std::vector<double> lat = geodeticLatitudes(t, wgs84, UNIT_GEOGRAPHIC);
     ASSERT_EQ(lat.size(), 3u);
     EXPECT_EQ(lat[0], -33.73);
@@ -55,8 +55,8 @@ TEST(GeodeticLatitudes, InvertsAProjectedPositionOnTheCentralMeridian) {
     ASSERT_EQ(utm34s.importFromEPSG(32734), OGRERR_NONE);
     // 34S: central meridian 21 E, false northing 10,000 km.
     const double northing = 10000000.0 - 3740000.0;
-    const auto t = tableOf(prep::PositionColumns::Projected,
-                           {{500000.0, northing}, {500000.0, 10000000.0}});
+    const auto t =
+        tableOf(prep::PositionColumns::Projected, {{500000.0, northing}, {500000.0, 10000000.0}});
     const std::vector<double> lat = geodeticLatitudes(t, utm34s, UNIT_METERS);
     ASSERT_EQ(lat.size(), 2u);
     double phi = -3740000.0 / (k0 * a);
@@ -65,8 +65,8 @@ TEST(GeodeticLatitudes, InvertsAProjectedPositionOnTheCentralMeridian) {
     EXPECT_NEAR(lat[0], phi * 180.0 / 3.14159265358979323846, 1.0e-8);
     EXPECT_NEAR(lat[1], 0.0, 1.0e-9);
 
-    const auto feet = tableOf(prep::PositionColumns::Projected,
-                              {{500000.0 / 0.3048, northing / 0.3048}});
+    const auto feet =
+        tableOf(prep::PositionColumns::Projected, {{500000.0 / 0.3048, northing / 0.3048}});
     EXPECT_NEAR(geodeticLatitudes(feet, utm34s, UNIT_FEET)[0], lat[0], 1.0e-9);
 }
 
