@@ -26,11 +26,13 @@
 #include "common/Units.hpp"
 #include "common/Version.hpp"
 #include "demrun/DemElevation.hpp"
+#include "demrun/AnomalyColumns.hpp"
 #include "demrun/DemNodeFrame.hpp"
 #include "demrun/DemRelief.hpp"
 #include "demrun/DemRunOptions.hpp"
 #include "demrun/DemTileCache.hpp"
 #include "demrun/OsrMapPlane.hpp"
+#include "demrun/GeodeticLatitudes.hpp"
 #include "prep/DemSettings.hpp"
 #include "prep/StationLayer.hpp"
 #include "prep/StationTable.hpp"
@@ -503,6 +505,23 @@ std::vector<std::string> extraFields(const Outcome& o) {
             far ? formattedText("%.6f", o.farMissingFraction) : std::string()};
 }
 
+// What the run knows of a station for its anomaly: the elevation it used
+// (surveyed, or the DEM's when the table has none), the terrain correction
+// of a computed station.
+AnomalyStation anomalyStationOf(const prep::StationRow& row, const Outcome& o,
+                                double geodeticLatitude, const DemRunOptions& options) {
+    AnomalyStation s;
+    s.geodeticLatitudeDegrees = geodeticLatitude;
+    if (row.elevation || !std::isnan(o.demElevationKm))
+        s.heightM = o.record.station.elevationKm * METRES_PER_KM;
+    s.rockDensity = options.rockDensity;
+    if (isComputed(o.record.status)) {
+        s.tcInnerMgal = o.record.result.terrainCorrection;
+        s.tcOuterMgal = o.outerCorrection;
+    }
+    return s;
+}
+
 std::optional<std::string> readText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -760,8 +779,14 @@ int runDem(const DemRunOptions& o, BatchMachine& machine) {
         }
     }
 
+    // The anomaly is standardised to 166.735 km: a table with observed gravity
+    // takes its far zone there unless the command line says otherwise.
+    DemRunOptions effective = o;
+    if (table.hasGravity && effective.curvature && !effective.outerRadiusKm &&
+        !effective.withoutFarZone && effective.radiusKm < terrain::ZONE_O_RADIUS_KM)
+        effective.outerRadiusKm = terrain::ZONE_O_RADIUS_KM;
     RunSettings run;
-    run.options = &o;
+    run.options = &effective;
     run.unitCode = geographic ? UNIT_GEOGRAPHIC : UNIT_METERS;
     if (o.unitCode) {
         if (geographic != (*o.unitCode == UNIT_GEOGRAPHIC))
@@ -850,11 +875,19 @@ int runDem(const DemRunOptions& o, BatchMachine& machine) {
         return fail(EXIT_NOT_ALL, o.stationsPath + ": " + *e + " (to WGS 84)");
     const auto& places = std::get<std::vector<std::optional<prep::Wgs84Place>>>(placesOrError);
 
+    // With observed gravity, the anomaly's columns after the model's; then
+    // the table's own columns.
     std::vector<std::string> columns = EXTRA_COLUMNS;
+    std::vector<double> latitudes;
+    if (table.hasGravity) {
+        columns.insert(columns.end(), anomalyColumnNames().begin(), anomalyColumnNames().end());
+        latitudes = geodeticLatitudes(table, run.stationsCrs, run.unitCode);
+        latitudes.resize(n, NaN);
+    }
     columns.insert(columns.end(), table.ownColumns.begin(), table.ownColumns.end());
     std::string results = resultsHeader(columns);
     std::string bins = binsHeader();
-    std::size_t full = 0, partial = 0, notComputed = 0;
+    std::size_t full = 0, partial = 0, notComputed = 0, withoutAnomaly = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const Outcome& outcome = outcomes[i];
         StationPlace place;
@@ -863,11 +896,24 @@ int runDem(const DemRunOptions& o, BatchMachine& machine) {
             place.latitude = places[i]->latitude;
         }
         std::vector<std::string> fields = extraFields(outcome);
+        std::string anomalyFault;
+        if (table.hasGravity) {
+            AnomalyCells cells = anomalyCells(
+                table.rows[i], anomalyStationOf(table.rows[i], outcome, latitudes[i], *run.options));
+            fields.insert(fields.end(), cells.fields.begin(), cells.fields.end());
+            if (!cells.fault.empty()) {
+                ++withoutAnomaly;
+                anomalyFault = o.stationsPath + ": station " + std::to_string(i + 1) + " (" +
+                               table.rows[i].id + "): " + cells.fault + "; no anomaly";
+            }
+        }
         fields.insert(fields.end(), table.rows[i].own.begin(), table.rows[i].own.end());
         appendResultRecord(results, o.stationsPath, outcome.record, &place, fields);
         appendBinRecords(bins, o.stationsPath, outcome.record);
         if (!outcome.warning.empty())
             machine.writeErr(std::string(PROGRAM_PREFIX) + outcome.warning + "\n");
+        if (!anomalyFault.empty())
+            machine.writeErr(std::string(PROGRAM_PREFIX) + anomalyFault + "\n");
         if (outcome.record.status == StationStatus::Ok)
             ++full;
         else if (outcome.record.status == StationStatus::PartialDem)
@@ -898,12 +944,14 @@ int runDem(const DemRunOptions& o, BatchMachine& machine) {
                            (n == 1 ? " station" : " stations") + " from " + o.demPath + ": " +
                            std::to_string(full) + " computed, " + std::to_string(partial) +
                            " partial, " + std::to_string(notComputed) + " not computed";
+        if (withoutAnomaly > 0)
+            line += "; " + std::to_string(withoutAnomaly) + " without an anomaly";
         if (notWritten > 0)
             line += "; " + std::to_string(notWritten) + (notWritten == 1 ? " file" : " files") +
                     " not written";
         machine.writeOut(line + "\n");
     }
-    return full == n && notWritten == 0 ? EXIT_ALL_COMPUTED : EXIT_NOT_ALL;
+    return full == n && withoutAnomaly == 0 && notWritten == 0 ? EXIT_ALL_COMPUTED : EXIT_NOT_ALL;
 }
 
 }  // namespace korvel::demrun

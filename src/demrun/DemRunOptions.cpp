@@ -104,10 +104,16 @@ ParsedDemRunOptions parseDemRunOptions(std::span<const std::string_view> args) {
         {"--radius", positive(o.radiusKm, "--radius")},
         {"--outer-radius",
          [&](std::string_view v) -> std::optional<std::string> {
+             if (v == "none") {
+                 o.outerRadiusKm.reset();
+                 o.withoutFarZone = true;
+                 return std::nullopt;
+             }
              const auto n = numberOf(v);
              if (!n || !(*n > 0.0))
                  return "--outer-radius must be a positive number, not '" + std::string(v) + "'";
              o.outerRadiusKm = *n;
+             o.withoutFarZone = false;
              return std::nullopt;
          }},
         {"--far-dem",
@@ -270,7 +276,8 @@ std::string demRunUsage() {
            "  --radius KM           the inner zone's radius of stations without their own,\n"
            "                        0.5-166.735 (with --curvature off 0.5-50; default 10)\n"
            "  --outer-radius KM     a far zone from the inner zone's radius to KM, at most\n"
-           "                        166.735 (default: none)\n"
+           "                        166.735 (default: 166.735 for a table with a gravity\n"
+           "                        column, otherwise none; none: no far zone)\n"
            "  --far-dem FILE        the far zone's raster, coarser (default: the DEM)\n"
            "  --curvature on|off    on: the terrain on the curved Earth, relative to the\n"
            "                        spherical cap through the station (default); off: the\n"

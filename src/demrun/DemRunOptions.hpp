@@ -31,8 +31,9 @@ struct DemRunOptions {
     bool curvature = true;
     // The far zone from the inner zone's radius to this one, km (none: no far
     // zone; a run that computes the anomaly takes the zone O radius when it
-    // is not given).
+    // is not given, unless withoutFarZone: --outer-radius none).
     std::optional<double> outerRadiusKm;
+    bool withoutFarZone = false;
     // The raster of the far zone (none: the DEM itself).
     std::optional<std::string> farDemPath;
     std::optional<int> unitCode;  // of the table's x and y; geographic for lon and lat

@@ -36,6 +36,7 @@ struct Columns {
     int y = -1;
     int elevation = -1;
     int radius = -1;
+    int gravity = -1;      // also one of the table's own columns, passed through
     std::vector<int> own;  // the table's own columns, in order
 };
 
@@ -81,6 +82,11 @@ std::variant<Columns, TableError> findColumns(const CsvRecord& header, bool from
     for (int k = 0; k < static_cast<int>(names.size()); ++k) {
         if (!taken[k])
             c.own.push_back(k);
+        if (names[k] == "gravity") {
+            if (c.gravity >= 0)
+                return TableError{header.line, "column 'gravity' appears twice in the header"};
+            c.gravity = k;
+        }
     }
     if (c.id < 0)
         return TableError{header.line, "the header has no column 'id'"};
@@ -173,6 +179,7 @@ std::variant<StationTable, TableError> stationTableOf(
         table.columns = pointColumns;
     else
         table.columns = c.lon >= 0 ? PositionColumns::Geographic : PositionColumns::Projected;
+    table.hasGravity = c.gravity >= 0;
     const bool geographic = table.columns == PositionColumns::Geographic;
     for (int k : c.own)
         table.ownColumns.push_back(records.front().fields[k]);
@@ -243,6 +250,10 @@ std::variant<StationTable, TableError> stationTableOf(
         }
         if (row.radiusKm && !(*row.radiusKm > 0.0))
             return TableError{record.line, "the radius must be a positive number of km"};
+        if (c.gravity >= 0) {
+            row.gravityCell = std::string(trim(record.fields[c.gravity]));
+            row.gravityMgal = parseCellNumber(row.gravityCell);
+        }
         for (int k : c.own)
             row.own.push_back(record.fields[k]);
         lineOfId.emplace(row.id, row.line);

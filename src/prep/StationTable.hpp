@@ -15,6 +15,10 @@
 //   elevation    (or elev, height) the station's elevation; an empty cell
 //                takes the DEM's value
 //   radius       optional: the station's radius in km; empty takes the default
+//   gravity      optional: the observed absolute gravity, mGal; a cell that
+//                holds no number is kept as text (the station then has no
+//                anomaly, the rest of it is computed); passed through as the
+//                table's own column too
 // Every other column is the table's own: its name and its cells are kept as
 // text, in the table's order, and passed through to the results.
 #pragma once
@@ -41,10 +45,12 @@ enum class PositionColumns {
 struct StationRow {
     int line = 0;  // line of the file on which the row begins
     std::string id;
-    double first = 0.0;               // longitude (east positive) or x
-    double second = 0.0;              // latitude or y
-    std::optional<double> elevation;  // empty cell: none
-    std::optional<double> radiusKm;   // no column or empty cell: none
+    double first = 0.0;                 // longitude (east positive) or x
+    double second = 0.0;                // latitude or y
+    std::optional<double> elevation;    // empty cell: none
+    std::optional<double> radiusKm;     // no column or empty cell: none
+    std::optional<double> gravityMgal;  // no column, or a cell that is no number: none
+    std::string gravityCell;            // the gravity cell as written, blanks trimmed
     // The cells of the table's own columns, as written (blanks kept), in
     // the order of StationTable::ownColumns.
     std::vector<std::string> own;
@@ -57,6 +63,7 @@ struct StationTable {
     // The CRS the table gives its positions in (the WKT of an OGR layer's
     // own CRS); empty for a CSV file, which names none.
     std::string crsWkt;
+    bool hasGravity = false;  // the header has a gravity column
     std::vector<StationRow> rows;
 };
 
@@ -68,7 +75,8 @@ struct TableError {
 
 // Reads the table from the text of a CSV file. Every row must have the
 // header's number of fields, an id that no earlier row has, numbers in the
-// position, elevation and radius cells (elevation and radius may be empty);
+// position, elevation and radius cells (elevation and radius may be empty;
+// a gravity cell may hold anything, see StationRow);
 // longitudes must lie within -180..180 and latitudes within -90..90. The
 // first fault is returned.
 std::variant<StationTable, TableError> readStationTable(std::string_view text);

@@ -18,6 +18,7 @@
 #include "common/StringLineSource.hpp"
 #include "common/Units.hpp"
 #include "defaults/DefaultsFile.hpp"
+#include "prep/DemSettings.hpp"
 #include "prep/GridPositions.hpp"
 #include "prep/RunFiles.hpp"
 #include "projection/GridPlacement.hpp"
@@ -404,6 +405,24 @@ TEST_F(PrepRun, ReportsWhatTheDemDoesNotCoverAndWhatItGives) {
             EXPECT_EQ(out_, "");
         }
     }
+}
+
+// A run directory computed from its DEM keeps the table's observed gravity
+// as written, a cell without a number too, for the anomaly of its run.
+TEST_F(PrepRun, DemModelKeepsTheObservedGravity) {
+    ASSERT_TRUE(writeRaster(path("dem.tif"), utmSquare(), utmPlane));
+    writeText("stations.csv",
+              "id,x,y,elevation,radius,gravity\nIN,310000,6240000,1,5,979812.5\n"
+              "BAD,311000,6240000,,5,\"9,8\"\n");
+    PrepOptions o;
+    o.stationsPath = "stations.csv";
+    o.demPath = "dem.tif";
+    o.outDir = "run";
+    o.demModel = true;
+    ASSERT_EQ(prepare(o), EXIT_PREPARED) << err_;
+    EXPECT_EQ(readText(std::string("run/") + DEM_STATIONS_FILE_NAME),
+              "id,x,y,elevation,radius,gravity\nIN,310000,6240000,1,5,979812.5\n"
+              "BAD,311000,6240000,,5,\"9,8\"\n");
 }
 
 // Regression: a station in the outer half of an edge cell passed the "inside

@@ -32,6 +32,36 @@ TEST(StationTable, ReadsGeographicAndProjectedTables) {
     EXPECT_EQ(std::get<StationTable>(xy).rows[0].first, 500000.5);
 }
 
+// The observed gravity is optional: a cell without a number stops nothing
+// (the station has no anomaly then), and a table without the column has
+// none.
+TEST(StationTable, ReadsTheOptionalGravityColumn) {
+    const auto withGravity = readStationTable(
+        "id,x,y,elevation,Gravity\n"
+        "A,1,2,3, 979123.456 \n"
+        "B,1,2,3,n/a\n"
+        "C,1,2,3,\n");
+    ASSERT_TRUE(std::holds_alternative<StationTable>(withGravity));
+    const StationTable& t = std::get<StationTable>(withGravity);
+    EXPECT_TRUE(t.hasGravity);
+    ASSERT_EQ(t.rows.size(), 3u);
+    EXPECT_EQ(t.rows[0].gravityMgal, 979123.456);
+    EXPECT_EQ(t.rows[0].gravityCell, "979123.456");
+    EXPECT_FALSE(t.rows[1].gravityMgal);
+    EXPECT_EQ(t.rows[1].gravityCell, "n/a");
+    EXPECT_FALSE(t.rows[2].gravityMgal);
+    EXPECT_EQ(t.rows[2].gravityCell, "");
+
+    const auto without = readStationTable("id,x,y,elevation\nA,1,2,3\n");
+    ASSERT_TRUE(std::holds_alternative<StationTable>(without));
+    EXPECT_FALSE(std::get<StationTable>(without).hasGravity);
+    EXPECT_FALSE(std::get<StationTable>(without).rows[0].gravityMgal);
+
+    const auto twice = readStationTable("id,x,y,elevation,gravity,GRAVITY\nA,1,2,3,4,5\n");
+    ASSERT_TRUE(std::holds_alternative<TableError>(twice));
+    EXPECT_EQ(std::get<TableError>(twice).message, "column 'gravity' appears twice in the header");
+}
+
 // Every bad table stops with the line and the cause.
 TEST(StationTable, ReportsTheLineAndCauseOfABadTable) {
     const struct {
