@@ -89,11 +89,20 @@ stop_all() {
     done
     # A slurmstepd that outlived them (it leaves slurmd's process group but
     # keeps its environment, and so this cluster's configuration).
-    for p in /proc/[0-9]*; do
-        [ "$(cat "$p/comm" 2>/dev/null)" = slurmstepd ] || continue
-        { tr '\0' '\n' <"$p/environ"; } 2>/dev/null | grep -qxF "SLURM_CONF=$work/slurm.conf" && kill -9 "${p#/proc/}"
+    for p in $(ours); do
+        [ "$(cat "/proc/$p/comm" 2>/dev/null)" = slurmstepd ] && kill -9 "$p"
     done
     rm -rf "$work"
+}
+# The processes of this cluster still alive: the daemons and whatever they
+# started carry its configuration in their environment, munged its socket on
+# its command line.
+ours() {
+    local p
+    for p in /proc/[0-9]*; do
+        { tr '\0' '\n' <"$p/environ"; } 2>/dev/null | grep -qxF "SLURM_CONF=$work/slurm.conf" && echo "${p#/proc/}"
+        { tr '\0' '\n' <"$p/cmdline"; } 2>/dev/null | grep -qxF -- "--socket=$work/munge/munge.socket" && echo "${p#/proc/}"
+    done
 }
 trap stop_all EXIT
 trap 'exit 1' INT TERM HUP
@@ -240,4 +249,13 @@ fi
 for t in tiles/*; do
     grep -a -q 'LISTING OF TERRAIN CORRECTIONS' "$t/SUMMARY.LST" || fail "$t: no listing"
 done
+
+# Nothing of the cluster outlives the test.
+stop_all
+trap - EXIT
+left=$(ours)
+if [ -n "$left" ]; then
+    for p in $left; do echo "$p: $(tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null)"; kill -9 "$p" 2>/dev/null; done
+    fail "processes of the cluster were still running after it was stopped"
+fi
 echo "40 stations in $tasks tiles through a Slurm job array of $tasks tasks: the merged tables are the untiled ones"
