@@ -52,10 +52,12 @@ if [ "$(id -u)" -eq 0 ]; then
     # slurmd): the tests start their own daemons with their own
     # configuration. Debian's maintainer scripts ask /usr/sbin/policy-rc.d
     # (through invoke-rc.d and deb-systemd-invoke); one that says no (101) is
-    # put there for the install where none is, and removed after it.
+    # put there for the install where none is, and removed after it (as is
+    # one that an install cut off left behind, known by its second line).
     policy=/usr/sbin/policy-rc.d
-    if [ ! -e "$policy" ]; then
-        printf '#!/bin/sh\n# Put here by tools/need_packages.sh for one install.\nexit 101\n' >"$policy.korvel" &&
+    mark='# Put here by tools/need_packages.sh for one install.'
+    if [ ! -e "$policy" ] || [ "$(sed -n 2p "$policy")" = "$mark" ]; then
+        printf '#!/bin/sh\n%s\nexit 101\n' "$mark" >"$policy.korvel" &&
             chmod 755 "$policy.korvel" && mv "$policy.korvel" "$policy" &&
             trap 'rm -f "$policy"' EXIT
     fi
