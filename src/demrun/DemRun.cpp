@@ -25,14 +25,15 @@
 #include "common/Settings.hpp"
 #include "common/Units.hpp"
 #include "common/Version.hpp"
-#include "demrun/DemElevation.hpp"
 #include "demrun/AnomalyColumns.hpp"
+#include "demrun/CoarserRaster.hpp"
+#include "demrun/DemElevation.hpp"
 #include "demrun/DemNodeFrame.hpp"
 #include "demrun/DemRelief.hpp"
 #include "demrun/DemRunOptions.hpp"
 #include "demrun/DemTileCache.hpp"
-#include "demrun/OsrMapPlane.hpp"
 #include "demrun/GeodeticLatitudes.hpp"
+#include "demrun/OsrMapPlane.hpp"
 #include "prep/DemSettings.hpp"
 #include "prep/StationLayer.hpp"
 #include "prep/StationTable.hpp"
@@ -92,6 +93,10 @@ struct RunSettings {
     const DemRunOptions* options = nullptr;
     int unitCode = UNIT_METERS;
     OGRSpatialReference stationsCrs;
+    // The far zone's raster (with a far zone): --far-dem, or the DEM averaged
+    // over blocks of farFactor x farFactor cells (1: the DEM itself).
+    std::string farPath;
+    int farFactor = 1;
 };
 
 std::variant<std::unique_ptr<DemContext>, Failure> openContext(const RunSettings& run) {
@@ -106,10 +111,12 @@ std::variant<std::unique_ptr<DemContext>, Failure> openContext(const RunSettings
         return Failure{EXIT_NOT_ALL, run.options->stationsPath + ": " + *e};
     context->mapping = std::move(std::get<std::unique_ptr<prep::PositionMapping>>(mappingOrError));
     if (run.options->outerRadiusKm) {
-        const std::string farPath = run.options->farDemPath.value_or(run.options->demPath);
-        auto farOrError = prep::DemRaster::open(farPath);
+        auto farOrError = prep::DemRaster::open(run.farPath);
         if (auto* e = std::get_if<std::string>(&farOrError))
-            return Failure{EXIT_NOT_ALL, *e};
+            return Failure{EXIT_NOT_ALL, run.farFactor > 1
+                                             ? run.options->demPath +
+                                                   ": GDAL cannot read it averaged for the far zone"
+                                             : *e};
         context->farDem = std::move(std::get<std::unique_ptr<prep::DemRaster>>(farOrError));
         auto farMappingOrError =
             prep::PositionMapping::create(run.stationsCrs, run.unitCode, context->farDem->crs());
@@ -787,6 +794,17 @@ int runDem(const DemRunOptions& o, BatchMachine& machine) {
         effective.outerRadiusKm = terrain::ZONE_O_RADIUS_KM;
     RunSettings run;
     run.options = &effective;
+    if (effective.outerRadiusKm) {
+        if (effective.farDemPath) {
+            run.farPath = *effective.farDemPath;
+        } else {
+            auto coarser = coarserRaster(o.demPath, *effective.outerRadiusKm);
+            if (auto* e = std::get_if<std::string>(&coarser))
+                return fail(EXIT_NOT_ALL, *e);
+            run.farPath = std::get<CoarserRaster>(coarser).path;
+            run.farFactor = std::get<CoarserRaster>(coarser).factor;
+        }
+    }
     run.unitCode = geographic ? UNIT_GEOGRAPHIC : UNIT_METERS;
     if (o.unitCode) {
         if (geographic != (*o.unitCode == UNIT_GEOGRAPHIC))
@@ -824,7 +842,7 @@ int runDem(const DemRunOptions& o, BatchMachine& machine) {
     DemTileCache cache(first.dem->columns(), first.dem->rows(), TILE_CACHE_BYTES);
     // (a far zone from the DEM itself shares its tiles)
     std::optional<DemTileCache> farCache;
-    if (first.farDem && o.farDemPath && *o.farDemPath != o.demPath)
+    if (first.farDem && run.farPath != o.demPath)
         farCache.emplace(first.farDem->columns(), first.farDem->rows(), TILE_CACHE_BYTES);
     const RunCaches caches{cache, farCache ? &*farCache : first.farDem ? &cache : nullptr};
     const std::vector<std::size_t> order = neighboursTogether(table.rows);
@@ -898,8 +916,9 @@ int runDem(const DemRunOptions& o, BatchMachine& machine) {
         std::vector<std::string> fields = extraFields(outcome);
         std::string anomalyFault;
         if (table.hasGravity) {
-            AnomalyCells cells = anomalyCells(
-                table.rows[i], anomalyStationOf(table.rows[i], outcome, latitudes[i], *run.options));
+            AnomalyCells cells =
+                anomalyCells(table.rows[i],
+                             anomalyStationOf(table.rows[i], outcome, latitudes[i], *run.options));
             fields.insert(fields.end(), cells.fields.begin(), cells.fields.end());
             if (!cells.fault.empty()) {
                 ++withoutAnomaly;
