@@ -153,7 +153,12 @@ class StationTerrain {
     void firstMoment(const BlockMoments& m, const double east[4], const double north[4],
                      double size, double firstColumn, double firstRow);
     void triangle(const Point& a, const Point& b, const Point& c);
+    struct CurvedVertex {
+        double east, north, x, y, z, top, sea, cap;
+    };
+    CurvedVertex curvedVertex(const Point& p) const;
     void curvedTriangle(const Point& a, const Point& b, const Point& c);
+    void curvedTriangle(const CurvedVertex& a, const CurvedVertex& b, const CurvedVertex& c);
     void curvedBlock(const Point corner[4], const BlockMoments& m);
     void flush();
 
@@ -339,26 +344,46 @@ int binOf(const double east[3], const double north[3]) {
     return std::min(static_cast<int>(std::trunc(centroid) + 1.0), MAX_BINS);
 }
 
+// A vertex on the sphere: its frame position, its plan position on its
+// vertical, and the heights there of the terrain, sea level and the cap.
+StationTerrain::CurvedVertex StationTerrain::curvedVertex(const Point& p) const {
+    CurvedVertex v;
+    v.east = p.east;
+    v.north = p.north;
+    v.z = p.z;
+    const double arc = std::sqrt(distanceSquared(p.east, p.north));
+    const double scale = earth_->planScale(arc);
+    const double plan = arc * scale;
+    v.x = p.east * scale;
+    v.y = p.north * scale;
+    v.top = earth_->heightAbove(p.z, plan);
+    v.sea = earth_->heightAbove(0.0, plan);
+    v.cap = earth_->heightAbove(stationLevel_, plan);
+    return v;
+}
+
 // A triangle on the sphere: its vertices on their verticals (plan positions
 // scaled from the frame's), the terrain's and sea level's heights there, and
 // the prism to the cap taken off.
 void StationTerrain::curvedTriangle(const Point& a, const Point& b, const Point& c) {
-    const Point* v[3] = {&a, &b, &c};
+    curvedTriangle(curvedVertex(a), curvedVertex(b), curvedVertex(c));
+}
+
+void StationTerrain::curvedTriangle(const CurvedVertex& a, const CurvedVertex& b,
+                                    const CurvedVertex& c) {
+    const CurvedVertex* v[3] = {&a, &b, &c};
     PlanTriangle t;
     double east[3], north[3], top[3], sea[3], cap[3];
     int seaVertices = 0;
     for (int k = 0; k < 3; ++k) {
         east[k] = v[k]->east;
         north[k] = v[k]->north;
-        const double arc = std::sqrt(distanceSquared(east[k], north[k]));
-        const double scale = earth_->planScale(arc);
-        const double plan = arc * scale;
-        t.x[k] = east[k] * scale;
-        t.y[k] = north[k] * scale;
+        t.x[k] = v[k]->x;
+        t.y[k] = v[k]->y;
         t.z[k] = v[k]->z;
-        top[k] = earth_->heightAbove(v[k]->z, plan);
-        sea[k] = earth_->heightAbove(0.0, plan);
-        cap[k] = earth_->heightAbove(stationLevel_, plan);
+        top[k] = v[k]->top;
+        sea[k] = v[k]->sea;
+        cap[k] = v[k]->cap;
         seaVertices += v[k]->z < 0.0 ? 1 : 0;  // a vertex exactly at sea level is dry
     }
     const NearFieldForm form = addCurvedNearFieldPrisms(t, top, sea, seaVertices, prisms_);
@@ -565,6 +590,15 @@ void StationTerrain::cell(std::int64_t column, std::int64_t row) {
         return;
     }
     const Point centre{ce, cn, (corner[0].z + corner[1].z + corner[2].z + corner[3].z) * 0.25};
+    if (earth_) {
+        // (each vertex placed on the sphere once for the cell's four triangles)
+        const CurvedVertex v[5] = {curvedVertex(corner[0]), curvedVertex(corner[1]),
+                                   curvedVertex(corner[2]), curvedVertex(corner[3]),
+                                   curvedVertex(centre)};
+        for (int k = 0; k < 4; ++k)
+            curvedTriangle(v[k], v[(k + 1) % 4], v[4]);
+        return;
+    }
     for (int k = 0; k < 4; ++k)
         triangle(corner[k], corner[(k + 1) % 4], centre);
 }
