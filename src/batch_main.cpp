@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
         availableCores(),
         {},
         {},
+        {},
     };
 #ifdef KORVEL_DEM_RUN
     machine.gisFile = [](GisFormat format, std::string_view csv) {
