@@ -51,6 +51,9 @@ run() {
     echo $? >"out/$name/status"
 }
 run utm --stations utm/stations.csv --dem utm/dem.tif --radius 8 --csv out/utm/results.csv
+# The plane model: vertical prisms from the station level in the frame's plane.
+run utm_plane --stations utm/stations.csv --dem utm/dem.tif --radius 8 --curvature off \
+    --csv out/utm_plane/results.csv
 run geo --stations geo/stations.csv --dem geo/dem.tif --csv out/geo/results.csv
 run edge --stations edge.csv --dem utm/dem.tif --csv out/edge/results.csv
 # The maps over the DEM's shaded relief: geographic stations in their plane
