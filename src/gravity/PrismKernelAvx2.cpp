@@ -3,8 +3,6 @@
 // 256-bit vectors.
 #include <sleef.h>
 
-#include <cassert>
-
 #include "common/Avx2Lanes.hpp"
 #include "gravity/PrismKernelForms.hpp"
 #include "gravity/PrismKernelPaths.hpp"
@@ -18,13 +16,10 @@ struct Avx2Ops : lanes::Avx2Lanes {
     static V atan2(V y, V x) { return {Sleef_cinz_atan2d4_u10avx(y.v, x.v)}; }
 };
 
-constexpr auto AVX2_FORMS = formTable<Avx2Ops>();
-
 }  // namespace
 
 void evaluateFormAvx2(int form, const PrismLanes& p, double* values, std::size_t count) {
-    assert(form >= 0 && form < FORM_COUNT);
-    AVX2_FORMS[static_cast<std::size_t>(form)](p, values, count);
+    evaluateFormBy<Avx2Ops>(form, p, values, count);
 }
 
 }  // namespace korvel::prismkernel

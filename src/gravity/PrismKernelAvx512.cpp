@@ -3,8 +3,6 @@
 // deterministic functions for 512-bit vectors.
 #include <sleef.h>
 
-#include <cassert>
-
 #include "common/Avx512Lanes.hpp"
 #include "gravity/PrismKernelForms.hpp"
 #include "gravity/PrismKernelPaths.hpp"
@@ -18,13 +16,10 @@ struct Avx512Ops : lanes::Avx512Lanes {
     static V atan2(V y, V x) { return {Sleef_cinz_atan2d8_u10avx512fnofma(y.v, x.v)}; }
 };
 
-constexpr auto AVX512_FORMS = formTable<Avx512Ops>();
-
 }  // namespace
 
 void evaluateFormAvx512(int form, const PrismLanes& p, double* values, std::size_t count) {
-    assert(form >= 0 && form < FORM_COUNT);
-    AVX512_FORMS[static_cast<std::size_t>(form)](p, values, count);
+    evaluateFormBy<Avx512Ops>(form, p, values, count);
 }
 
 }  // namespace korvel::prismkernel

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <utility>
 
@@ -93,6 +94,17 @@ template <class Ops>
 constexpr std::array<FormFunction, FORM_COUNT> formTable() {
     return formTable<Ops>(std::make_index_sequence<RULE_COUNT>{},
                           std::make_index_sequence<FAN_COUNT>{});
+}
+
+// The attraction of `count` prisms of form `form` by the table of Ops: the
+// whole of each path's evaluateForm function, which its own file, compiled
+// with its own flags, instantiates. A form out of range has no entry (an
+// assertion in debug builds).
+template <class Ops>
+void evaluateFormBy(int form, const PrismLanes& p, double* values, std::size_t count) {
+    static constexpr std::array<FormFunction, FORM_COUNT> TABLE = formTable<Ops>();
+    assert(form >= 0 && form < FORM_COUNT);
+    TABLE[static_cast<std::size_t>(form)](p, values, count);
 }
 
 }  // namespace korvel::prismkernel

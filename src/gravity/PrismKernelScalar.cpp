@@ -2,8 +2,6 @@
 // functions of the deterministic family (those the vector paths use too).
 #include <sleef.h>
 
-#include <cassert>
-
 #include "common/ScalarLanes.hpp"
 #include "gravity/PrismKernelForms.hpp"
 #include "gravity/PrismKernelPaths.hpp"
@@ -17,13 +15,10 @@ struct ScalarOps : lanes::ScalarLanes {
     static V atan2(V y, V x) { return Sleef_cinz_atan2d1_u10purec(y, x); }
 };
 
-constexpr auto SCALAR_FORMS = formTable<ScalarOps>();
-
 }  // namespace
 
 void evaluateFormScalar(int form, const PrismLanes& p, double* values, std::size_t count) {
-    assert(form >= 0 && form < FORM_COUNT);
-    SCALAR_FORMS[static_cast<std::size_t>(form)](p, values, count);
+    evaluateFormBy<ScalarOps>(form, p, values, count);
 }
 
 }  // namespace korvel::prismkernel
