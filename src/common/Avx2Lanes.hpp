@@ -62,6 +62,8 @@ struct Avx2Lanes {
     static bool none(M m) { return _mm256_movemask_pd(m) == 0; }
     static unsigned bits(M m) { return static_cast<unsigned>(_mm256_movemask_pd(m)); }
     static V select(M m, V a, V b) { return {_mm256_blendv_pd(b.v, a.v, m)}; }
+    // 1.0 where m holds, else 0.0.
+    static V unitWhere(M m) { return {_mm256_and_pd(m, _mm256_set1_pd(1.0))}; }
     // Writes base + k for every lane k set in laneBits (0 to 15), lowest
     // first, from to[0] on, and returns their number; four places are
     // written whatever the number.

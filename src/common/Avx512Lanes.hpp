@@ -53,6 +53,8 @@ struct Avx512Lanes {
     static bool none(M m) { return m == 0; }
     static unsigned bits(M m) { return m; }
     static V select(M m, V a, V b) { return {_mm512_mask_blend_pd(m, b.v, a.v)}; }
+    // 1.0 where m holds, else 0.0.
+    static V unitWhere(M m) { return {_mm512_maskz_mov_pd(m, _mm512_set1_pd(1.0))}; }
 };
 
 }  // namespace

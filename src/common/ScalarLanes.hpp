@@ -11,6 +11,10 @@
 // (false for a value that is not a number) except ne, which is unordered, as
 // != is; a mask's bits() has bit k set for lane k.
 //
+// The four lane sets are alike in shape on purpose: each maps the same list of
+// operations onto its own instruction set, and none can live in a file with
+// another, since each is compiled only into files with its own flags.
+//
 // Everything here is in an unnamed namespace: each file that includes a lane
 // set gets its own copy, compiled with that file's instruction set flags, so
 // that the linker can never hand a file compiled for a plainer processor a
@@ -47,6 +51,8 @@ struct ScalarLanes {
     static bool none(M m) { return !m; }
     static unsigned bits(M m) { return m ? 1U : 0U; }
     static V select(M m, V a, V b) { return m ? a : b; }
+    // 1.0 where m holds, else 0.0 (a conversion, no branch).
+    static V unitWhere(M m) { return static_cast<double>(m); }
 };
 
 }  // namespace

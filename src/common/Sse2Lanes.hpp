@@ -48,6 +48,8 @@ struct Sse2Lanes {
     static bool none(M m) { return _mm_movemask_pd(m) == 0; }
     static unsigned bits(M m) { return static_cast<unsigned>(_mm_movemask_pd(m)); }
     static V select(M m, V a, V b) { return {_mm_or_pd(_mm_and_pd(m, a.v), _mm_andnot_pd(m, b.v))}; }
+    // 1.0 where m holds, else 0.0.
+    static V unitWhere(M m) { return {_mm_and_pd(m, _mm_set1_pd(1.0))}; }
 };
 
 }  // namespace

@@ -11,16 +11,17 @@ namespace korvel::prismkernel {
 // prism the form of prismFormLanes. Plain double arithmetic, the same on
 // every path.
 PrismForm prismForm(const double x[3], const double y[3], const double z[3]) {
-    using L = lanes::ScalarLanes;
-    const FormLanes<L> lanes = prismFormLanes<L>({x[0], x[1], x[2]}, {y[0], y[1], y[2]},
-                                                 {z[0], z[1], z[2]});
+    const FormLanes<lanes::ScalarLanes> lanes = prismFormLanes<lanes::ScalarLanes>(x, y, z);
+    const PrismForm other{static_cast<std::int32_t>(lanes.form), 0};
+    if (!lanes.atStation)
+        return other;
     int station = -1;
     for (int k = 0; k < 3; ++k) {
         if (x[k] == 0.0 && y[k] == 0.0 && z[k] == 0.0)
             station = station == -1 ? k : 3;  // 3: more than one
     }
-    if (!lanes.atStation || station == 3)
-        return {static_cast<std::int32_t>(lanes.form), 0};
+    if (station == 3)
+        return other;
     // The distance of the far edge BC from the station: to its line where the
     // foot of the perpendicular lies on it, else to the nearer end.
     const int b = station == 2 ? 0 : station + 1;

@@ -12,10 +12,10 @@ namespace korvel::prismkernel {
 void prismFormsAvx2(const PrismLanes& p, PrismForm* forms, std::size_t count) {
     using L = lanes::Avx2Lanes;
     for (std::size_t i = 0; i < count; i += L::WIDTH) {
-        const FormLanes<L> lanes =
-            prismFormLanes<L>({L::load(p.x[0] + i), L::load(p.x[1] + i), L::load(p.x[2] + i)},
-                              {L::load(p.y[0] + i), L::load(p.y[1] + i), L::load(p.y[2] + i)},
-                              {L::load(p.z[0] + i), L::load(p.z[1] + i), L::load(p.z[2] + i)});
+        const L::V x[3] = {L::load(p.x[0] + i), L::load(p.x[1] + i), L::load(p.x[2] + i)};
+        const L::V y[3] = {L::load(p.y[0] + i), L::load(p.y[1] + i), L::load(p.y[2] + i)};
+        const L::V z[3] = {L::load(p.z[0] + i), L::load(p.z[1] + i), L::load(p.z[2] + i)};
+        const FormLanes<L> lanes = prismFormLanes<L>(x, y, z);
         alignas(32) double form[L::WIDTH];
         L::store(form, lanes.form);
         const unsigned atStation = L::bits(lanes.atStation);

@@ -26,8 +26,8 @@ struct FormLanes {
 // larger and smaller are a < b ? b : a and b < a ? b : a (the first value
 // kept on a tie, and also where a value is not a number).
 template <class L>
-FormLanes<L> prismFormLanes(const typename L::V (&x)[3], const typename L::V (&y)[3],
-                            const typename L::V (&z)[3]) {
+FormLanes<L> prismFormLanes(const typename L::V* x, const typename L::V* y,
+                            const typename L::V* z) {
     using V = typename L::V;
     using M = typename L::M;
     auto larger = [](V a, V b) { return L::select(L::lt(a, b), b, a); };
@@ -54,10 +54,14 @@ FormLanes<L> prismFormLanes(const typename L::V (&x)[3], const typename L::V (&y
     if (L::none(open))
         return out;
     // The first rule within its limit: the number of limits below s (the
-    // limits rise).
-    V first = zero;
+    // limits rise), summed as a tree (whole numbers, exact in any order) so
+    // that the additions do not wait for each other.
+    static_assert(RULE_COUNT == 8);
+    V above[RULE_COUNT];
     for (int n = 0; n < RULE_COUNT; ++n)
-        first = first + L::select(L::gt(s, L::broadcast(RULE_S_LIMIT[n])), L::broadcast(1.0), zero);
+        above[n] = L::unitWhere(L::gt(s, L::broadcast(RULE_S_LIMIT[n])));
+    const V first = ((above[0] + above[1]) + (above[2] + above[3])) +
+                    ((above[4] + above[5]) + (above[6] + above[7]));
     const V rule = first + L::broadcast(FIRST_RULE_FORM);
     const M cheap = L::andMask(open, L::lt(first, L::broadcast(CHEAP_RULE_COUNT)));
     out.form = L::select(cheap, rule, out.form);

@@ -11,6 +11,9 @@ namespace korvel::prismkernel {
 
 namespace {
 
+// The kernel's lane set: the instruction set's lanes and SLEEF's functions for
+// them. Each path file has its own, alike in shape, because each is compiled
+// with its own flags.
 struct Avx2Ops : lanes::Avx2Lanes {
     static V log1p(V a) { return {Sleef_cinz_log1pd4_u10avx(a.v)}; }
     static V atan2(V y, V x) { return {Sleef_cinz_atan2d4_u10avx(y.v, x.v)}; }

@@ -10,6 +10,9 @@ namespace korvel::prismkernel {
 
 namespace {
 
+// The kernel's lane set: the instruction set's lanes and SLEEF's functions for
+// them. Each path file has its own, alike in shape, because each is compiled
+// with its own flags.
 struct ScalarOps : lanes::ScalarLanes {
     static V log1p(V v) { return Sleef_cinz_log1pd1_u10purec(v); }
     static V atan2(V y, V x) { return Sleef_cinz_atan2d1_u10purec(y, x); }

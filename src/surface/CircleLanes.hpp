@@ -176,9 +176,19 @@ template <class L>
 CircleTestLanes<L> circleTestLanes(typename L::V centreX, typename L::V centreY,
                                    typename L::V radiusSquared, typename L::V band,
                                    typename L::V x, typename L::V y) {
-    typename L::V r, ry;
+    using V = typename L::V;
+    const V floor = L::broadcast(0.0) - band;
+    if constexpr (L::WIDTH == 1) {
+        // One circle at a time, as the scan of every slot tests them: most
+        // circles lie far from the point and fail on the x term alone, a
+        // branch that is well predicted and spares the y term (the same
+        // decision: inside needs r >= floor too).
+        const V dx = x - centreX;
+        if (!(radiusSquared - dx * dx >= floor))
+            return {false, false};
+    }
+    V r, ry;
     circlePowerLanes<L>(centreX, centreY, radiusSquared, x, y, r, ry);
-    const typename L::V floor = L::broadcast(0.0) - band;
     const auto inside = L::andMask(L::ge(r, floor), L::ge(ry, floor));
     return {inside, L::andMask(inside, L::le(ry, band))};
 }

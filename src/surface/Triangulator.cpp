@@ -265,15 +265,17 @@ void Triangulator::insertVertex(std::int32_t p, Triangulation& t) {
 // form the cavity.
 void Triangulator::findCavityEverySlot(std::int32_t p, std::int32_t m, const Triangulation& t) {
     cavity_.clear();
-    close_ = false;
     const double px = t.vertices[p].x;
     const double py = t.vertices[p].y;
+    // Noted in a local: the member would be written back on every slot.
+    bool close = false;
     for (std::int32_t j = 1; j <= m; ++j) {
         const CircleTest test = testCircle(t.circles[j], bands_[j], px, py);
         if (test.inside)
             cavity_.push_back(j);
-        close_ = close_ || test.close;
+        close = close || test.close;
     }
+    close_ = close;
     circleTests_ += m;
 }
 
