@@ -7,10 +7,9 @@
 
 namespace korvel {
 
-std::size_t circlesOfEdgesAvx2(const ElevationPoint* vertices, const ElevationPoint& vp,
-                               const Edge* hole, std::size_t first, std::size_t count,
-                               Circumcircle* circles, double* bands) {
-    return circlesOfEdges<lanes::Avx2Lanes>(vertices, vp, hole, first, count, circles, bands);
+void circlesOfQuadAvx2(const ElevationPoint* vertices, const ElevationPoint& vp, const Edge* hole,
+                       Circumcircle* circles, double* bands) {
+    circlesOfGroup<lanes::Avx2Lanes>(vertices, vp, hole, circles, bands);
 }
 
 }  // namespace korvel

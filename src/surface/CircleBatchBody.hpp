@@ -13,39 +13,32 @@
 
 namespace korvel {
 
-// circles[k] and bands[k] for the edges k = first, first + 1, ... of the hole,
-// L::WIDTH at a time while a whole group of them remains before count;
-// returns the first edge left.
+// circles[lane] and bands[lane] for the L::WIDTH edges hole[0], hole[1], ...
 template <class L>
-std::size_t circlesOfEdges(const ElevationPoint* vertices, const ElevationPoint& vp,
-                           const Edge* hole, std::size_t first, std::size_t count,
-                           Circumcircle* circles, double* bands) {
+void circlesOfGroup(const ElevationPoint* vertices, const ElevationPoint& vp, const Edge* hole,
+                    Circumcircle* circles, double* bands) {
     using V = typename L::V;
     constexpr int W = L::WIDTH;
     const V px = L::broadcast(vp.x);
     const V py = L::broadcast(vp.y);
-    std::size_t k = first;
-    for (; k + W <= count; k += W) {
-        double ax[W], ay[W], bx[W], by[W];
-        for (int lane = 0; lane < W; ++lane) {
-            const ElevationPoint& a = vertices[hole[k + lane].a];
-            const ElevationPoint& b = vertices[hole[k + lane].b];
-            ax[lane] = a.x, ay[lane] = a.y, bx[lane] = b.x, by[lane] = b.y;
-        }
-        const V axs = L::fromLanes(ax), ays = L::fromLanes(ay);
-        const V bxs = L::fromLanes(bx), bys = L::fromLanes(by);
-        V centreX, centreY, radiusSquared;
-        circleThroughLanes<L>(axs, ays, bxs, bys, px, py, centreX, centreY, radiusSquared);
-        L::store(&bands[k], circleBandLanes<L>(axs, ays, bxs, bys, px, py, radiusSquared,
-                                               POSITION_UNCERTAINTY));
-        alignas(32) double cx[W], cy[W], r2[W];
-        L::store(cx, centreX);
-        L::store(cy, centreY);
-        L::store(r2, radiusSquared);
-        for (int lane = 0; lane < W; ++lane)
-            circles[k + lane] = {cx[lane], cy[lane], r2[lane]};
+    double ax[W], ay[W], bx[W], by[W];
+    for (int lane = 0; lane < W; ++lane) {
+        const ElevationPoint& a = vertices[hole[lane].a];
+        const ElevationPoint& b = vertices[hole[lane].b];
+        ax[lane] = a.x, ay[lane] = a.y, bx[lane] = b.x, by[lane] = b.y;
     }
-    return k;
+    const V axs = L::fromLanes(ax), ays = L::fromLanes(ay);
+    const V bxs = L::fromLanes(bx), bys = L::fromLanes(by);
+    V centreX, centreY, radiusSquared;
+    circleThroughLanes<L>(axs, ays, bxs, bys, px, py, centreX, centreY, radiusSquared);
+    L::store(bands, circleBandLanes<L>(axs, ays, bxs, bys, px, py, radiusSquared,
+                                       POSITION_UNCERTAINTY));
+    alignas(32) double cx[W], cy[W], r2[W];
+    L::store(cx, centreX);
+    L::store(cy, centreY);
+    L::store(r2, radiusSquared);
+    for (int lane = 0; lane < W; ++lane)
+        circles[lane] = {cx[lane], cy[lane], r2[lane]};
 }
 
 }  // namespace korvel

@@ -9,7 +9,7 @@ namespace korvel {
 enum class SurfaceLanes {
     SCALAR,  // one circle at a time
     SSE2,    // two at a time, any x86-64 processor
-    AVX2,    // four at a time (two at a time for the rest)
+    AVX2,    // four at a time
 };
 
 // Whether this processor can run `lanes` (SCALAR and SSE2 always).

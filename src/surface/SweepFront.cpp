@@ -69,10 +69,9 @@ void SweepFront::removeAt(int index) {
     }
 }
 
-// All members are tested without a branch on the outcome, and the members
-// found are listed without one too: near the sweep line about half of the
-// circles pass the x term, so a branch on it would be mispredicted half the
-// time.
+// Every member is tested on the front's instruction set, without a branch on
+// the outcome (SweepFrontBody.hpp); then the slots found are listed and the
+// members given up removed.
 int SweepFront::scan(const PointsAhead& ahead, double x, double y,
                      std::vector<std::int32_t>& inside, bool& close) {
     const double box[4] = {ahead.xmin, ahead.xmax, ahead.ymin, ahead.ymax};
