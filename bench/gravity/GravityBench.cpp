@@ -157,13 +157,16 @@ void closedFormPerPrism(benchmark::State& state, KernelPath path, bool survey) {
     for (auto _ : state) {
         switch (path) {
             case KernelPath::Avx512:
-                prismkernel::prismAttractionsAvx512(lanes, values.data(), padded);
+                prismkernel::evaluateFormAvx512(prismkernel::CLOSED_FORM, lanes, values.data(),
+                                                padded);
                 break;
             case KernelPath::Avx2:
-                prismkernel::prismAttractionsAvx2(lanes, values.data(), padded);
+                prismkernel::evaluateFormAvx2(prismkernel::CLOSED_FORM, lanes, values.data(),
+                                              padded);
                 break;
             default:
-                prismkernel::prismAttractionsScalar(lanes, values.data(), padded);
+                prismkernel::evaluateFormScalar(prismkernel::CLOSED_FORM, lanes, values.data(),
+                                                padded);
                 break;
         }
         benchmark::DoNotOptimize(values.data());

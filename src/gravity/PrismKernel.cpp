@@ -10,13 +10,8 @@ namespace korvel {
 
 namespace {
 
-using prismkernel::CLOSED_FORM;
-using prismkernel::FANS;
-using prismkernel::FIRST_FAN_FORM;
-using prismkernel::FIRST_RULE_FORM;
 using prismkernel::PrismForm;
 using prismkernel::prismForm;
-using prismkernel::RULES;
 static_assert(PrismBatch::FORM_COUNT == prismkernel::FORM_COUNT);
 
 // Prisms per vector of the widest path: batches are padded to a multiple.
@@ -35,37 +30,17 @@ KernelPath detectKernelPath() {
 // path's width for the vector paths).
 void evaluateForm(int form, KernelPath path, const prismkernel::PrismLanes& lanes, double* values,
                   std::size_t count) {
-    using namespace prismkernel;
-    const bool fan = form >= FIRST_FAN_FORM;
-    // The order of the form's rule; the closed form has none.
-    const int order = form == CLOSED_FORM ? 0
-                      : fan               ? FANS[form - FIRST_FAN_FORM]
-                                          : RULES[form - FIRST_RULE_FORM];
     switch (path) {
         case KernelPath::Avx512:
-            if (form == CLOSED_FORM)
-                prismAttractionsAvx512(lanes, values, count);
-            else if (fan)
-                fanAttractionsAvx512(order, lanes, values, count);
-            else
-                ruleAttractionsAvx512(order, lanes, values, count);
-            break;
+            prismkernel::evaluateFormAvx512(form, lanes, values, count);
+            return;
         case KernelPath::Avx2:
-            if (form == CLOSED_FORM)
-                prismAttractionsAvx2(lanes, values, count);
-            else if (fan)
-                fanAttractionsAvx2(order, lanes, values, count);
-            else
-                ruleAttractionsAvx2(order, lanes, values, count);
-            break;
-        default:
-            if (form == CLOSED_FORM)
-                prismAttractionsScalar(lanes, values, count);
-            else if (fan)
-                fanAttractionsScalar(order, lanes, values, count);
-            else
-                ruleAttractionsScalar(order, lanes, values, count);
-            break;
+            prismkernel::evaluateFormAvx2(form, lanes, values, count);
+            return;
+        case KernelPath::Automatic:  // resolved by the callers
+        case KernelPath::Scalar:
+            prismkernel::evaluateFormScalar(form, lanes, values, count);
+            return;
     }
 }
 

@@ -16,27 +16,18 @@ struct PrismLanes {
     const double* z[3];
 };
 
-// Writes the attraction of prisms 0..count-1 to values[0..count-1]. The
-// vector paths need count to be a multiple of their width (4 for AVX2, 8 for
-// AVX-512).
-void prismAttractionsScalar(const PrismLanes& prisms, double* values, std::size_t count);
-void prismAttractionsAvx2(const PrismLanes& prisms, double* values, std::size_t count);
-void prismAttractionsAvx512(const PrismLanes& prisms, double* values, std::size_t count);
+// Writes the attraction of prisms 0..count-1, all of one form of evaluation,
+// to values[0..count-1].
+using FormFunction = void (*)(const PrismLanes& prisms, double* values, std::size_t count);
 
-// The same by the rule of order `order` (3 to 8, exact to degree 2 * order
-// - 1; see ruleIntegral) over the triangle, or of order 8 over the 4 or 16
-// parts of one or two midpoint subdivisions (`order` 18, 28), for prisms well
-// away from the station.
-void ruleAttractionsScalar(int order, const PrismLanes& prisms, double* values, std::size_t count);
-void ruleAttractionsAvx2(int order, const PrismLanes& prisms, double* values, std::size_t count);
-void ruleAttractionsAvx512(int order, const PrismLanes& prisms, double* values, std::size_t count);
-
-// The same for prisms whose vertex 0 is the station at the station level, by
-// the Gauss-Legendre rule (see fanLanes) of `order` points (8, 12, 16 or 24)
-// along the far edge, or of 24 points on each of its 2 or 4 parts (`order`
-// 224, 424).
-void fanAttractionsScalar(int order, const PrismLanes& prisms, double* values, std::size_t count);
-void fanAttractionsAvx2(int order, const PrismLanes& prisms, double* values, std::size_t count);
-void fanAttractionsAvx512(int order, const PrismLanes& prisms, double* values, std::size_t count);
+// The attraction of prisms 0..count-1 by form `form` (0 to FORM_COUNT - 1, see
+// PrismForm.hpp: the closed form, a product rule for prisms well away from
+// the station, or a fan rule for prisms with the station as vertex 0 at the
+// station level). The vector paths need count to be a multiple of their width
+// (4 for AVX2, 8 for AVX-512). A form out of range is an error (checked in
+// debug builds).
+void evaluateFormScalar(int form, const PrismLanes& prisms, double* values, std::size_t count);
+void evaluateFormAvx2(int form, const PrismLanes& prisms, double* values, std::size_t count);
+void evaluateFormAvx512(int form, const PrismLanes& prisms, double* values, std::size_t count);
 
 }  // namespace korvel::prismkernel

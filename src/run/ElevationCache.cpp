@@ -1,20 +1,10 @@
 #include "run/ElevationCache.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <limits>
 #include <memory>
-#include <optional>
-#include <system_error>
-#include <thread>
 #include <utility>
 
-#include "common/FieldFormat.hpp"
-#include "common/FreeFormatReader.hpp"
-#include "common/Units.hpp"
 #include "run/ElevationText.hpp"
 #include "run/WorkInPieces.hpp"
 

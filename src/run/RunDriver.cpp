@@ -75,7 +75,13 @@ class Run {
             return endRun(RunStop::SummaryWriteError);
         state_.context.stationNumber = 0;
         state_.context.unfinishedStation = 0;
-        const std::size_t window = static_cast<std::size_t>(2 * threads_ + 1);
+        // The most stations in flight (read, being computed, or done and
+        // waiting to be written in file order): the oldest, which is written
+        // next, and STATIONS_PER_WORKER for every worker, so that while the
+        // reader waits for the oldest each worker has one station in hand and
+        // one queued behind it and never idles for want of work. A larger
+        // window only holds more finished stations' lines in memory.
+        const std::size_t window = static_cast<std::size_t>(STATIONS_PER_WORKER * threads_ + 1);
         for (;;) {
             std::unique_ptr<StationJob> job = readNextStation();
             if (!job)
@@ -109,6 +115,10 @@ class Run {
     }
 
   private:
+    // Stations in flight per worker thread: the one it computes and the one
+    // queued for it next.
+    static constexpr int STATIONS_PER_WORKER = 2;
+
     static int workerCount(const RunOptions& options) {
         // Stations read from the elevation file one by one share its reader,
         // so they are computed one at a time.

@@ -62,6 +62,38 @@ CavityRepair::CavityRepair() : state_(MAX_TRIANGLES + 1, 0), vertexMark_(MAX_VER
     turns_.reserve(MAX_TRIANGLES + 1);
 }
 
+namespace {
+
+// The triangles met that hold p, by placeOf's count of zero orientations:
+// the one that contains it strictly, the first two with p on an edge, the
+// first with p on a vertex, and whether any other holds it.
+struct TrianglesAtP {
+    std::int32_t inside = 0;
+    std::array<std::int32_t, 2> onEdge{};
+    int onEdgeCount = 0;
+    std::int32_t onVertex = 0;
+    bool more = false;
+
+    // Notes slot j with `zeros`; true once a triangle contains p strictly.
+    bool offer(int zeros, std::int32_t j) {
+        if (zeros == NOT_ON)
+            return false;
+        if (zeros == 0) {
+            inside = j;
+            return true;
+        }
+        if (zeros == 1 && onEdgeCount < 2)
+            onEdge[onEdgeCount++] = j;
+        else if (zeros == 2 && onVertex == 0)
+            onVertex = j;
+        else
+            more = true;
+        return false;
+    }
+};
+
+}  // namespace
+
 // The triangle that contains p strictly; failing that the two triangles that
 // share the edge p lies on; failing that (p on a vertex, or tables that do
 // not cover p) one triangle that touches p, or any triangle of the cavity.
@@ -77,51 +109,32 @@ void CavityRepair::findSeeds(const Triangulation& t, std::int32_t p, std::int32_
     // gives neither answer (p on a vertex, or a circle missed). On degenerate
     // sets, whose insertions are nearly all repaired, the scan of every slot
     // was most of the triangulation's time.
-    std::array<std::int32_t, 2> cavityOnEdge{};
-    int cavityOnEdgeCount = 0;
-    bool cavityOnVertex = false;
+    TrianglesAtP cavityHolds;
     for (const std::int32_t j : cavity) {
-        if (j < 1 || j > m)
-            continue;
-        const int zeros = placeOf(t, t.triangles[j], p);
-        if (zeros == NOT_ON)
-            continue;
-        if (zeros == 0) {
-            seeds_.push_back(j);
-            return;
-        }
-        if (zeros == 1 && cavityOnEdgeCount < 2)
-            cavityOnEdge[cavityOnEdgeCount++] = j;
-        else
-            cavityOnVertex = true;
+        if (j >= 1 && j <= m && cavityHolds.offer(placeOf(t, t.triangles[j], p), j))
+            break;
     }
-    if (cavityOnEdgeCount == 2 && !cavityOnVertex) {
-        // In slot order, as the scan of every slot meets them.
-        seeds_.push_back(std::min(cavityOnEdge[0], cavityOnEdge[1]));
-        seeds_.push_back(std::max(cavityOnEdge[0], cavityOnEdge[1]));
+    if (cavityHolds.inside != 0) {
+        seeds_.push_back(cavityHolds.inside);
         return;
     }
-    std::array<std::int32_t, 2> onEdge{};
-    int onEdgeCount = 0;
-    std::int32_t onVertex = 0;
-    for (std::int32_t j = 1; j <= m; ++j) {
-        const int zeros = placeOf(t, t.triangles[j], p);
-        if (zeros == NOT_ON)
-            continue;
-        if (zeros == 0) {
-            seeds_.push_back(j);
-            return;
-        }
-        if (zeros == 1 && onEdgeCount < 2) {
-            onEdge[onEdgeCount++] = j;
-        } else if (zeros == 2 && onVertex == 0) {
-            onVertex = j;
-        }
+    if (cavityHolds.onEdgeCount == 2 && cavityHolds.onVertex == 0 && !cavityHolds.more) {
+        // In slot order, as the scan of every slot meets them.
+        seeds_.push_back(std::min(cavityHolds.onEdge[0], cavityHolds.onEdge[1]));
+        seeds_.push_back(std::max(cavityHolds.onEdge[0], cavityHolds.onEdge[1]));
+        return;
     }
-    if (onEdgeCount > 0) {
-        seeds_.assign(onEdge.begin(), onEdge.begin() + onEdgeCount);
-    } else if (onVertex != 0) {
-        seeds_.push_back(onVertex);
+    TrianglesAtP holds;
+    for (std::int32_t j = 1; j <= m; ++j) {
+        if (holds.offer(placeOf(t, t.triangles[j], p), j))
+            break;
+    }
+    if (holds.inside != 0) {
+        seeds_.push_back(holds.inside);
+    } else if (holds.onEdgeCount > 0) {
+        seeds_.assign(holds.onEdge.begin(), holds.onEdge.begin() + holds.onEdgeCount);
+    } else if (holds.onVertex != 0) {
+        seeds_.push_back(holds.onVertex);
     } else {
         seeds_.push_back(cavity.empty() ? m : cavity.front());
     }

@@ -7,10 +7,10 @@
 
 namespace korvel {
 
-// circleThrough and circleBand for the edges edges[0..3] and the point vp,
-// bit for bit, into circles[0..3] and bands[0..3]. Only to be called where
-// the processor has AVX2 (sweepAvx2Available).
-void circlesOfQuadAvx2(const ElevationPoint* vertices, const ElevationPoint& vp, const Edge* edges,
+// circlesOfGroup with AVX2: the circles and bands of the four edges from
+// hole[0] on. Only to be called where the processor has AVX2
+// (surfaceLanesAvailable).
+void circlesOfQuadAvx2(const ElevationPoint* vertices, const ElevationPoint& vp, const Edge* hole,
                        Circumcircle* circles, double* bands);
 
 }  // namespace korvel

@@ -1,10 +1,9 @@
 #include "surface/SweepFront.hpp"
 
+#include "common/ScalarLanes.hpp"
+#include "common/Sse2Lanes.hpp"
 #include "surface/SweepFrontAvx2.hpp"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "surface/SweepFrontBody.hpp"
 
 namespace korvel {
 namespace {
@@ -12,125 +11,12 @@ namespace {
 // Index of a slot whose circle is not held.
 constexpr std::int32_t NOT_HELD = -1;
 
-// The scan tests members two at a time; the arrays have room for a pair that
-// reaches one place past the last member.
-constexpr int BLOCK = 2;
-// Room past the last member for the four-at-a-time form of find.
+// Room past the last member for the widest form of the tests (four lanes).
 constexpr int ROOM = 4;
-
-// The outcome for the members i and i + 1: bit 0 for the first, bit 1 for the
-// second.
-struct PairTest {
-    unsigned inside = 0;   // the circle contains the point or passes through it
-    unsigned givenUp = 0;  // no point in the box ahead can fall in the circle
-    unsigned close = 0;    // the point lies within the circle's band
-};
-
-// Both tests for the members i and i + 1 of the arrays of centres, squared
-// radii and bands. Containment is testCircle: r = radiusSquared - dx * dx,
-// then r - dy * dy, both at least -band (for an r that is not a number both
-// say outside), and close when the second is at most band too. A circle is given up when the same
-// test fails at the point of `ahead` nearest its centre and the circle does not contain (x, y). The
-// SSE2 form does the IEEE double operations of the scalar form two lanes at a time, so both decide
-// alike; defining KORVEL_SCALAR_SWEEP builds the scalar form on SSE2 machines too (to test it).
-PairTest testPair(const double* centreXs, const double* centreYs, const double* radiusSquareds,
-                  const double* bands, int i, const PointsAhead& ahead, double x, double y) {
-#if defined(__SSE2__) && !defined(KORVEL_SCALAR_SWEEP)
-    const __m128d band = _mm_loadu_pd(&bands[i]);
-    const __m128d floor = _mm_sub_pd(_mm_setzero_pd(), band);
-    const __m128d centreX = _mm_loadu_pd(&centreXs[i]);
-    const __m128d centreY = _mm_loadu_pd(&centreYs[i]);
-    const __m128d radiusSquared = _mm_loadu_pd(&radiusSquareds[i]);
-    const __m128d dx = _mm_sub_pd(_mm_set1_pd(x), centreX);
-    const __m128d r = _mm_sub_pd(radiusSquared, _mm_mul_pd(dx, dx));
-    const __m128d dy = _mm_sub_pd(_mm_set1_pd(y), centreY);
-    const __m128d ry = _mm_sub_pd(r, _mm_mul_pd(dy, dy));
-    const __m128d nearestX =
-        _mm_min_pd(_mm_max_pd(centreX, _mm_set1_pd(ahead.xmin)), _mm_set1_pd(ahead.xmax));
-    const __m128d nearestY =
-        _mm_min_pd(_mm_max_pd(centreY, _mm_set1_pd(ahead.ymin)), _mm_set1_pd(ahead.ymax));
-    const __m128d nearDx = _mm_sub_pd(nearestX, centreX);
-    const __m128d nearR = _mm_sub_pd(radiusSquared, _mm_mul_pd(nearDx, nearDx));
-    const __m128d nearDy = _mm_sub_pd(nearestY, centreY);
-    const __m128d nearRy = _mm_sub_pd(nearR, _mm_mul_pd(nearDy, nearDy));
-    const __m128d inside = _mm_and_pd(_mm_cmpge_pd(r, floor), _mm_cmpge_pd(ry, floor));
-    const __m128d reachable = _mm_and_pd(_mm_cmpge_pd(nearR, floor), _mm_cmpge_pd(nearRy, floor));
-    const __m128d close = _mm_and_pd(inside, _mm_cmple_pd(ry, band));
-    const auto insideBits = static_cast<unsigned>(_mm_movemask_pd(inside));
-    const auto keptBits = static_cast<unsigned>(_mm_movemask_pd(_mm_or_pd(inside, reachable)));
-    const auto closeBits = static_cast<unsigned>(_mm_movemask_pd(close));
-    return {insideBits, ~keptBits & 3U, closeBits};
-#else
-    PairTest outcome;
-    for (int lane = 0; lane < BLOCK; ++lane) {
-        const double centreX = centreXs[i + lane];
-        const double centreY = centreYs[i + lane];
-        const double radiusSquared = radiusSquareds[i + lane];
-        const double band = bands[i + lane];
-        const double floor = 0.0 - band;
-        const double dx = x - centreX;
-        const double r = radiusSquared - dx * dx;
-        const double dy = y - centreY;
-        const double ry = r - dy * dy;
-        // Clamped with the operand order of the SSE2 maximum and minimum, so
-        // that a centre that is not a number is clamped alike (its distances
-        // are not numbers either way, and it is given up).
-        double nearestX = centreX > ahead.xmin ? centreX : ahead.xmin;
-        nearestX = nearestX < ahead.xmax ? nearestX : ahead.xmax;
-        double nearestY = centreY > ahead.ymin ? centreY : ahead.ymin;
-        nearestY = nearestY < ahead.ymax ? nearestY : ahead.ymax;
-        const double nearDx = nearestX - centreX;
-        const double nearR = radiusSquared - nearDx * nearDx;
-        const double nearDy = nearestY - centreY;
-        const double nearRy = nearR - nearDy * nearDy;
-        const bool inside = r >= floor && ry >= floor;
-        const bool reachable = nearR >= floor && nearRy >= floor;
-        const bool close = inside && ry <= band;
-        outcome.inside |= (inside ? 1U : 0U) << lane;
-        outcome.givenUp |= (inside || reachable ? 0U : 1U) << lane;
-        outcome.close |= (close ? 1U : 0U) << lane;
-    }
-    return outcome;
-#endif
-}
-
-// Containment alone for the members i and i + 1 (bit 0 and bit 1), decided
-// as testPair decides it: the same operations on the same values.
-PairTest testPairInside(const double* centreXs, const double* centreYs,
-                        const double* radiusSquareds, const double* bands, int i, double x,
-                        double y) {
-#if defined(__SSE2__) && !defined(KORVEL_SCALAR_SWEEP)
-    const __m128d band = _mm_loadu_pd(&bands[i]);
-    const __m128d floor = _mm_sub_pd(_mm_setzero_pd(), band);
-    const __m128d dx = _mm_sub_pd(_mm_set1_pd(x), _mm_loadu_pd(&centreXs[i]));
-    const __m128d r = _mm_sub_pd(_mm_loadu_pd(&radiusSquareds[i]), _mm_mul_pd(dx, dx));
-    const __m128d dy = _mm_sub_pd(_mm_set1_pd(y), _mm_loadu_pd(&centreYs[i]));
-    const __m128d ry = _mm_sub_pd(r, _mm_mul_pd(dy, dy));
-    const __m128d inside = _mm_and_pd(_mm_cmpge_pd(r, floor), _mm_cmpge_pd(ry, floor));
-    const __m128d close = _mm_and_pd(inside, _mm_cmple_pd(ry, band));
-    return {static_cast<unsigned>(_mm_movemask_pd(inside)), 0U,
-            static_cast<unsigned>(_mm_movemask_pd(close))};
-#else
-    PairTest outcome;
-    for (int lane = 0; lane < BLOCK; ++lane) {
-        const double band = bands[i + lane];
-        const double floor = 0.0 - band;
-        const double dx = x - centreXs[i + lane];
-        const double r = radiusSquareds[i + lane] - dx * dx;
-        const double dy = y - centreYs[i + lane];
-        const double ry = r - dy * dy;
-        const bool inside = r >= floor && ry >= floor;
-        const bool close = inside && ry <= band;
-        outcome.inside |= (inside ? 1U : 0U) << lane;
-        outcome.close |= (close ? 1U : 0U) << lane;
-    }
-    return outcome;
-#endif
-}
 
 }  // namespace
 
-SweepFront::SweepFront(bool allowAvx2)
+SweepFront::SweepFront(SurfaceLanes laneSet)
     : centreX_(MAX_TRIANGLES + ROOM, 0.0),
       centreY_(MAX_TRIANGLES + ROOM, 0.0),
       radiusSquared_(MAX_TRIANGLES + ROOM, 0.0),
@@ -139,7 +25,7 @@ SweepFront::SweepFront(bool allowAvx2)
       index_(MAX_TRIANGLES + 1, NOT_HELD),
       found_(MAX_TRIANGLES + ROOM, 0),
       passed_(MAX_TRIANGLES + ROOM, 0),
-      avx2_(allowAvx2 && sweepAvx2Available()) {}
+      laneSet_(surfaceLanesAvailable(laneSet) ? laneSet : widestSurfaceLanes()) {}
 
 void SweepFront::clear() {
     for (int i = 0; i < count_; ++i)
@@ -183,41 +69,31 @@ void SweepFront::removeAt(int index) {
     }
 }
 
-// All members are tested without a branch on the outcome, and the members
-// found are listed without one too: near the sweep line about half of the
-// circles pass the x term, so a branch on it would be mispredicted half the
-// time.
+// Every member is tested on the front's instruction set, without a branch on
+// the outcome (SweepFrontBody.hpp); then the slots found are listed and the
+// members given up removed.
 int SweepFront::scan(const PointsAhead& ahead, double x, double y,
                      std::vector<std::int32_t>& inside, bool& close) {
-    std::int32_t* const found = found_.data();
-    std::int32_t* const passed = passed_.data();
-    int foundCount = 0;
+    const double box[4] = {ahead.xmin, ahead.xmax, ahead.ymin, ahead.ymax};
     int passedCount = 0;
-    if (avx2_) {
-        const double box[4] = {ahead.xmin, ahead.xmax, ahead.ymin, ahead.ymax};
-        foundCount = scanAvx2(centreX_.data(), centreY_.data(), radiusSquared_.data(), band_.data(),
-                              count_, box, x, y, found, passed, passedCount, close);
-        return listAndGiveUp(foundCount, passedCount, inside);
+    int foundCount = 0;
+    switch (laneSet_) {
+        case SurfaceLanes::AVX2:
+            foundCount = scanAvx2(centreX_.data(), centreY_.data(), radiusSquared_.data(),
+                                  band_.data(), count_, box, x, y, found_.data(), passed_.data(),
+                                  passedCount, close);
+            break;
+        case SurfaceLanes::SSE2:
+            foundCount = scanLanes<lanes::Sse2Lanes>(
+                centreX_.data(), centreY_.data(), radiusSquared_.data(), band_.data(), count_, box,
+                x, y, found_.data(), passed_.data(), passedCount, close);
+            break;
+        case SurfaceLanes::SCALAR:
+            foundCount = scanLanes<lanes::ScalarLanes>(
+                centreX_.data(), centreY_.data(), radiusSquared_.data(), band_.data(), count_, box,
+                x, y, found_.data(), passed_.data(), passedCount, close);
+            break;
     }
-    unsigned anyClose = 0;
-    for (int i = 0; i < count_; i += BLOCK) {
-        // The last pair may reach one place past the members.
-        const unsigned members = count_ - i > 1 ? 3U : 1U;
-        const PairTest outcome = testPair(centreX_.data(), centreY_.data(), radiusSquared_.data(),
-                                          band_.data(), i, ahead, x, y);
-        anyClose |= outcome.close & members;
-        const unsigned in = outcome.inside & members;
-        const unsigned up = outcome.givenUp & members;
-        found[foundCount] = i;
-        foundCount += static_cast<int>(in & 1U);
-        found[foundCount] = i + 1;
-        foundCount += static_cast<int>(in >> 1);
-        passed[passedCount] = i;
-        passedCount += static_cast<int>(up & 1U);
-        passed[passedCount] = i + 1;
-        passedCount += static_cast<int>(up >> 1);
-    }
-    close = anyClose != 0;
     return listAndGiveUp(foundCount, passedCount, inside);
 }
 
@@ -237,28 +113,23 @@ int SweepFront::listAndGiveUp(int foundCount, int passedCount, std::vector<std::
 // The containment half of scan, with its listing of the members found.
 int SweepFront::find(double x, double y, std::vector<std::int32_t>& inside, bool& close) const {
     std::int32_t* const found = found_.data();
-    if (avx2_) {
-        const int foundCount =
-            findInsideAvx2(centreX_.data(), centreY_.data(), radiusSquared_.data(), band_.data(),
-                           count_, x, y, found, close);
-        for (int k = 0; k < foundCount; ++k)
-            inside.push_back(slot_[found[k]]);
-        return count_;
-    }
     int foundCount = 0;
-    unsigned anyClose = 0;
-    for (int i = 0; i < count_; i += BLOCK) {
-        const unsigned members = count_ - i > 1 ? 3U : 1U;
-        const PairTest outcome = testPairInside(centreX_.data(), centreY_.data(),
-                                                radiusSquared_.data(), band_.data(), i, x, y);
-        anyClose |= outcome.close & members;
-        const unsigned in = outcome.inside & members;
-        found[foundCount] = i;
-        foundCount += static_cast<int>(in & 1U);
-        found[foundCount] = i + 1;
-        foundCount += static_cast<int>(in >> 1);
+    switch (laneSet_) {
+        case SurfaceLanes::AVX2:
+            foundCount = findInsideAvx2(centreX_.data(), centreY_.data(), radiusSquared_.data(),
+                                        band_.data(), count_, x, y, found, close);
+            break;
+        case SurfaceLanes::SSE2:
+            foundCount = findInsideLanes<lanes::Sse2Lanes>(centreX_.data(), centreY_.data(),
+                                                           radiusSquared_.data(), band_.data(),
+                                                           count_, x, y, found, close);
+            break;
+        case SurfaceLanes::SCALAR:
+            foundCount = findInsideLanes<lanes::ScalarLanes>(centreX_.data(), centreY_.data(),
+                                                             radiusSquared_.data(), band_.data(),
+                                                             count_, x, y, found, close);
+            break;
     }
-    close = anyClose != 0;
     for (int k = 0; k < foundCount; ++k)
         inside.push_back(slot_[found[k]]);
     return count_;

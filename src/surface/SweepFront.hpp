@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/Triangulation.hpp"
+#include "surface/SurfaceLanes.hpp"
 
 namespace korvel {
 
@@ -44,10 +45,10 @@ struct PointsAhead {
 // Storage for MAX_TRIANGLES circles is allocated once.
 class SweepFront {
   public:
-    // allowAvx2: whether find and scan may use the AVX2 forms where the
-    // processor has them (they decide alike; false tests the other forms on
-    // any machine).
-    explicit SweepFront(bool allowAvx2 = true);
+    // laneSet: the instruction set of find and scan (they decide alike on
+    // every one; a narrower one tests the others' decisions); one the
+    // processor lacks stands for the widest it has.
+    explicit SweepFront(SurfaceLanes laneSet = widestSurfaceLanes());
 
     // Empties the front.
     void clear();
@@ -94,7 +95,7 @@ class SweepFront {
     // circles given up.
     mutable std::vector<std::int32_t> found_;
     std::vector<std::int32_t> passed_;
-    bool avx2_ = false;  // find and scan run four at a time with AVX2
+    SurfaceLanes laneSet_ = SurfaceLanes::SSE2;  // the instruction set of find and scan
 };
 
 }  // namespace korvel

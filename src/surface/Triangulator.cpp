@@ -8,7 +8,6 @@
 
 #include "surface/CircleBatch.hpp"
 #include "surface/CircleThrough.hpp"
-#include "surface/SweepFrontAvx2.hpp"
 
 namespace korvel {
 namespace {
@@ -54,7 +53,7 @@ Triangulator::Triangulator(CircleSearch search)
       edgeTurns_(MAX_EDGE_TOGGLES + 1, 0),
       newCircles_(MAX_EDGE_TOGGLES + 1),
       newBands_(MAX_EDGE_TOGGLES + 1, 0.0),
-      avx2_(sweepAvx2Available()),
+      laneSet_(widestSurfaceLanes()),
       ahead_(MAX_VERTICES + 1),
       bands_(MAX_TRIANGLES + 1, 0.0) {
     cavity_.reserve(MAX_TRIANGLES);
@@ -238,7 +237,7 @@ void Triangulator::insertVertex(std::int32_t p, Triangulation& t) {
     // together, the plain search one triangle at a time (the same bits).
     if (sweep) {
         circlesOfHole(t.vertices.data(), p, hole_, holeCount_, newCircles_.data(), newBands_.data(),
-                      avx2_);
+                      laneSet_);
     } else {
         const ElevationPoint& vp = t.vertices[p];
         for (std::size_t k = 0; k < holeCount_; ++k) {
@@ -266,15 +265,17 @@ void Triangulator::insertVertex(std::int32_t p, Triangulation& t) {
 // form the cavity.
 void Triangulator::findCavityEverySlot(std::int32_t p, std::int32_t m, const Triangulation& t) {
     cavity_.clear();
-    close_ = false;
     const double px = t.vertices[p].x;
     const double py = t.vertices[p].y;
+    // Noted in a local: the member would be written back on every slot.
+    bool close = false;
     for (std::int32_t j = 1; j <= m; ++j) {
         const CircleTest test = testCircle(t.circles[j], bands_[j], px, py);
         if (test.inside)
             cavity_.push_back(j);
-        close_ = close_ || test.close;
+        close = close || test.close;
     }
+    close_ = close;
     circleTests_ += m;
 }
 

@@ -123,8 +123,8 @@ class Triangulator {
     // Per edge of the hole: the circle of its new triangle and its band.
     std::vector<Circumcircle> newCircles_;
     std::vector<double> newBands_;
-    // Whether the new circles are formed four at a time with AVX2.
-    bool avx2_ = false;
+    // The instruction set the new circles are formed with.
+    SurfaceLanes laneSet_ = SurfaceLanes::SSE2;
     // The edges of the hole of the current insertion, from either.
     const Edge* hole_ = nullptr;
     std::size_t holeCount_ = 0;

@@ -284,7 +284,7 @@ TEST(PrismKernel, EachProductRuleIsAccurateAtTheEdgeOfItsRange) {
                     const PrismLanes lanes{
                         {&x[0], &x[1], &x[2]}, {&y[0], &y[1], &y[2]}, {&z[0], &z[1], &z[2]}};
                     double value = 0.0;
-                    ruleAttractionsScalar(RULES[rule], lanes, &value, 1);
+                    evaluateFormScalar(FIRST_RULE_FORM + rule, lanes, &value, 1);
                     worst = std::max(worst, relativeError(value, extendedPrismIntegral(x, y, z)));
                 }
             }
@@ -388,6 +388,45 @@ TEST(PrismKernel, EveryPathGivesTheBitsOfTheScalarPath) {
                 ASSERT_EQ(std::memcmp(&alone, &values[i], sizeof alone), 0)
                     << kernelPathName(path) << ", prism " << i << " (" << prisms[i].what
                     << "): " << alone << " " << values[i];
+            }
+        }
+    }
+}
+
+// Each form's function on each path against the scalar path's, prism by
+// prism, whatever the form the prism would choose: the tables of the paths
+// must name the same rule at every place.
+TEST(PrismKernel, EveryFormOnEveryPathGivesTheBitsOfTheScalarPath) {
+    using namespace prismkernel;
+    const std::vector<Prism> prisms = manyPrisms();
+    const std::size_t count = prisms.size() / 8 * 8;
+    std::vector<double> lanes[9];
+    for (std::size_t i = 0; i < count; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            lanes[k].push_back(prisms[i].x[k]);
+            lanes[3 + k].push_back(prisms[i].y[k]);
+            lanes[6 + k].push_back(prisms[i].z[k]);
+        }
+    }
+    const PrismLanes view{{lanes[0].data(), lanes[1].data(), lanes[2].data()},
+                          {lanes[3].data(), lanes[4].data(), lanes[5].data()},
+                          {lanes[6].data(), lanes[7].data(), lanes[8].data()}};
+    for (int form = 0; form < FORM_COUNT; ++form) {
+        std::vector<double> scalar(count), vector(count);
+        evaluateFormScalar(form, view, scalar.data(), count);
+        for (const KernelPath path : {KernelPath::Avx2, KernelPath::Avx512}) {
+            if (!kernelPathAvailable(path))
+                continue;
+            std::fill(vector.begin(), vector.end(), -1.0);
+            if (path == KernelPath::Avx2)
+                evaluateFormAvx2(form, view, vector.data(), count);
+            else
+                evaluateFormAvx512(form, view, vector.data(), count);
+            for (std::size_t i = 0; i < count; ++i) {
+                const bool bothNan = std::isnan(scalar[i]) && std::isnan(vector[i]);
+                ASSERT_TRUE(bothNan || std::memcmp(&scalar[i], &vector[i], sizeof(double)) == 0)
+                    << kernelPathName(path) << ", form " << form << ", prism " << i << ": "
+                    << scalar[i] << " " << vector[i];
             }
         }
     }

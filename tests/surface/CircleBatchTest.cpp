@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "surface/CircleThrough.hpp"
-#include "surface/SweepFrontAvx2.hpp"
+#include "surface/SurfaceLanes.hpp"
 
 namespace korvel {
 namespace {
@@ -24,27 +24,32 @@ bool sameBits(double l, double r) {
 
 ::testing::AssertionResult matchesOneByOne(const std::vector<ElevationPoint>& vertices,
                                            std::int32_t p, const std::vector<Edge>& hole,
-                                           bool avx2);
+                                           SurfaceLanes laneSet);
 
 // Forms the circles of the hole's edges with circlesOfHole and compares each
 // with circleThrough and circleBand evaluated one triangle at a time.
 ::testing::AssertionResult matchesOneByOne(const std::vector<ElevationPoint>& vertices,
                                            std::int32_t p, const std::vector<Edge>& hole) {
-    // With AVX2 where the processor has it, and without.
-    for (const bool avx2 : {sweepAvx2Available(), false}) {
-        ::testing::AssertionResult outcome = matchesOneByOne(vertices, p, hole, avx2);
+    // Every instruction set the processor has.
+    for (const SurfaceLanes laneSet : {SurfaceLanes::SCALAR, SurfaceLanes::SSE2, SurfaceLanes::AVX2}) {
+        if (!surfaceLanesAvailable(laneSet))
+            continue;
+        ::testing::AssertionResult outcome = matchesOneByOne(vertices, p, hole, laneSet);
         if (!outcome)
-            return outcome << (avx2 ? " (AVX2)" : " (SSE2)");
+            return outcome << (laneSet == SurfaceLanes::AVX2   ? " (AVX2)"
+                               : laneSet == SurfaceLanes::SSE2 ? " (SSE2)"
+                                                               : " (scalar)");
     }
     return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult matchesOneByOne(const std::vector<ElevationPoint>& vertices,
                                            std::int32_t p, const std::vector<Edge>& hole,
-                                           bool avx2) {
+                                           SurfaceLanes laneSet) {
     std::vector<Circumcircle> circles(hole.size());
     std::vector<double> bands(hole.size());
-    circlesOfHole(vertices.data(), p, hole.data(), hole.size(), circles.data(), bands.data(), avx2);
+    circlesOfHole(vertices.data(), p, hole.data(), hole.size(), circles.data(), bands.data(),
+                  laneSet);
     for (std::size_t k = 0; k < hole.size(); ++k) {
         const ElevationPoint& a = vertices[static_cast<std::size_t>(hole[k].a)];
         const ElevationPoint& b = vertices[static_cast<std::size_t>(hole[k].b)];

@@ -50,25 +50,26 @@ std::vector<std::pair<double, double>> samplesOf(const PointsAhead& box, const C
 // tenth of the squared radius: the slots found (by find and by scan) are
 // exactly those whose circles contain the point within their bands by
 // testCircle, the close flag is testCircle's, find gives nothing up, every circle kept or found is
-// still held, the AVX2 and two-lane forms of scan give up the same circles, and no circle given up
-// contains any point of the box that was tried.
-// Both forms of find where the processor has AVX2 (the other form where it
-// has not).
-class SweepFrontFindTest : public ::testing::TestWithParam<bool> {};
-INSTANTIATE_TEST_SUITE_P(Avx2AllowedOrNot, SweepFrontFindTest, ::testing::Bool());
+// still held, every instruction set's scan gives up the circles that the scalar one gives up, and no
+// circle given up contains any point of the box that was tried.
+// Each instruction set (one the processor lacks stands for the widest it has).
+class SweepFrontFindTest : public ::testing::TestWithParam<SurfaceLanes> {};
+INSTANTIATE_TEST_SUITE_P(EveryLaneSet, SweepFrontFindTest,
+                         ::testing::Values(SurfaceLanes::SCALAR, SurfaceLanes::SSE2,
+                                           SurfaceLanes::AVX2));
 
 TEST_P(SweepFrontFindTest, FindsTheCirclesAndGivesUpOnlyUnreachableOnes) {
     std::mt19937_64 rng(3);
     std::uniform_real_distribution<double> u(0.0, 1.0);
     SweepFront front(GetParam());
-    SweepFront twoLanes(false);  // the form without AVX2, to give up alike
+    SweepFront scalar(SurfaceLanes::SCALAR);  // to give up alike
     std::vector<Circumcircle> circles(301);
     std::vector<double> bands(301);
     int closeRounds = 0;
     int givenUpTotal = 0;
     for (int round = 0; round < 200; ++round) {
         front.clear();
-        twoLanes.clear();
+        scalar.clear();
         const PointsAhead box{u(rng), 1.0 + 3.0 * u(rng), -u(rng), 2.0 * u(rng)};
         const int count = 1 + static_cast<int>(rng() % 300);
         for (int slot = 1; slot <= count; ++slot) {
@@ -76,7 +77,7 @@ TEST_P(SweepFrontFindTest, FindsTheCirclesAndGivesUpOnlyUnreachableOnes) {
             circles[slot] = {-3.0 + 9.0 * u(rng), -3.0 + 7.0 * u(rng), radius * radius};
             bands[slot] = slot % 3 == 0 ? 0.0 : 0.1 * u(rng) * radius * radius;
             front.add(slot, circles[slot], bands[slot]);
-            twoLanes.add(slot, circles[slot], bands[slot]);
+            scalar.add(slot, circles[slot], bands[slot]);
         }
         const double x = box.xmin + (box.xmax - box.xmin) * u(rng);
         const double y = box.ymin + (box.ymax - box.ymin) * u(rng);
@@ -91,9 +92,9 @@ TEST_P(SweepFrontFindTest, FindsTheCirclesAndGivesUpOnlyUnreachableOnes) {
         std::vector<std::int32_t> inside;
         bool close = false;
         EXPECT_EQ(front.scan(box, x, y, inside, close), count);
-        std::vector<std::int32_t> twoLanesInside;
-        bool twoLanesClose = false;
-        twoLanes.scan(box, x, y, twoLanesInside, twoLanesClose);
+        std::vector<std::int32_t> scalarInside;
+        bool scalarClose = false;
+        scalar.scan(box, x, y, scalarInside, scalarClose);
         std::sort(inside.begin(), inside.end());
         ASSERT_EQ(found, inside) << "round " << round;
         ASSERT_EQ(foundClose, close) << "round " << round;
@@ -111,7 +112,7 @@ TEST_P(SweepFrontFindTest, FindsTheCirclesAndGivesUpOnlyUnreachableOnes) {
 
         int held = 0;
         for (int slot = 1; slot <= count; ++slot) {
-            ASSERT_EQ(front.holds(slot), twoLanes.holds(slot)) << "round " << round;
+            ASSERT_EQ(front.holds(slot), scalar.holds(slot)) << "round " << round;
             if (front.holds(slot)) {
                 ++held;
                 continue;
