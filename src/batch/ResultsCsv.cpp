@@ -17,11 +17,25 @@ namespace korvel {
 namespace {
 
 // The columns of every results table, before the extra ones.
-constexpr std::string_view RESULT_COLUMNS[] = {
-    "run_dir",     "station",          "identification",  "unit_code",     "x",
-    "y",           "latitude",         "longitude",       "utm_zone",      "utm_northing",
-    "utm_easting", "elevation_m",      "radius_km",       "points",        "prisms",
-    "terrain_correction_mgal",         "status",          "wgs84_longitude", "wgs84_latitude"};
+constexpr std::string_view RESULT_COLUMNS[] = {"run_dir",
+                                               "station",
+                                               "identification",
+                                               "unit_code",
+                                               "x",
+                                               "y",
+                                               "latitude",
+                                               "longitude",
+                                               "utm_zone",
+                                               "utm_northing",
+                                               "utm_easting",
+                                               "elevation_m",
+                                               "radius_km",
+                                               "points",
+                                               "prisms",
+                                               "terrain_correction_mgal",
+                                               "status",
+                                               "wgs84_longitude",
+                                               "wgs84_latitude"};
 
 std::string lowerCase(std::string_view s) {
     std::string out(s);
@@ -66,19 +80,6 @@ std::string shortestText(double value) {
     char text[32];
     const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
     return ec == std::errc() ? std::string(text, end) : std::string();
-}
-
-std::string csvField(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
-        return std::string(text);
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    quoted += '"';
-    return quoted;
 }
 
 std::vector<std::string> extraColumnNames(std::span<const std::string> extraColumns) {

@@ -31,13 +31,10 @@
 #include <vector>
 
 #include "batch/StationRecord.hpp"
+#include "common/CsvTable.hpp"  // csvField, for the results' callers
 #include "common/StationPlaces.hpp"
 
 namespace korvel {
-
-// A field as RFC 4180 writes it: quoted when it holds a comma, a double
-// quote, CR or LF, with its double quotes doubled; otherwise as it is.
-std::string csvField(std::string_view text);
 
 // The header record of the results table, with extra columns at its end. An
 // extra column named as a column before it (in any case) is written

@@ -29,4 +29,8 @@ struct CsvError {
 // quote inside a field that does not begin with one.
 std::variant<std::vector<CsvRecord>, CsvError> parseCsv(std::string_view text);
 
+// A field as RFC 4180 writes it: quoted when it holds a comma, a double
+// quote, CR or LF, with its double quotes doubled; otherwise as it is.
+std::string csvField(std::string_view text);
+
 }  // namespace korvel

@@ -13,18 +13,6 @@ namespace {
 constexpr const char* LONGITUDE_COLUMN = "wgs84_longitude";
 constexpr const char* LATITUDE_COLUMN = "wgs84_latitude";
 
-std::string field(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
-        return std::string(text);
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
 std::string degrees(const std::optional<double>& value) {
     if (!value)
         return {};
@@ -50,12 +38,12 @@ bool readDegrees(const std::string& cell, std::optional<double>& out) {
 std::string formatStationPlaces(const StationPlaces& places) {
     std::string text = std::string(LONGITUDE_COLUMN) + "," + LATITUDE_COLUMN;
     for (const std::string& name : places.ownColumns)
-        text += "," + field(name);
+        text += "," + csvField(name);
     text += "\n";
     for (const StationPlace& s : places.stations) {
         text += degrees(s.longitude) + "," + degrees(s.latitude);
         for (const std::string& cell : s.own)
-            text += "," + field(cell);
+            text += "," + csvField(cell);
         text += "\n";
     }
     return text;

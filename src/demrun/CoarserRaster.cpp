@@ -7,6 +7,7 @@
 #include <gdal_priv.h>
 #include <ogr_spatialref.h>
 
+#include "batch/SurveyMap.hpp"  // xmlEscaped
 #include "common/FormattedText.hpp"
 
 namespace korvel::demrun {
@@ -15,30 +16,6 @@ namespace {
 
 // km a degree of latitude, and of longitude at the equator (WGS 84, mean).
 constexpr double KM_PER_DEGREE = 111.2;
-
-// Escapes the characters XML gives a meaning to.
-std::string xmlText(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -85,14 +62,14 @@ std::variant<CoarserRaster, std::string> coarserRaster(const std::string& demPat
     const double f = out.factor;
     std::string vrt = "<VRTDataset rasterXSize=\"" + std::to_string(coarseColumns) +
                       "\" rasterYSize=\"" + std::to_string(coarseRows) + "\">";
-    vrt += "<SRS>" + xmlText(crsWkt) + "</SRS>";
+    vrt += "<SRS>" + xmlEscaped(crsWkt) + "</SRS>";
     vrt += formattedText("<GeoTransform>%.17g,%.17g,%.17g,%.17g,%.17g,%.17g</GeoTransform>", gt[0],
                          gt[1] * f, gt[2] * f, gt[3], gt[4] * f, gt[5] * f);
     vrt += "<VRTRasterBand dataType=\"Float64\" band=\"1\">";
     if (hasNoData)
         vrt += formattedText("<NoDataValue>%.17g</NoDataValue>", noData);
     vrt += "<ComplexSource resampling=\"average\"><SourceFilename relativeToVRT=\"0\">" +
-           xmlText(demPath) + "</SourceFilename><SourceBand>1</SourceBand>";
+           xmlEscaped(demPath) + "</SourceFilename><SourceBand>1</SourceBand>";
     vrt += "<SrcRect xOff=\"0\" yOff=\"0\" xSize=\"" + std::to_string(coarseColumns * out.factor) +
            "\" ySize=\"" + std::to_string(coarseRows * out.factor) + "\"/>";
     vrt += "<DstRect xOff=\"0\" yOff=\"0\" xSize=\"" + std::to_string(coarseColumns) +

@@ -34,6 +34,7 @@
 #include "demrun/DemTileCache.hpp"
 #include "demrun/GeodeticLatitudes.hpp"
 #include "demrun/OsrMapPlane.hpp"
+#include "platform/TextFile.hpp"
 #include "prep/DemSettings.hpp"
 #include "prep/StationLayer.hpp"
 #include "prep/StationTable.hpp"
@@ -529,17 +530,6 @@ AnomalyStation anomalyStationOf(const prep::StationRow& row, const Outcome& o,
     return s;
 }
 
-std::optional<std::string> readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad())
-        return std::nullopt;
-    return text.str();
-}
-
 // The progress line on a terminal: stations done of the table's, counted in
 // place at most every PROGRESS_INTERVAL_S seconds, erased at the end.
 class DemProgress {
@@ -689,7 +679,7 @@ std::optional<int> runDemDirectories(std::span<const std::string_view> args,
     for (const std::string& dir : b.runDirs) {
         const std::filesystem::path root(dir);
         const std::string settingsPath = (root / prep::DEM_SETTINGS_FILE_NAME).string();
-        const auto text = readText(settingsPath);
+        const auto text = readTextFile(settingsPath);
         if (!text) {
             machine.writeErr(std::string(PROGRAM_PREFIX) + settingsPath + ": cannot be read\n");
             status = std::max(status, EXIT_NOT_ALL);

@@ -1,4 +1,5 @@
 #include "prep/StationLayer.hpp"
+#include "platform/TextFile.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -13,17 +14,6 @@
 namespace korvel::prep {
 
 namespace {
-
-std::optional<std::string> readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open())
-        return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad())
-        return std::nullopt;
-    return text.str();
-}
 
 struct DatasetCloser {
     void operator()(GDALDataset* d) const { GDALClose(d); }
@@ -91,14 +81,15 @@ std::variant<StationTable, TableError> readLayer(OGRLayer& layer) {
 std::variant<StationTable, TableError> readStationFile(const std::string& path) {
     // A CSV file is read by the table's own reader, with its own messages;
     // any other vector format through OGR.
-    const char* const notCsv[] = {"GPKG", "ESRI Shapefile", "GeoJSON", "GeoJSONSeq", "FlatGeobuf",
-                                  "GML", "KML", "LIBKML", "SQLite", "MapInfo File", "OpenFileGDB",
-                                  "ODS", "XLSX", "GPX", "DXF", nullptr};
+    const char* const notCsv[] = {
+        "GPKG",   "ESRI Shapefile", "GeoJSON",      "GeoJSONSeq",  "FlatGeobuf", "GML",  "KML",
+        "LIBKML", "SQLite",         "MapInfo File", "OpenFileGDB", "ODS",        "XLSX", "GPX",
+        "DXF",    nullptr};
     CPLErrorReset();
     std::unique_ptr<GDALDataset, DatasetCloser> dataset(GDALDataset::Open(
         path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, notCsv, nullptr, nullptr));
     if (dataset == nullptr) {
-        const auto text = readText(path);
+        const auto text = readTextFile(path);
         if (!text)
             return TableError{0, "cannot be read"};
         return readStationTable(*text);
