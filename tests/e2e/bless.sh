@@ -18,8 +18,8 @@ set -u
 build=$(realpath "$1"); shift
 here=$(dirname "$(realpath "$0")")
 root=$(realpath "$here/../..")
-scenarios="dem_run dem_anomaly batch_map_renders"
-if [ $# -eq 0 ]; then set -- "$here"/cases/* $scenarios; fi
+scenarios=(dem_run dem_anomaly batch_map_renders)
+if [ $# -eq 0 ]; then set -- "$here"/cases/* "${scenarios[@]}"; fi
 
 fail=0
 for name in "$@"; do
