@@ -6,13 +6,13 @@ SANITIZE_BUILD ?= build-sanitize
 # Where `make install` puts the programs (bin/ below it).
 PREFIX ?= /usr/local
 
-.PHONY: help run test test-sanitize build bench install clean
+.PHONY: help run test test-sanitize bless build bench install clean
 
 # `make` alone names the two commands.
 help:
 	@echo "make run     build korvel, korvel-batch and korvel-prep and start korvel in examples/"
 	@echo "make test    build and run the whole test suite (unit and end-to-end)"
-	@echo "(make bench, make test-sanitize, make install PREFIX=DIR, make clean: see README.md)"
+	@echo "(make bench, make test-sanitize, make bless, make install PREFIX=DIR, make clean: see README.md)"
 
 # Every target first installs (as root) or names the Debian packages it needs,
 # then configures. CMake is configured every time: it takes a fraction of a
@@ -42,6 +42,16 @@ test:
 	$(CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Rewrites the expected outputs of every end-to-end case folder and of the
+# scenarios that keep their own (tests/e2e/bless.sh) from this build's
+# programs; `make bless CASES="NAME..."` for some of them. Read the git diff
+# before committing it.
+bless:
+	@tools/need_packages.sh test
+	$(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS)
+	tests/e2e/bless.sh $(BUILD) $(CASES)
 
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer
 # (the end-to-end cases run the sanitized korvel). A report ends the process

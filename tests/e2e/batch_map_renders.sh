@@ -5,17 +5,26 @@
 # corrections differ, the PNG's pixels have the colours the map gives the
 # stations, and those colours differ. The map is the one the README shows.
 #
-#   batch_map_renders.sh KORVEL_BATCH EXAMPLES_DIR README_MAP
+#   batch_map_renders.sh [--bless] KORVEL_BATCH EXAMPLES_DIR README_MAP
+# (--bless writes this run's map to README_MAP and checks nothing.)
 set -u
+bless=0
+if [ "${1:-}" = "--bless" ]; then bless=1; shift; fi
 batch=$(realpath "$1"); examples=$(realpath "$2"); readme_map=$(realpath "$3")
 here=$(realpath "$(dirname "$0")")
-command -v rsvg-convert >/dev/null || { echo "rsvg-convert (librsvg2-bin) is not installed: skipped"; exit 77; }
+if [ $bless -eq 0 ]; then
+    command -v rsvg-convert >/dev/null || { echo "rsvg-convert (librsvg2-bin) is not installed: skipped"; exit 77; }
+fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/korvel-batch-map.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 "$here/copy_run_inputs.sh" "$examples" examples
 "$batch" --quiet --map map.svg examples 2>/dev/null
 [ -s map.svg ] || { echo "no map written"; exit 1; }
+if [ $bless -eq 1 ]; then
+    cp map.svg "$readme_map" && echo "blessed $readme_map" && exit 0
+    exit 1
+fi
 cmp -s map.svg "$readme_map" || { echo "the map differs from the README's $readme_map"; exit 1; }
 python3 "$here/check_map_positions.py" map.svg examples/results.csv ||
     { echo "the map's stations are not where the Earth has them"; exit 1; }

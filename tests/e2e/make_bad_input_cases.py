@@ -10,7 +10,11 @@ import os
 C = os.path.join(os.path.dirname(os.path.abspath(__file__)), "cases")
 
 
+written_cases = set()
+
+
 def w(path, data):
+    written_cases.add(os.path.relpath(path, C).split(os.sep)[0])
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
         f.write(data if isinstance(data, bytes) else data.encode("latin-1"))
@@ -62,7 +66,7 @@ for name, (station, elev) in stations.items():
     if elev is not None:
         w(C + "/%s/files/ELEV.DAT" % name, elev)
     w(C + "/%s/files/DEFAULT.CFG" % name, cfg("ELEV.DAT" if elev is not None else "NOT USED"))
-    w(C + "/%s/input.txt" % name, "\nX\n")
+    w(C + "/%s/stdin" % name, "\nX\n")
 
 # Defaults files: each is loaded as far as it goes; the menu shows the result, then Q.
 pad = lambda s: (s + " " * 40)[:40]
@@ -77,12 +81,15 @@ defaults = {
 w(C + "/bad_defaults_byte_order_mark/files/DEFAULT.CFG", BOM + cfg())
 w(C + "/bad_defaults_byte_order_mark/files/STATION.DAT", GOOD)
 w(C + "/bad_defaults_byte_order_mark/files/ELEV.DAT", ELEV)
-w(C + "/bad_defaults_byte_order_mark/input.txt", "\nX\n")
+w(C + "/bad_defaults_byte_order_mark/stdin", "\nX\n")
 for name, data in defaults.items():
     w(C + "/%s/files/DEFAULT.CFG" % name, data)
-    w(C + "/%s/input.txt" % name, "\nQ\n")
+    w(C + "/%s/stdin" % name, "\nQ\n")
 # A read-only defaults file: the save is refused with the program's message, the file stays.
 w(C + "/bad_defaults_read_only/files/DEFAULT.CFG", cfg("NOT USED"))
 w(C + "/bad_defaults_read_only/files/STATION.DAT", GOOD)
-w(C + "/bad_defaults_read_only/input.txt", "\nG\n3.0\nX\nY\n\n")
+w(C + "/bad_defaults_read_only/stdin", "\nG\n3.0\nX\nY\n\n")
 w(C + "/bad_defaults_read_only/read_only", "DEFAULT.CFG\n")
+# Every case written here runs korvel.
+for name in sorted(written_cases):
+    w(C + "/%s/program" % name, "korvel\n")

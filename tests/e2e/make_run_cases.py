@@ -6,7 +6,9 @@ import os, math, random, sys
 C = os.path.join(os.path.dirname(os.path.abspath(__file__)), "cases")
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 import geodesic
+written_cases = set()
 def w(path, text, crlf=True):
+    written_cases.add(os.path.relpath(path, C).split(os.sep)[0])
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", newline="\r\n" if crlf else "\n") as f:
         f.write(text)
@@ -66,7 +68,7 @@ survey += st("S9 KILOMETRES, 7.5 KM RADIUS", 10.0, 20.0, 300, 7.5, 4, 1)
 w(C + "/run_survey_metres/files/STATION.DAT", "\n".join(survey) + "\n")
 w(C + "/run_survey_metres/files/ELEV.DAT", elevation_text)
 w(C + "/run_survey_metres/files/DEFAULT.CFG", cfg())
-w(C + "/run_survey_metres/input.txt", "\nX\n", False)
+w(C + "/run_survey_metres/stdin", "\nX\n", False)
 # Geographic stations, no elevation file: a type 1 grid placed around the station, its
 # corner 2.75 km north and 2.75 km west of it on the ground (a geodesic on Clarke 1866).
 g1_corner = ["%.6f" % v for v in geodesic.offset(45.5, 75.25, -2.75, 2.75)]
@@ -77,16 +79,16 @@ geo += st("G2 GEOGRAPHIC SOUTH-EAST, NO GRID", -33.75, -151.125, 120, 5, 3, 1)
 geo += st("G3 GEOGRAPHIC ON THE 180 DEGREE MERIDIAN, WRITTEN 180 E", -16.8, -180.0, 250, 5, 3, 1)
 w(C + "/run_geographic/files/STATION.DAT", "\n".join(geo) + "\n")
 w(C + "/run_geographic/files/DEFAULT.CFG", cfg(elev="NOT USED"))
-w(C + "/run_geographic/input.txt", "\nX\n", False)
+w(C + "/run_geographic/stdin", "\nX\n", False)
 # Empty station file.
 w(C + "/run_empty_station_file/files/STATION.DAT", "")
 w(C + "/run_empty_station_file/files/DEFAULT.CFG", cfg(elev="NOT USED", codes=False))
-w(C + "/run_empty_station_file/input.txt", "\nx\n", False)
+w(C + "/run_empty_station_file/stdin", "\nx\n", False)
 # A file that ends inside the second station's header.
 ends = st("E1 COMPLETE", 100, 200, 50, 600, 1, 1) + ["E2 INCOMPLETE", "100 200 50", "600 1 1"]
 w(C + "/run_ends_inside_header/files/STATION.DAT", "\n".join(ends) + "\n")
 w(C + "/run_ends_inside_header/files/DEFAULT.CFG", cfg(elev="NOT USED", codes=False))
-w(C + "/run_ends_inside_header/input.txt", "\nX\n", False)
+w(C + "/run_ends_inside_header/stdin", "\nX\n", False)
 # The four error stops, each after a finished page.
 good = st("OK1 A FINISHED STATION", 10500, 20000, 300, 700, 1, 1)
 w(C + "/run_stop_header/files/STATION.DAT", "\n".join(good + ["BAD HEADER", "10500 20000 30O 700 1 1", "0 0 0"]) + "\n")
@@ -100,7 +102,7 @@ for name in ("run_stop_header", "run_stop_header_pole", "run_stop_grid"):
     w(C + "/%s/files/ELEV.DAT" % name, elevation_text)
 for name in ("run_stop_header", "run_stop_header_pole", "run_stop_grid", "run_stop_elevation", "run_stop_elevation_open"):
     w(C + "/%s/files/DEFAULT.CFG" % name, cfg(elev="MISSING.DAT" if name.endswith("open") else "ELEV.DAT"))
-    w(C + "/%s/input.txt" % name, "\nX\n", False)
+    w(C + "/%s/stdin" % name, "\nX\n", False)
 # Summary destination dialogues at X.
 small = st("D1 A SMALL STATION", 10500, 20000, 300, 600, 1, 1)
 for name, answers in (("run_summary_exists_no_new_name", "\nX\nN\nnew.lst\n"),
@@ -109,19 +111,22 @@ for name, answers in (("run_summary_exists_no_new_name", "\nX\nN\nnew.lst\n"),
     w(C + "/%s/files/ELEV.DAT" % name, elevation_text)
     w(C + "/%s/files/DEFAULT.CFG" % name, cfg(codes=False))
     w(C + "/%s/files/SUMMARY.LST" % name, "AN OLD LISTING\n")
-    w(C + "/%s/input.txt" % name, answers, False)
+    w(C + "/%s/stdin" % name, answers, False)
 w(C + "/run_printer_absent/files/STATION.DAT", "\n".join(small) + "\n")
 w(C + "/run_printer_absent/files/DEFAULT.CFG", cfg(summary="LPT1", elev="NOT USED"))
-w(C + "/run_printer_absent/input.txt", "\nX\n\n\n\nQ\n", False)
+w(C + "/run_printer_absent/stdin", "\nX\n\n\n\nQ\n", False)
 w(C + "/run_station_file_missing/files/DEFAULT.CFG", cfg())
-w(C + "/run_station_file_missing/input.txt", "\nX\n\nQ\n", False)
+w(C + "/run_station_file_missing/stdin", "\nX\n\nQ\n", False)
 w(C + "/run_save_dialogue/files/STATION.DAT", "\n".join(small) + "\n")
 w(C + "/run_save_dialogue/files/DEFAULT.CFG", cfg(elev="NOT USED", codes=False))
-w(C + "/run_save_dialogue/input.txt", "\nG\n2.5\nX\nY\n\n\n", False)
+w(C + "/run_save_dialogue/stdin", "\nG\n2.5\nX\nY\n\n\n", False)
 w(C + "/run_save_declined/files/STATION.DAT", "\n".join(small) + "\n")
 w(C + "/run_save_declined/files/DEFAULT.CFG", cfg(elev="NOT USED", codes=False))
-w(C + "/run_save_declined/input.txt", "\nH\n1.0\nX\nn\n", False)
+w(C + "/run_save_declined/stdin", "\nH\n1.0\nX\nn\n", False)
 # The summary destination fails on its first flush (the device of a full disk).
 w(C + "/run_summary_write_failure/files/STATION.DAT", "\n".join(small) + "\n")
 w(C + "/run_summary_write_failure/files/DEFAULT.CFG", cfg(summary="/dev/full", elev="NOT USED"))
-w(C + "/run_summary_write_failure/input.txt", "\nX\nY\n", False)
+w(C + "/run_summary_write_failure/stdin", "\nX\nY\n", False)
+# Every case written here runs korvel.
+for name in sorted(written_cases):
+    w(C + "/%s/program" % name, "korvel\n", False)
