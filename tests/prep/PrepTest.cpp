@@ -1,4 +1,4 @@
-#include "prep/Prep.hpp"
+#include "prep/PrepConsole.hpp"
 
 #include <cmath>
 #include <cstdlib>
