@@ -22,10 +22,6 @@ namespace korvel::prep {
 
 namespace {
 
-PrepFailure failure(std::string message) {
-    return PrepFailure{{std::move(message)}};
-}
-
 // The station table read, and the station file's unit of its positions.
 struct ReadTable {
     StationTable table;

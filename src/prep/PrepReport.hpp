@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -45,6 +46,11 @@ struct PreparedRun {
 };
 
 using PrepOutcome = std::variant<PreparedRun, PrepFailure>;
+
+// A failure of one fault.
+inline PrepFailure failure(std::string fault) {
+    return PrepFailure{{std::move(fault)}};
+}
 
 // "FILE:LINE: ", or "FILE: " without a line: where a fault lies.
 inline std::string whereIn(const std::string& file, int line) {

@@ -74,9 +74,9 @@ std::variant<fs::path, PrepFailure> runDirectoryPlace(const std::string& outDir)
     if (!target.has_filename())
         target = target.parent_path();
     if (!target.has_filename() || target.filename() == "." || target.filename() == "..")
-        return PrepFailure{{outDir + ": cannot be a run directory (give it a name of its own)"}};
+        return failure(outDir + ": cannot be a run directory (give it a name of its own)");
     if (auto reason = checkReplaceable(target, outDir))
-        return PrepFailure{{*reason}};
+        return failure(*reason);
     return target;
 }
 

@@ -23,10 +23,6 @@ namespace fs = std::filesystem;
 // Bytes of elevation records gathered before they are written.
 constexpr std::size_t ELEVATION_CHUNK_BYTES = 1u << 20;
 
-PrepFailure failure(std::string message) {
-    return PrepFailure{{std::move(message)}};
-}
-
 // Ends a fault met once the run directory is being built.
 std::string leftAsItWas(const PrepOptions& o) {
     return "; " + o.outDir + " is left as it was";

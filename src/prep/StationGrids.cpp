@@ -10,10 +10,6 @@ namespace korvel::prep {
 
 namespace {
 
-PrepFailure failure(std::string message) {
-    return PrepFailure{{std::move(message)}};
-}
-
 std::string nameOf(const PrepOptions& o, const PreparedStation& s) {
     return whereIn(o.stationsPath, s.row.line) + "station '" + s.row.id + "'";
 }
