@@ -7,7 +7,7 @@
 
 #include "common/Version.hpp"
 #include "prep/ConsoleTextStream.hpp"
-#include "prep/Prep.hpp"
+#include "prep/PrepConsole.hpp"
 
 int main(int argc, char** argv) {
     using namespace korvel::prep;

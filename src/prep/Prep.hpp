@@ -1,22 +1,20 @@
-// korvel-prep's work: from a station table and a DEM to run directories.
+// korvel-prep's work: from a station table and a DEM to run directories, in
+// named steps: read the table, open the DEM, place the stations, sample
+// their grids, group them into tiles, and write the run (each tile's cells
+// read window by window and ordered coarse to fine).
 #pragma once
 
-#include <iosfwd>
-
 #include "prep/PrepOptions.hpp"
+#include "prep/PrepReport.hpp"
 
 namespace korvel::prep {
 
-// Exit statuses.
-inline constexpr int EXIT_PREPARED = 0;
-inline constexpr int EXIT_BAD_INPUT = 1;
-inline constexpr int EXIT_BAD_USAGE = 2;
-
 // Reads the table and the DEM, checks everything, and only then writes the
-// run directory (or directories, with tiles). Reports go to `out`, faults to
-// `err` as one line naming the file and the line or the cause; nothing is
-// written to the run directory when a fault is found before writing.
-// `terminal`: whether `out` is a terminal (the progress lines are shown only there).
-int prepareRun(const PrepOptions& options, std::ostream& out, std::ostream& err, bool terminal);
+// run directory (or directories, with tiles). Warnings, --verbose notes and
+// the long steps go to `reporter` as they happen; the outcome names the run
+// directories written, or every fault found. Nothing is written to the run
+// directory when a fault is found, and a fault while writing leaves it as it
+// was.
+PrepOutcome prepare(const PrepOptions& options, PrepReporter& reporter);
 
 }  // namespace korvel::prep

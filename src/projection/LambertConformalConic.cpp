@@ -1,6 +1,7 @@
 #include "projection/LambertConformalConic.hpp"
 
 #include <cmath>
+#include <numbers>
 
 #include "projection/Ellipsoid.hpp"
 
@@ -12,6 +13,11 @@ constexpr double A = LAMBERT_SEMI_MAJOR_AXIS;
 constexpr double B = LAMBERT_SEMI_MINOR_AXIS;
 constexpr double E = LAMBERT_ECCENTRICITY;
 constexpr double DEG = LAMBERT_DEGREES_TO_RADIANS;
+// Steps of the fixed-point iteration for the latitude from the cone's t:
+// the error shrinks by e^2 (about 1/150) per step.
+constexpr int LATITUDE_ITERATIONS = 12;
+// A full turn, rad.
+constexpr double TURN = 2.0 * std::numbers::pi;
 
 // Isometric-latitude function t(phi) = tan((90 - phi)/2) * ((1 + e sin phi)/(1 - e sin phi))^(e/2),
 // with the colatitude in degrees converted to radians; s is sin phi.
@@ -58,6 +64,26 @@ PlanePosition LambertConformalConic::geographicToLambert(double latitude, double
     const double rho = planeRadius(latitude);
     const double theta = convergence(longitude, centralMeridian);
     return {-rho * std::sin(theta), -rho * std::cos(theta)};
+}
+
+GeographicPosition LambertConformalConic::lambertToGeographic(double x, double y,
+                                                             double centralMeridian,
+                                                             double nearAngle) const {
+    // rho and theta from x = -rho sin theta, y = -rho cos theta, t from
+    // rho = aF t^n, and the latitude from t by the fixed-point iteration
+    // phi = 90 - 2 atan(t ((1 - e sin phi) / (1 + e sin phi))^(e/2)).
+    const double rho = std::hypot(x, y);
+    double theta = std::atan2(-x, -y);
+    theta += TURN * std::round((nearAngle - theta) / TURN);
+    const double longitude = centralMeridian + theta / (cone_.n * DEG);
+    const double t = std::pow(rho / cone_.aF, 1.0 / cone_.n);
+    double latitude = 90.0 - 2.0 * std::atan(t) / DEG;
+    for (int i = 0; i < LATITUDE_ITERATIONS; ++i) {
+        const double s = std::sin(latitude * DEG);
+        latitude =
+            90.0 - 2.0 * std::atan(t * std::pow((1.0 - E * s) / (1.0 + E * s), E / 2.0)) / DEG;
+    }
+    return {latitude, longitude};
 }
 
 double LambertConformalConic::planeRadius(double latitude) const {

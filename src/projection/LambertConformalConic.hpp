@@ -17,6 +17,13 @@ struct PlanePosition {
     double y;
 };
 
+// A geographic position: decimal degrees, latitude positive north, longitude
+// POSITIVE WEST.
+struct GeographicPosition {
+    double latitude;
+    double longitude;
+};
+
 // Cone constants built for one pair of standard parallels.
 struct LambertCone {
     double parallel1 = 0.0;  // degrees north the constants were built for
@@ -46,6 +53,17 @@ class LambertConformalConic {
     // 180 degrees from the central one: longitudes are used as given, not wrapped.
     PlanePosition geographicToLambert(double latitude, double longitude,
                                       double centralMeridian) const;
+
+    // The inverse of geographicToLambert, in closed form: the geographic
+    // position of a plane position (x, y metres, origin at the apex), with the
+    // longitude on the sheet of the unrolled cone whose angle is nearest
+    // `nearAngle` (rad, as convergence gives it; the angle is known only up to
+    // full turns, and a cone with n < 1 closes in less than a full turn of
+    // longitude), not wrapped into -180..180. The latitude comes from the
+    // cone's t by a fixed-point iteration: within a micrometre of the forward
+    // projection's point.
+    GeographicPosition lambertToGeographic(double x, double y, double centralMeridian,
+                                           double nearAngle) const;
 
     // The plane radius rho of a parallel (latitude in decimal degrees, positive
     // north), metres: geographicToLambert's distance from the apex, which

@@ -6,12 +6,52 @@
 
 namespace korvel {
 
-namespace {}  // namespace
+namespace {
+
+// Newton steps that polish the cone's closed-form inverse against lambertKm:
+// each squares the error; the closed form is within a micrometre already.
+constexpr int INVERSE_POLISH_STEPS = 3;
+// Step of the numerical derivative of the projection, degrees (about 1 m).
+constexpr double DERIVATIVE_STEP_DEGREES = 1.0e-5;
+
+// A longitude, degrees, brought into -180..180.
+double wrapLongitude(double longitude) {
+    if (longitude > StationFrame::HALF_TURN_DEGREES)
+        return longitude - StationFrame::FULL_TURN_DEGREES;
+    if (longitude < -StationFrame::HALF_TURN_DEGREES)
+        return longitude + StationFrame::FULL_TURN_DEGREES;
+    return longitude;
+}
+
+}  // namespace
 
 PlanePosition lambertKm(const LambertConformalConic& cone, double latitude, double longitude) {
     const PlanePosition plane =
         cone.geographicToLambert(latitude, longitude, LAMBERT_CENTRAL_MERIDIAN);
     return {plane.x / METRES_PER_KM, plane.y / METRES_PER_KM};
+}
+
+GeographicPosition geographicOfLambertKm(const LambertConformalConic& cone, double xKm,
+                                         double yKm, double nearAngle) {
+    const GeographicPosition start = cone.lambertToGeographic(
+        xKm * METRES_PER_KM, yKm * METRES_PER_KM, LAMBERT_CENTRAL_MERIDIAN, nearAngle);
+    double latitude = start.latitude;
+    double longitude = start.longitude;
+    for (int step = 0; step < INVERSE_POLISH_STEPS; ++step) {
+        const PlanePosition p = lambertKm(cone, latitude, longitude);
+        const PlanePosition pLat = lambertKm(cone, latitude + DERIVATIVE_STEP_DEGREES, longitude);
+        const PlanePosition pLon = lambertKm(cone, latitude, longitude + DERIVATIVE_STEP_DEGREES);
+        const double a11 = (pLat.x - p.x) / DERIVATIVE_STEP_DEGREES;
+        const double a21 = (pLat.y - p.y) / DERIVATIVE_STEP_DEGREES;
+        const double a12 = (pLon.x - p.x) / DERIVATIVE_STEP_DEGREES;
+        const double a22 = (pLon.y - p.y) / DERIVATIVE_STEP_DEGREES;
+        const double det = a11 * a22 - a12 * a21;
+        const double rx = xKm - p.x;
+        const double ry = yKm - p.y;
+        latitude += (a22 * rx - a12 * ry) / det;
+        longitude += (a11 * ry - a21 * rx) / det;
+    }
+    return {latitude, longitude};
 }
 
 std::optional<StationFrame> StationFrame::forStation(const StationHeader& station,
@@ -62,6 +102,20 @@ double StationFrame::lambertAngle(double longitude) const {
 PlanePosition StationFrame::localOfLambert(double rho, double sinTheta, double cosTheta) const {
     // As geographicToLambert and lambertKm form the plane position.
     return local({-rho * sinTheta / METRES_PER_KM, -rho * cosTheta / METRES_PER_KM});
+}
+
+StationPosition StationFrame::positionOfLocal(double eastKm, double northKm) const {
+    if (!geographic_) {
+        // The frame's offset of a point p is p f - x f, f the unit's km.
+        return {(eastKm + stationXkm_) / unitFactor_, (northKm + stationYkm_) / unitFactor_};
+    }
+    const double dx = scale_ * (eastKm * cosRotation_ + northKm * sinRotation_);
+    const double dy = scale_ * (-eastKm * sinRotation_ + northKm * cosRotation_);
+    // The station's plane position is its projection with its own longitude,
+    // around which the frame unrolls the cone.
+    const GeographicPosition p =
+        geographicOfLambertKm(*cone_, stationXkm_ + dx, stationYkm_ + dy, rotation_);
+    return {p.latitude, wrapLongitude(p.longitude)};
 }
 
 PlanePosition StationFrame::stationImageKm(double turn) const {

@@ -29,6 +29,23 @@ namespace korvel {
 // the station, its grid corner and the elevation records are placed.
 PlanePosition lambertKm(const LambertConformalConic& cone, double latitude, double longitude);
 
+// The inverse of lambertKm: the geographic position (longitude positive west,
+// not wrapped into -180..180) whose Lambert position in km is (xKm, yKm), on
+// the sheet of the unrolled cone whose angle is nearest `nearAngle` (rad, as
+// StationFrame::rotation gives it). The cone's closed form polished by Newton
+// steps on lambertKm itself, so that projecting the result gives (xKm, yKm)
+// whatever the rounding of the held constants.
+GeographicPosition geographicOfLambertKm(const LambertConformalConic& cone, double xKm,
+                                         double yKm, double nearAngle);
+
+// A position in a station's units, as its record gives it: x, y in its unit
+// (metres, feet, km, miles, yards), or for a geographic station x the latitude
+// and y the longitude in decimal degrees, longitude POSITIVE WEST.
+struct StationPosition {
+    double x = 0.0;
+    double y = 0.0;
+};
+
 class StationFrame {
   public:
     // The frame of a station that passed the header checks (unitCode 1-6; for
@@ -104,6 +121,14 @@ class StationFrame {
 
     // local(planeKm(x, y)).
     PlanePosition localOf(double x, double y) const { return local(planeKm(x, y)); }
+
+    // The inverse of localOf: the position, in the station's units, of a point
+    // km east and north of the station in its frame. Geographic: the offset
+    // turned back by -t and multiplied by k, dx = k (east cos t + north sin t),
+    // dy = k (north cos t - east sin t), taken from the plane to the ellipsoid
+    // on the sheet of the cone unrolled around the station, the longitude
+    // brought into -180..180.
+    StationPosition positionOfLocal(double eastKm, double northKm) const;
 
     // Degrees of longitude in a full turn.
     static constexpr double FULL_TURN_DEGREES = 360.0;

@@ -175,20 +175,5 @@ TEST(GridPositions, UnrotatedCornerLiesToTheNorthWest) {
     }
 }
 
-TEST(GridPositions, InverseOfTheConeGivesBackThePlanePosition) {
-    const LambertConformalConic cone;
-    // Longitudes whose cone angle lies beyond half a turn from the central
-    // meridian's (-120, -139.69) too.
-    const double places[][2] = {
-        {49.0, 92.0}, {-60.0, 170.0}, {0.0, -120.0}, {35.68, -139.69}, {80.0, 10.0}};
-    for (const auto& q : places) {
-        const PlanePosition km = cone.geographicToLambert(q[0], q[1], LAMBERT_CENTRAL_MERIDIAN);
-        const double angle = cone.convergence(q[1], LAMBERT_CENTRAL_MERIDIAN);
-        const StationPosition back = inverseLambertKm(km.x / 1000.0, km.y / 1000.0, angle, cone);
-        EXPECT_NEAR(back.x, q[0], 1.0e-10);
-        EXPECT_NEAR(back.y, q[1], 1.0e-10);
-    }
-}
-
 }  // namespace
 }  // namespace korvel::prep

@@ -1,4 +1,4 @@
-#include "prep/Prep.hpp"
+#include "prep/PrepConsole.hpp"
 
 #include <cmath>
 #include <cstdlib>
@@ -24,7 +24,9 @@
 #include "projection/GridPlacement.hpp"
 #include "run/ElevationGathering.hpp"
 #include "run/StationReader.hpp"
+#include "prep/Prep.hpp"
 #include "tests/prep/RasterFixture.hpp"
+#include "tests/prep/RecordingReporter.hpp"
 #include "tests/support/MemoryFileSystem.hpp"
 
 namespace korvel::prep {
@@ -405,6 +407,53 @@ TEST_F(PrepRun, ReportsWhatTheDemDoesNotCoverAndWhatItGives) {
             EXPECT_EQ(out_, "");
         }
     }
+}
+
+// The preparation itself prints nothing: its warnings, notes and long steps
+// go to the reporter as they happen, and the outcome holds the directories
+// written (their stations and elevation points) or every fault found, here
+// every station outside the DEM, each once, and no run directory.
+TEST_F(PrepRun, PreparationReportsThroughItsReporterAndItsOutcome) {
+    ASSERT_TRUE(writeRaster(path("dem.tif"), utmSquare(), utmPlane));
+    writeText("stations.csv",
+              "id,x,y,elevation,radius\nIN,310000,6240000,1,5\nEDGE,305000,6240000,,6\n");
+    PrepOptions o;
+    o.stationsPath = path("stations.csv");
+    o.demPath = path("dem.tif");
+    o.outDir = path("run");
+    o.verbose = true;
+    test::RecordingReporter reporter;
+    const PrepOutcome outcome = korvel::prep::prepare(o, reporter);
+    ASSERT_TRUE(std::holds_alternative<PreparedRun>(outcome));
+    const auto& directories = std::get<PreparedRun>(outcome).directories;
+    ASSERT_EQ(directories.size(), 1u);
+    EXPECT_EQ(directories[0].path, path("run"));
+    EXPECT_EQ(directories[0].stations, 2u);
+    EXPECT_EQ(directories[0].elevationPoints,
+              readElevationFile(readText("run/TERRAIN.XYZ")).size());
+    EXPECT_EQ(reporter.warnings,
+              std::vector<std::string>{"station 'EDGE' (line 3): its radius reaches beyond the "
+                                       "DEM; the terrain there is left out"});
+    EXPECT_EQ(reporter.notes, std::vector<std::string>{
+                                  "station 'EDGE' (line 3): elevation taken from the DEM: "
+                                  "600.000 m"});
+    EXPECT_EQ(reporter.steps, (std::vector<std::string>{"reading " + path("dem.tif"),
+                                                        "writing " + path("run/TERRAIN.XYZ")}));
+
+    writeText("outside.csv",
+              "id,x,y,elevation,radius\nFAR,100000,6240000,1,5\nIN,310000,6240000,1,5\n"
+              "NORTH,310000,7000000,1,5\n");
+    o.stationsPath = path("outside.csv");
+    o.outDir = path("other");
+    test::RecordingReporter second;
+    const PrepOutcome stopped = korvel::prep::prepare(o, second);
+    ASSERT_TRUE(std::holds_alternative<PrepFailure>(stopped));
+    const std::string dem = " lies outside the DEM " + path("dem.tif");
+    EXPECT_EQ(std::get<PrepFailure>(stopped).faults,
+              (std::vector<std::string>{path("outside.csv") + ":2: station 'FAR'" + dem,
+                                        path("outside.csv") + ":4: station 'NORTH'" + dem}));
+    EXPECT_TRUE(second.warnings.empty());
+    EXPECT_FALSE(fs::exists(path("other")));
 }
 
 // A run directory computed from its DEM keeps the table's observed gravity

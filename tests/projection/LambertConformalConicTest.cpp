@@ -1,6 +1,10 @@
 #include "projection/LambertConformalConic.hpp"
 
+#include <numbers>
+
 #include <gtest/gtest.h>
+
+#include "projection/Ellipsoid.hpp"
 
 namespace korvel {
 namespace {
@@ -82,6 +86,41 @@ TEST(LambertConformalConic, ScaleFactorAndConvergence) {
                 5.14 * 0.01745329252 * 0.900790588546, 1.0e-12);
     // East of the central meridian the angle is negative.
     EXPECT_LT(lambert.convergence(75.0, LAMBERT_CENTRAL_MERIDIAN), 0.0);
+}
+
+// The closed-form inverse gives back the position projected, within 1e-9
+// degrees (0.1 mm), from the pole's neighbourhood to 60 S, and on the sheet
+// of the cone nearest the angle given: the same point is found a whole turn
+// of longitude away when the angle asked for is a turn of the cone away.
+TEST(LambertToGeographic, GivesBackTheProjectedPosition) {
+    const LambertConformalConic lambert;
+    const double places[][2] = {{89.5, 92.0},  {77.0, 30.0},   {49.0, 95.0},    {0.0, -120.0},
+                                {-33.93, -18.42}, {-60.0, 170.0}, {35.68, -139.69}};
+    constexpr double TURN = 2.0 * std::numbers::pi;
+    for (const auto& q : places) {
+        SCOPED_TRACE(testing::Message() << q[0] << " " << q[1]);
+        const PlanePosition p = lambert.geographicToLambert(q[0], q[1], LAMBERT_CENTRAL_MERIDIAN);
+        const double angle = lambert.convergence(q[1], LAMBERT_CENTRAL_MERIDIAN);
+        for (int turns : {0, 1, -1}) {
+            const GeographicPosition back = lambert.lambertToGeographic(
+                p.x, p.y, LAMBERT_CENTRAL_MERIDIAN, angle + turns * TURN);
+            EXPECT_NEAR(back.latitude, q[0], 1.0e-9);
+            EXPECT_NEAR(back.longitude, q[1] + turns * TURN / (lambert.cone().n * LAMBERT_DEGREES_TO_RADIANS),
+                        1.0e-9);
+        }
+    }
+}
+
+// Published value, the inverse of Snyder's example (p. 296 as above): x =
+// 1894410.9 m, y = 1564649.5 m from the origin at 23 N 96 W give 35 N 75 W.
+// Printed to 0.1 m: tolerance 1e-6 degrees (0.1 m).
+TEST(LambertToGeographic, ReproducesSnydersPublishedExampleOnAnotherCone) {
+    const LambertConformalConic lambert(33.0, 45.0);
+    const PlanePosition origin = lambert.geographicToLambert(23.0, 96.0, 96.0);
+    const GeographicPosition g =
+        lambert.lambertToGeographic(1894410.9, origin.y + 1564649.5, 96.0, 0.0);
+    EXPECT_NEAR(g.latitude, 35.0, 1.0e-6);
+    EXPECT_NEAR(g.longitude, 75.0, 1.0e-6);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "common/Units.hpp"
 #include "tests/projection/Geodesic.hpp"
@@ -157,6 +158,66 @@ TEST(StationFrame, NoFrameAtThePolesOrForPositionsBeyondADouble) {
     miles.unitCode = UNIT_MILES;
     miles.x = 1.5e308;  // 2.4e308 km
     EXPECT_FALSE(StationFrame::forStation(miles, cone));
+}
+
+// The inverse of the cone in km gives back the geographic position whose
+// Lambert position it is given, on the sheet of the cone nearest the angle
+// given: longitudes whose cone angle lies beyond half a turn from the central
+// meridian's (-120, -139.69) too. Tolerance 1e-10 degrees (about 10 um).
+TEST(StationFrame, InverseOfTheConeGivesBackThePlanePosition) {
+    const LambertConformalConic cone;
+    const double places[][2] = {
+        {49.0, 92.0}, {-60.0, 170.0}, {0.0, -120.0}, {35.68, -139.69}, {80.0, 10.0}};
+    for (const auto& q : places) {
+        const PlanePosition km = lambertKm(cone, q[0], q[1]);
+        const double angle = cone.convergence(q[1], LAMBERT_CENTRAL_MERIDIAN);
+        const GeographicPosition back = geographicOfLambertKm(cone, km.x, km.y, angle);
+        EXPECT_NEAR(back.latitude, q[0], 1.0e-10);
+        EXPECT_NEAR(back.longitude, q[1], 1.0e-10);
+    }
+}
+
+// positionOfLocal undoes localOf: a point placed km east and north of the
+// station and taken back through the frame lies where it was put, within
+// 1e-9 km (a micrometre), at every place of the table and on both sides of
+// the 180 degree meridian; and the longitude comes back within -180..180.
+// The plane units' inverse is the offset divided by the unit's factor.
+TEST(StationFrame, PositionOfLocalIsTheInverseOfLocalOf) {
+    constexpr double TOLERANCE_KM = 1.0e-9;
+    const LambertConformalConic cone;
+    const double offsets[][2] = {{0.0, 0.0}, {-2.75, 2.75}, {7.5, -3.0}, {-50.0, -50.0}, {0.3, 49.0}};
+    std::vector<StationHeader> stations;
+    for (const Place& p : PLACES)
+        stations.push_back(geographicStation(p.latitude, p.longitude));
+    stations.push_back(geographicStation(-16.85, 179.995));   // the grid's east across 180
+    stations.push_back(geographicStation(52.0, -179.99));     // its west across 180
+    for (int unitCode : {UNIT_METERS, UNIT_FEET, UNIT_KILOMETERS, UNIT_MILES, UNIT_YARDS}) {
+        StationHeader plane;
+        plane.unitCode = unitCode;
+        plane.x = 312000.25;
+        plane.y = -6236000.5;
+        stations.push_back(plane);
+    }
+    for (const StationHeader& station : stations) {
+        SCOPED_TRACE(testing::Message() << "unit " << station.unitCode << " at " << station.x
+                                        << ", " << station.y);
+        const auto frame = StationFrame::forStation(station, cone);
+        ASSERT_TRUE(frame);
+        for (const auto& o : offsets) {
+            const StationPosition p = frame->positionOfLocal(o[0], o[1]);
+            const PlanePosition back = frame->localOf(p.x, p.y);
+            EXPECT_NEAR(back.x, o[0], TOLERANCE_KM);
+            EXPECT_NEAR(back.y, o[1], TOLERANCE_KM);
+            if (frame->isGeographic()) {
+                EXPECT_GE(p.y, -180.0);
+                EXPECT_LE(p.y, 180.0);
+            } else {
+                const double f = KM_PER_UNIT[station.unitCode];
+                EXPECT_NEAR(p.x, station.x + o[0] / f, 1.0e-9 * std::abs(station.x));
+                EXPECT_NEAR(p.y, station.y + o[1] / f, 1.0e-9 * std::abs(station.y));
+            }
+        }
+    }
 }
 
 }  // namespace
