@@ -704,6 +704,16 @@ std::optional<int> runDemDirectories(std::span<const std::string_view> args,
         o.stationsCrs = d.stationsCrs;
         o.rockDensity = d.rockDensity;
         o.waterDensity = d.waterDensity;
+        o.curvature = d.curvature;
+        o.outerRadiusKm = d.outerRadiusKm;
+        o.withoutFarZone = d.withoutFarZone;
+        if (d.farDem)
+            o.farDemPath = inDir(*d.farDem);
+        if (auto problem = radiusError(o)) {
+            machine.writeErr(std::string(PROGRAM_PREFIX) + settingsPath + ": " + *problem + "\n");
+            status = std::max(status, EXIT_NOT_ALL);
+            continue;
+        }
         o.csvFile = (root / "results.csv").string();
         o.quiet = b.quiet;
         status = std::max(status, runDem(o, machine));

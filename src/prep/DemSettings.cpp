@@ -43,6 +43,14 @@ std::string formatDemSettings(const DemSettings& s) {
         text += "stations-crs = " + *s.stationsCrs + "\n";
     text += formattedText("rock = %.17g\n", s.rockDensity);
     text += formattedText("water = %.17g\n", s.waterDensity);
+    if (!s.curvature)
+        text += "curvature = off\n";
+    if (s.withoutFarZone)
+        text += "outer-radius = none\n";
+    else if (s.outerRadiusKm)
+        text += formattedText("outer-radius = %.17g\n", *s.outerRadiusKm);
+    if (s.farDem)
+        text += "far-dem = " + *s.farDem + "\n";
     return text;
 }
 
@@ -102,6 +110,20 @@ std::variant<DemSettings, std::string> parseDemSettings(std::string_view text) {
             s.elevationUnitCode = value == "m" ? 1 : 2;
         } else if (key == "stations-crs") {
             s.stationsCrs = std::string(value);
+        } else if (key == "curvature") {
+            if (value != "on" && value != "off")
+                return where + "curvature must be on or off, not '" + std::string(value) + "'";
+            s.curvature = value == "on";
+        } else if (key == "outer-radius") {
+            if (value == "none") {
+                s.withoutFarZone = true;
+            } else {
+                double km = 0.0;
+                problem = number(km);
+                s.outerRadiusKm = km;
+            }
+        } else if (key == "far-dem") {
+            s.farDem = std::string(value);
         } else {
             return where + "unknown setting '" + std::string(key) + "'";
         }

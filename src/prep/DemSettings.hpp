@@ -10,6 +10,9 @@
 //   elevation-units = m       m or ft
 //   stations-crs = EPSG:32734 optional
 //   rock = 2.67, water = 1.03 g/cm3
+//   curvature = off           optional: the plane model (default: the curved Earth)
+//   outer-radius = 166.735    optional: km, the far zone's reach, or none
+//   far-dem = /data/far.tif   optional: the far zone's raster (an absolute path)
 #pragma once
 
 #include <optional>
@@ -35,6 +38,10 @@ struct DemSettings {
     std::optional<std::string> stationsCrs;
     double rockDensity = 2.67;   // g/cm3
     double waterDensity = 1.03;  // g/cm3
+    bool curvature = true;
+    std::optional<double> outerRadiusKm;  // none: the run's default
+    bool withoutFarZone = false;          // outer-radius = none
+    std::optional<std::string> farDem;
 };
 
 // The file's text.

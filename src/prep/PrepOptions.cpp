@@ -63,6 +63,10 @@ std::string helpText() {
            "  --water G/CM3         water density (default 1.03)\n"
            "  --dem-model           also DEM.CFG and STATIONS.CSV, with which korvel-batch\n"
            "                        RUN_DIR computes the stations from the DEM itself\n"
+           "  --curvature on|off    with --dem-model: the DEM run on the curved Earth (on,\n"
+           "                        the default) or on the plane\n"
+           "  --outer-radius KM     with --dem-model: the DEM run's far zone to KM, or none\n"
+           "  --far-dem FILE        with --dem-model: the far zone's raster\n"
            "  --tiles N             split the survey into N run directories of nearby\n"
            "                        stations, RUN_DIR/tile-01 ...\n"
            "  --quiet               nothing on standard output: only the warnings and the\n"
@@ -87,9 +91,11 @@ ParsedArguments parseArguments(const std::vector<std::string>& arguments) {
             (a == "--dem-model" ? o.demModel : a == "--quiet" ? o.quiet : o.verbose) = true;
             continue;
         }
-        static const char* const VALUED[] = {
-            "--stations",        "--dem",          "--out",  "--radius", "--grid",  "--units",
-            "--elevation-units", "--stations-crs", "--rock", "--water",  "--tiles", "--on-bad-grid"};
+        static const char* const VALUED[] = {"--stations",        "--dem",          "--out",
+                                             "--radius",          "--grid",         "--units",
+                                             "--elevation-units", "--stations-crs", "--rock",
+                                             "--water",           "--tiles",        "--on-bad-grid",
+                                             "--curvature",       "--outer-radius", "--far-dem"};
         if (std::find(std::begin(VALUED), std::end(VALUED), a) == std::end(VALUED))
             return UsageError{"unknown option '" + a + "'"};
         if (i + 1 >= arguments.size())
@@ -139,6 +145,24 @@ ParsedArguments parseArguments(const std::vector<std::string>& arguments) {
             if (!positive(d))
                 return UsageError{a + " needs a positive density in g/cm3, not '" + v + "'"};
             (a == "--rock" ? o.rockDensity : o.waterDensity) = d;
+        } else if (a == "--curvature") {
+            if (v != "on" && v != "off")
+                return UsageError{"--curvature takes on or off, not '" + v + "'"};
+            o.curvature = v == "on";
+        } else if (a == "--outer-radius") {
+            if (v == "none") {
+                o.withoutFarZone = true;
+                o.outerRadiusKm.reset();
+            } else {
+                double km = 0.0;
+                if (!positive(km))
+                    return UsageError{
+                        "--outer-radius needs a positive number of km or none, not '" + v + "'"};
+                o.outerRadiusKm = km;
+                o.withoutFarZone = false;
+            }
+        } else if (a == "--far-dem") {
+            o.farDemPath = v;
         } else if (a == "--tiles") {
             double n = 0.0;
             if (!positive(n) || n != std::floor(n) || n > 10000)
@@ -148,6 +172,8 @@ ParsedArguments parseArguments(const std::vector<std::string>& arguments) {
     }
     if (o.quiet && o.verbose)
         return UsageError{"--quiet and --verbose exclude each other"};
+    if (!o.demModel && (!o.curvature || o.outerRadiusKm || o.withoutFarZone || o.farDemPath))
+        return UsageError{"--curvature, --outer-radius and --far-dem are settings of --dem-model"};
     if (o.stationsPath.empty() || o.demPath.empty() || o.outDir.empty())
         return UsageError{"--stations, --dem and --out are required"};
     return o;

@@ -36,6 +36,12 @@ struct PrepOptions {
     // Also the settings and the station table with which korvel-batch
     // computes the run directory from the DEM itself (DEM.CFG, STATIONS.CSV).
     bool demModel = false;
+    // With demModel, the DEM run's own settings: the plane model instead of
+    // the curved Earth, the far zone's reach (none: no far zone) and raster.
+    bool curvature = true;
+    std::optional<double> outerRadiusKm;
+    bool withoutFarZone = false;
+    std::optional<std::string> farDemPath;
     // What the console gets: with quiet only the warnings and faults (on
     // standard error), with verbose also a note for every station whose
     // elevation the DEM gave.

@@ -68,6 +68,13 @@ DemSettings demSettingsOf(const PrepOptions& o, const StationTable& table, int u
         d.stationsCrs = table.crsWkt;
     d.rockDensity = rock;
     d.waterDensity = water;
+    d.curvature = o.curvature;
+    d.outerRadiusKm = o.outerRadiusKm;
+    d.withoutFarZone = o.withoutFarZone;
+    if (o.farDemPath) {
+        const fs::path far = fs::absolute(*o.farDemPath, error);
+        d.farDem = error ? *o.farDemPath : far.lexically_normal().string();
+    }
     return d;
 }
 
@@ -90,11 +97,11 @@ std::variant<std::vector<ElevationCell>, PrepFailure> tileCells(const RunContent
             continue;
         char radius[32];
         std::snprintf(radius, sizeof radius, "%g", s.radiusKm);
-        reporter.warning("station '" + s.row.id + "' (line " + std::to_string(s.row.line) +
-                         "): " +
-                         percentOf(noData[i], cellsInCircle(s, run.unitCode, run.mapping, run.dem)) +
-                         " of its circle (radius " + radius +
-                         " km) is no-data in the DEM; the terrain there is left out");
+        reporter.warning(
+            "station '" + s.row.id + "' (line " + std::to_string(s.row.line) +
+            "): " + percentOf(noData[i], cellsInCircle(s, run.unitCode, run.mapping, run.dem)) +
+            " of its circle (radius " + radius +
+            " km) is no-data in the DEM; the terrain there is left out");
     }
     return cells;
 }
@@ -154,10 +161,11 @@ std::vector<std::pair<const char*, std::string>> smallFiles(const RunContents& r
         {STATION_PLACES_FILE_NAME, placesText(run, members)}};
     if (o.demModel) {
         const bool geographic = run.unitCode == UNIT_GEOGRAPHIC;
-        files.emplace_back(DEM_STATIONS_FILE_NAME,
-                           demStationTable(members, run.stations, geographic, run.table.ownColumns));
-        files.emplace_back(DEM_SETTINGS_FILE_NAME,
-                           formatDemSettings(demSettingsOf(o, run.table, run.unitCode, rock, water)));
+        files.emplace_back(
+            DEM_STATIONS_FILE_NAME,
+            demStationTable(members, run.stations, geographic, run.table.ownColumns));
+        files.emplace_back(DEM_SETTINGS_FILE_NAME, formatDemSettings(demSettingsOf(
+                                                       o, run.table, run.unitCode, rock, water)));
     }
     return files;
 }

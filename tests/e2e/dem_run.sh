@@ -160,4 +160,14 @@ for f in results bins; do
         { echo "the tiles' $f.csv differ from the table's run"; fail=1; }
 done
 for t in tiles/tile-*; do [ -s "$t/SUMMARY.LST" ] || { echo "$t: no listing"; fail=1; }; done
+# The far zone's settings go with the tiles: their rows are those of the
+# table's own run with the same far zone.
+"$prep" --stations utm/stations.csv --dem utm/dem.tif --out far-tiles --radius 3 --tiles 2 \
+    --dem-model --outer-radius 20 --far-dem coarse.tif >/dev/null 2>&1 ||
+    { echo "korvel-prep --dem-model with a far zone failed"; fail=1; }
+"$batch" --quiet far-tiles/tile-01 far-tiles/tile-02 2>/dev/null
+merged=$(for t in far-tiles/tile-*; do tail -n +2 "$t/results.csv"; done | cut -d, -f3- | sort)
+[ "$merged" = "$(tail -n +2 out/far_zone/results.csv | cut -d, -f3- | sort)" ] ||
+    { echo "the far-zone tiles' results.csv differ from the table's run"; fail=1; }
+grep -qx 'outer-radius = 20' far-tiles/tile-01/DEM.CFG || { echo "DEM.CFG without the far zone"; fail=1; }
 exit $fail
