@@ -180,10 +180,11 @@ std::variant<WrittenRunDirectory, PrepFailure> writeTile(const RunContents& run,
         return *fault;
     const auto& cells = std::get<std::vector<ElevationCell>>(cellsOrFault);
     auto problem = writeElevationFile(dir, cells, run.unitCode == UNIT_GEOGRAPHIC, reporter);
-    for (const auto& [name, text] : smallFiles(run, members, !cells.empty())) {
+    for (const auto& file : smallFiles(run, members, !cells.empty())) {
         if (problem)
             break;
-        problem = writeRunFile(dir, name, [&](NewFile& file) { return file.write(text); });
+        const std::string& text = file.second;
+        problem = writeRunFile(dir, file.first, [&](NewFile& out) { return out.write(text); });
     }
     if (problem)
         return failure(*problem + leftAsItWas(run.options));
