@@ -18,6 +18,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/korvel-dem-anomaly.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 fail=0
+. "$(dirname "$expected")/expected_dirs.sh"
 
 "$fixture" hills utm utm >/dev/null || { echo "no utm fixture"; exit 1; }
 "$fixture" hills geographic geo >/dev/null || { echo "no geographic fixture"; exit 1; }
@@ -58,23 +59,7 @@ run geo_far_zone --stations geo.csv --dem geo/dem.tif --rock 2.4 --csv out/geo_f
 # The listing does not change with the gravity (and carries the run's date).
 rm -f out/*/SUMMARY.LST
 
-if [ $bless -eq 1 ]; then
-    rm -rf "$expected"; cp -a out "$expected"
-    echo "blessed $(ls out | wc -w) cases"
-    exit 0
-fi
-for d in "$expected"/*; do
-    name=$(basename "$d")
-    for f in "$d"/*; do
-        base=$(basename "$f")
-        if ! cmp -s "$f" "out/$name/$base"; then
-            echo "$name: $base differs"; diff "$f" "out/$name/$base" | head -20; fail=1
-        fi
-    done
-    for f in out/"$name"/*; do
-        [ -f "$d/$(basename "$f")" ] || { echo "$name: unexpected $(basename "$f")"; fail=1; }
-    done
-done
+bless_or_compare "$expected" "$bless"
 
 # korvel-prep --dem-model: the tiles carry the gravity, and their rows are
 # those of the table's own run (the station numbers and run_dir aside).

@@ -20,6 +20,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/korvel-dem-run.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 fail=0
+. "$(dirname "$expected")/expected_dirs.sh"
 
 "$fixture" hills utm utm >/dev/null || { echo "no utm fixture"; exit 1; }
 "$fixture" hills geographic geo >/dev/null || { echo "no geographic fixture"; exit 1; }
@@ -95,23 +96,7 @@ undated() {
 for f in out/*/SUMMARY.LST; do
     [ -f "$f" ] && undated <"$f" >"$f.undated" && mv "$f.undated" "$f"
 done
-if [ $bless -eq 1 ]; then
-    rm -rf "$expected"; cp -a out "$expected"
-    echo "blessed $(ls out | wc -w) cases"
-    exit 0
-fi
-for d in "$expected"/*; do
-    name=$(basename "$d")
-    for f in "$d"/*; do
-        base=$(basename "$f")
-        if ! cmp -s "$f" "out/$name/$base"; then
-            echo "$name: $base differs"; diff "$f" "out/$name/$base" | head -20; fail=1
-        fi
-    done
-    for f in out/"$name"/*; do
-        [ -f "$d/$(basename "$f")" ] || { echo "$name: unexpected $(basename "$f")"; fail=1; }
-    done
-done
+bless_or_compare "$expected" "$bless"
 
 # The geographic map's stations where the Earth has them.
 python3 "$(dirname "$expected")/check_map_positions.py" out/geo_map/map.svg out/geo_map/results.csv \
